@@ -1,0 +1,4 @@
+// The chart library's exported interface.
+#pragma once
+
+extern "C" int QNGKWRAP_VERSION();

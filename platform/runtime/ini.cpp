@@ -1,0 +1,210 @@
+#include "platform/runtime/ini.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool isHeader(std::string_view line, std::string_view& name) {
+  std::string_view t = trim(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  std::size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  name = trim(t.substr(1, close - 1));
+  return true;
+}
+
+bool isEntry(std::string_view line, std::string_view& key, std::string_view& value) {
+  std::string_view t = trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return false;
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = trim(t.substr(0, eq));
+  value = trim(t.substr(eq + 1));
+  return !key.empty();
+}
+
+struct Text {
+  std::vector<std::string> lines;
+  bool crlf = false;
+};
+
+// False when the file is missing or cannot be read.
+bool readText(const std::string& path, Text& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      if (first) text.crlf = true;
+    }
+    first = false;
+    text.lines.push_back(std::move(line));
+  }
+  return !in.bad();
+}
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Temporary beside the file, then rename: readers see the old file or the
+// new one, never a part.
+bool writeText(const std::string& path, const Text& text) {
+  std::string data;
+  for (const std::string& l : text.lines) {
+    data += l;
+    data += text.crlf ? "\r\n" : "\n";
+  }
+  std::string tmpl = path + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  struct stat st {};
+  mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  bool ok = writeAll(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+bool breaksLines(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string iniPath(std::string_view file) {
+  if (file.find('/') != std::string_view::npos) return std::string(file);
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = ::getpwuid(::getuid());
+      home = pw ? pw->pw_dir : nullptr;
+    }
+    base = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return base + "/vantor-demo/" + std::string(file);
+}
+
+std::string getIni(std::string_view section, std::string_view key, std::string_view def, std::string_view file) {
+  try {
+    Text text;
+    if (!readText(iniPath(file), text)) return std::string(def);
+    section = trim(section);
+    key = trim(key);
+    bool inSection = section.empty();
+    for (const std::string& line : text.lines) {
+      std::string_view name, k, v;
+      if (isHeader(line, name))
+        inSection = iequal(name, section);
+      else if (inSection && isEntry(line, k, v) && iequal(k, key))
+        return std::string(v);
+    }
+  } catch (...) {
+  }
+  return std::string(def);
+}
+
+bool putIni(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+  try {
+    section = trim(section);
+    key = trim(key);
+    value = trim(value);
+    if (key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '#' ||
+        key.front() == '[' || section.find(']') != std::string_view::npos || breaksLines(section) ||
+        breaksLines(key) || breaksLines(value))
+      return false;
+
+    const std::string path = iniPath(file);
+    std::error_code ec;
+    if (file.find('/') == std::string_view::npos)
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+
+    Text text;
+    if (!readText(path, text) && std::filesystem::exists(path, ec)) return false;  // would lose its lines
+
+    bool inSection = section.empty();
+    bool seenSection = inSection;
+    std::size_t insertAt = 0;  // after the last non-blank line of the first matching section
+    bool insertFixed = false;
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+      std::string_view name, k, v;
+      const std::string& line = text.lines[i];
+      if (isHeader(line, name)) {
+        if (inSection && seenSection) insertFixed = true;
+        inSection = iequal(name, section);
+        if (inSection && !seenSection) {
+          seenSection = true;
+          insertAt = i + 1;
+        }
+        continue;
+      }
+      if (!inSection) continue;
+      if (isEntry(line, k, v) && iequal(k, key)) {
+        std::string replaced = std::string(k) + "=" + std::string(value);
+        if (replaced == line) return true;
+        text.lines[i] = replaced;
+        return writeText(path, text);
+      }
+      if (!insertFixed && !trim(line).empty()) insertAt = i + 1;
+    }
+
+    std::string entry = std::string(key) + "=" + std::string(value);
+    if (seenSection) {
+      text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    } else {
+      if (!text.lines.empty() && !trim(text.lines.back()).empty()) text.lines.emplace_back();
+      text.lines.push_back("[" + std::string(section) + "]");
+      text.lines.push_back(entry);
+    }
+    return writeText(path, text);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace rt

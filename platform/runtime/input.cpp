@@ -1,0 +1,261 @@
+#include "platform/runtime/input.h"
+
+#include <algorithm>
+
+#include "platform/runtime/messages.h"
+#include "platform/runtime/queue.h"
+
+namespace rt::input {
+
+namespace {
+bool usable(Window& w, int f) {
+  if (!w.isOpen() || w.held() || !w.has(f)) return false;
+  const Control& c = w.control(f);
+  if (c.hidden || c.disabled) return false;
+  if (c.isMenuItem && c.menuParent != 0 && w.has(c.menuParent) && w.control(c.menuParent).disabled)
+    return false;
+  return true;
+}
+
+void stdAction(Window& w, int action) {
+  switch (action) {
+    case STD_CLOSE:
+      w.post(EVENT_CLOSEWINDOW);
+      break;
+    case STD_HELPINDEX:
+      help(w.def().helpFile, "", HelpAction::Contents);
+      break;
+    case STD_HELPSEARCH:
+      help(w.def().helpFile, "", HelpAction::Search);
+      break;
+    case STD_HELPONHELP:
+      help(w.def().helpFile, "", HelpAction::HelpOnHelp);
+      break;
+    default:
+      break;
+  }
+}
+
+bool isList(const Control& c) {
+  return c.def.kind == ControlKind::List || c.def.kind == ControlKind::Combo ||
+         c.def.kind == ControlKind::DropCombo;
+}
+
+int rowsOf(const Control& c) {
+  if (c.from) return c.from->records();
+  return static_cast<int>(c.items.size());
+}
+}  // namespace
+
+void click(Window& w, int f) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  if (c.isMenuItem) {
+    if (c.menuType != MenuItemDef::Type::Item) return;
+    if (c.def.stdAction != STD_NONE) {
+      stdAction(w, c.def.stdAction);
+      return;
+    }
+    if (c.menuCheck) w.setChecked(f, !c.checked);
+    w.post(EVENT_ACCEPTED, f);
+    return;
+  }
+  switch (c.def.kind) {
+    case ControlKind::Button:
+      if (c.def.stdAction != STD_NONE) {
+        stdAction(w, c.def.stdAction);
+        return;
+      }
+      w.select(f);
+      w.post(EVENT_ACCEPTED, f);
+      break;
+    case ControlKind::Check:
+      w.select(f);
+      w.setChecked(f, !c.checked);
+      w.post(EVENT_ACCEPTED, f);
+      break;
+    case ControlKind::Radio:
+      if (c.def.parent > 0 && w.has(c.def.parent)) {
+        w.select(f);
+        w.setSelected(c.def.parent, f);
+        w.post(EVENT_ACCEPTED, c.def.parent);
+      }
+      break;
+    default:
+      focus(w, f);
+      break;
+  }
+}
+
+void edit(Window& w, int f, std::string_view text) {
+  if (!usable(w, f)) return;
+  w.backendText(f, text);
+}
+
+void type(Window& w, int f, std::string_view text) {
+  if (!usable(w, f)) return;
+  if (w.focus() != f) focus(w, f);
+  w.backendText(f, text);
+  w.post(EVENT_ACCEPTED, f);
+}
+
+void selectRow(Window& w, int f, int row) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  if (w.focus() != f) focus(w, f);
+  if (row < 1 || row > rowsOf(c)) return;
+  w.setSelected(f, row);
+  w.post(EVENT_NEWSELECTION, f);
+}
+
+void doubleClick(Window& w, int f, int row) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  if (w.focus() != f) focus(w, f);
+  if (row < 1 || row > rowsOf(c)) return;
+  w.setSelected(f, row);
+  w.post(EVENT_NEWSELECTION, f, KEY_MOUSELEFT2);
+  w.post(EVENT_ACCEPTED, f, KEY_MOUSELEFT2);
+}
+
+void choose(Window& w, int f, int item) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  w.select(f);
+  if (c.def.kind == ControlKind::Option) {
+    if (w.has(item)) click(w, item);
+    return;
+  }
+  w.setSelected(f, item);
+  w.post(EVENT_NEWSELECTION, f);
+  if (c.def.kind == ControlKind::Tab) return;
+  w.post(EVENT_ACCEPTED, f);
+}
+
+void key(Window& w, int f, int code) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  if (w.focus() != f) focus(w, f);
+  if (isList(c) && c.def.imm) {
+    // The program scrolls this list itself, one page in memory at a time.
+    switch (code) {
+      case KEY_UP: w.post(EVENT_SCROLLUP, f, code); return;
+      case KEY_DOWN: w.post(EVENT_SCROLLDOWN, f, code); return;
+      case KEY_PGUP: w.post(EVENT_PAGEUP, f, code); return;
+      case KEY_PGDN: w.post(EVENT_PAGEDOWN, f, code); return;
+      case KEY_HOME:
+      case KEY_CTRL | KEY_HOME:
+      case KEY_CTRL | KEY_PGUP: w.post(EVENT_SCROLLTOP, f, code); return;
+      case KEY_END:
+      case KEY_CTRL | KEY_END:
+      case KEY_CTRL | KEY_PGDN: w.post(EVENT_SCROLLBOTTOM, f, code); return;
+      default: w.post(EVENT_PREALERTKEY, f, code); return;
+    }
+  }
+  if (isList(c)) {
+    int rows = rowsOf(c);
+    int row = c.selected;
+    int target = row;
+    switch (code) {
+      case KEY_UP: target = row - 1; break;
+      case KEY_DOWN: target = row + 1; break;
+      case KEY_HOME: target = 1; break;
+      case KEY_END: target = rows; break;
+      case KEY_PGUP: target = row - c.visibleRows(); break;
+      case KEY_PGDN: target = row + c.visibleRows(); break;
+      default:
+        if (c.def.alrtKeys) w.post(EVENT_PREALERTKEY, f, code);
+        return;
+    }
+    target = std::max(1, std::min(target, rows));
+    if (rows > 0 && target != row) {
+      w.setSelected(f, target);
+      w.post(EVENT_NEWSELECTION, f, code);
+    }
+    return;
+  }
+  if (c.def.kind == ControlKind::Button && (code == KEY_ENTER || code == KEY_SPACE)) {
+    click(w, f);
+    return;
+  }
+  if (c.def.alrtKeys) w.post(EVENT_PREALERTKEY, f, code);
+}
+
+void scroll(Window& w, int f, int event) {
+  if (!usable(w, f)) return;
+  Control& c = w.control(f);
+  if (!isList(c)) return;
+  if (c.def.imm) {
+    w.post(event, f);
+    return;
+  }
+  static const int keys[] = {0, 0, 0, KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END};
+  if (event >= EVENT_SCROLLUP && event <= EVENT_SCROLLBOTTOM) key(w, f, keys[event]);
+}
+
+void thumb(Window& w, int f, int position) {
+  if (!usable(w, f)) return;
+  w.setThumb(f, position);
+  if (w.control(f).def.imm) w.post(EVENT_SCROLLDRAG, f);
+}
+
+void focus(Window& w, int f) {
+  if (!usable(w, f)) return;
+  w.select(f);
+  w.post(EVENT_SELECTED, f);
+}
+
+void activate(Window& w) {
+  if (!w.isOpen() || w.held()) return;
+  w.post(EVENT_GAINFOCUS);
+}
+
+void resize(Window& w, int width, int height) {
+  if (!w.isOpen()) return;
+  if (!w.resizable() && !w.maximized()) return;
+  w.backendMoved(w.x(), w.y(), width, height);
+}
+
+void moveTo(Window& w, int x, int y) {
+  if (!w.isOpen()) return;
+  w.backendMoved(x, y, w.width(), w.height());
+}
+
+void maximize(Window& w, bool on) {
+  if (!w.isOpen()) return;
+  w.setMaximized(on);
+}
+
+void minimize(Window& w, bool on) {
+  if (!w.isOpen()) return;
+  w.setMinimized(on);
+}
+
+void closeRequest(Window& w) {
+  if (!w.isOpen() || w.held()) return;
+  w.post(EVENT_CLOSEWINDOW);
+}
+
+void rightClick(Window& w, int f, int screenX, int screenY) {
+  if (!usable(w, f)) return;
+  Event e;
+  e.event = EVENT_NATIVE;
+  e.field = f;
+  e.native = NATIVE_RBUTTONDOWN;
+  e.px = screenX;
+  e.py = screenY;
+  w.post(e);
+}
+
+void hover(Window& w, int f, int screenX, int screenY) {
+  if (!w.isOpen() || w.held() || !w.has(f) || f < 0) return;
+  Event e;
+  e.event = EVENT_NATIVE;
+  e.field = f;
+  e.native = NATIVE_SETCURSOR;
+  e.px = screenX;
+  e.py = screenY;
+  w.post(e);
+}
+
+}  // namespace rt::input

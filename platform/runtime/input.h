@@ -1,0 +1,35 @@
+// User gestures turned into model changes and events. Both backends go
+// through here, so a click in a real window and a click in a test produce the
+// same events.
+#pragma once
+
+#include <string_view>
+
+#include "platform/runtime/window.h"
+
+namespace rt::input {
+
+void click(Window& w, int f);                         // button, check, radio, menu item
+void type(Window& w, int f, std::string_view text);   // text typed and the field left
+void edit(Window& w, int f, std::string_view text);   // text changed, field not left yet
+void selectRow(Window& w, int f, int row);            // list row clicked
+void doubleClick(Window& w, int f, int row);
+void choose(Window& w, int f, int item);              // drop list, option (radio number), tab
+void key(Window& w, int f, int code);                 // a key pressed on a control
+void scroll(Window& w, int f, int event);             // list scrolling: EVENT_SCROLLUP..EVENT_SCROLLBOTTOM
+void thumb(Window& w, int f, int position);           // scroll thumb dragged to 0..100
+void focus(Window& w, int f);                         // control got the focus
+void activate(Window& w);                             // window came to the front
+void resize(Window& w, int width, int height);        // dialog units
+void moveTo(Window& w, int x, int y);
+void maximize(Window& w, bool on);
+void minimize(Window& w, bool on);
+void closeRequest(Window& w);                         // close box, system menu, Alt+F4
+// Right button pressed on a control at a screen position (pixels); handed to
+// the Windows-UI layer through the window's thread.
+void rightClick(Window& w, int f, int screenX, int screenY);
+// The mouse moved over a control (the cursor may need setting); handed to
+// the Windows-UI layer like a right click.
+void hover(Window& w, int f, int screenX, int screenY);
+
+}  // namespace rt::input

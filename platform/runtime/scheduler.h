@@ -1,0 +1,57 @@
+// Cooperative threads with a single baton.
+//
+// Every procedure started "on a new thread" gets an OS thread, but only the
+// holder of the baton runs. A runtime thread gives the baton back only when it
+// waits for its next event (Window::accept), for a modal answer, or when it
+// ends; the backend's thread holds it otherwise and hands it out in pump().
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/runtime/backend.h"
+
+namespace rt {
+
+using Procedure = std::function<void()>;
+
+// Starts `proc` on a new thread; returns its number (1 for the first).
+// `stack` is a request in bytes; 0 means the default. A small request is
+// raised to a floor that C++ code can live in.
+int start(Procedure proc, std::size_t stack = 0);
+
+// Number of the calling runtime thread, 0 when the caller is not one.
+int thread();
+
+// Backend side: runs every thread that is ready (a new thread, a posted
+// event for a waiting window, an answered modal request) until none is.
+// Returns the number of runtime threads still alive.
+int pump();
+
+// True once any thread halted or the first thread's procedure ended.
+bool finished();
+int exitCode();
+std::string haltText();
+
+// Ends every remaining thread (each unwinds from its wait) and resets the
+// scheduler so a new program can start in the same process (tests).
+void shutdown();
+
+// Runtime side: waits for the answer of a modal request; returns its value.
+int waitModal(ModalRequest request, std::string* text = nullptr);
+
+// Thread of the program body; the frame runs there.
+constexpr int MAIN_THREAD = 1;
+
+namespace detail {
+struct ThreadState;
+ThreadState* current();
+// The calling thread gives the baton back and waits until it is handed back
+// and `ready()` holds. Throws Halted when the program is shutting down.
+void yieldUntil(const std::function<bool()>& ready);
+// Nudges the backend that something is ready.
+void notifyReady();
+}  // namespace detail
+
+}  // namespace rt

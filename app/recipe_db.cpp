@@ -1,0 +1,270 @@
+#include "app/recipe_db.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/standard_warning.h"
+#include "platform/runtime/messages.h"
+
+using rt::FieldType;
+
+RCP_RECORD RCP;
+ING_RECORD ING;
+INS_RECORD INS;
+MEN_RECORD MEN;
+
+const rt::Layout RCP_LAYOUT{
+    "RCP",
+    sizeof(RCP_RECORD),
+    {{"RCP:RECIPENO", FieldType::Decimal, offsetof(RCP_RECORD, RECIPENO), 3},
+     {"RCP:NAME", FieldType::String, offsetof(RCP_RECORD, NAME), 20},
+     {"RCP:CODE", FieldType::String, offsetof(RCP_RECORD, CODE), 5},
+     {"RCP:TYPE", FieldType::Decimal, offsetof(RCP_RECORD, TYPE), 1}}};
+
+const rt::Layout ING_LAYOUT{
+    "ING",
+    sizeof(ING_RECORD),
+    {{"ING:RECIPENO", FieldType::Decimal, offsetof(ING_RECORD, RECIPENO), 3},
+     {"ING:INGREDIENT", FieldType::String, offsetof(ING_RECORD, INGREDIENT), 15},
+     {"ING:MEASURE", FieldType::String, offsetof(ING_RECORD, MEASURE), 8},
+     {"ING:QUANTITY", FieldType::Decimal, offsetof(ING_RECORD, QUANTITY), 2}}};
+
+const rt::Layout INS_LAYOUT{
+    "INS",
+    sizeof(INS_RECORD),
+    {{"INS:RECIPENO", FieldType::Decimal, offsetof(INS_RECORD, RECIPENO), 3},
+     {"INS:STEP", FieldType::Decimal, offsetof(INS_RECORD, STEP), 2},
+     {"INS:INSTRUCTION", FieldType::String, offsetof(INS_RECORD, INSTRUCTION), 20}}};
+
+const rt::Layout MEN_LAYOUT{
+    "MEN",
+    sizeof(MEN_RECORD),
+    {{"MEN:DATE", FieldType::Long, offsetof(MEN_RECORD, DATE), 4},
+     {"MEN:MAINRCPNO", FieldType::Decimal, offsetof(MEN_RECORD, MAINRCPNO), 3},
+     {"MEN:SIDERCPNO", FieldType::Decimal, offsetof(MEN_RECORD, SIDERCPNO), 3},
+     {"MEN:DESSERTRCPNO", FieldType::Decimal, offsetof(MEN_RECORD, DESSERTRCPNO), 3}}};
+
+// The keys of the four files. Text components are compared without regard to case
+// (the locators type lower-case letters).
+files::KeyedFile RECIPE("RECIPE", RCP_LAYOUT, &RCP,
+                        {{"RCP:KEY_RECIPENO", "RCP:Key_RecipeNo", {"RCP:RECIPENO"}, true, true},
+                         {"RCP:KEY_NAME", "RCP:Key_Name", {"RCP:NAME"}, true, true},
+                         {"RCP:KEY_CODE", "RCP:Key_Code", {"RCP:CODE"}, true, true}});
+files::KeyedFile INGREDIENT(
+    "INGREDIENT", ING_LAYOUT, &ING,
+    {{"ING:KEY_INGREDIENT", "ING:Key_Ingredient", {"ING:RECIPENO", "ING:INGREDIENT"}, false, true},
+     {"ING:KEY_MEASURE", "ING:Key_Measure", {"ING:RECIPENO", "ING:MEASURE"}, false, true}});
+files::KeyedFile INSTRUCTION(
+    "INSTRUCTION", INS_LAYOUT, &INS,
+    {{"INS:KEY_STEP", "INS:Key_Step", {"INS:RECIPENO", "INS:STEP"}, true, true}});
+files::KeyedFile MENU("MENU", MEN_LAYOUT, &MEN,
+                      {{"MEN:KEY_DATE", "MEN:Key_Date", {"MEN:DATE"}, true, true}});
+
+// The buffers start blank, as the system's records do.
+[[maybe_unused]] static const bool buffersCleared = [] {
+  rt::clearRecord(RCP_LAYOUT, &RCP);
+  rt::clearRecord(ING_LAYOUT, &ING);
+  rt::clearRecord(INS_LAYOUT, &INS);
+  rt::clearRecord(MEN_LAYOUT, &MEN);
+  return true;
+}();
+
+long RECIPE_USECOUNT = 0;
+long INGREDIENT_USECOUNT = 0;
+long INSTRUCTION_USECOUNT = 0;
+long MENU_USECOUNT = 0;
+
+long& UseCount(const files::KeyedFile& file) {
+  if (&file == &INGREDIENT) return INGREDIENT_USECOUNT;
+  if (&file == &INSTRUCTION) return INSTRUCTION_USECOUNT;
+  if (&file == &MENU) return MENU_USECOUNT;
+  return RECIPE_USECOUNT;
+}
+
+namespace {
+
+constexpr int kLockWaitMs = 2000;
+
+void endProgram(const char* text) { rt::halt(HALT_FILE_ERROR, text); }
+
+// Step 3 of CheckOpen: create the file empty, then open it.
+void createFile(files::KeyedFile& file, bool createAllowed) {
+  if (!createAllowed) {
+    StandardWarning(22, file.name());
+    endProgram("File Creation Error!");  // warning 22 halts already
+  }
+  if (!file.create()) StandardWarning(4, file.name());  // halts
+  if (!file.open()) StandardWarning(5, file.name());    // halts
+}
+
+// Steps 1 and 2 of CheckOpen.
+void openFile(files::KeyedFile& file, bool createAllowed) {
+  file.open();
+  bool rebuilt = false;
+  for (;;) {
+    int code = files::errorCode();
+    if (code == 0 || code == files::ERR_ALREADY_OPEN) return;
+    if (!rebuilt) {
+      if (code == files::ERR_NOT_FOUND) {
+        createFile(file, createAllowed);
+        return;
+      }
+      if (code == files::ERR_INVALID_KEY) {
+        StandardWarning(2, file.name());  // "No" ends the program with "Invalid Key!"
+        if (!file.rebuildKeys()) StandardWarning(3, file.name());  // halts
+        file.open();
+        rebuilt = true;  // any error left now is the general case
+        continue;
+      }
+      if (code == files::ERR_INVALID_FILE) StandardWarning(1, file.name());  // halts
+    }
+    // General case.
+    StandardWarning(30, file.name());
+    endProgram("Disk Error");
+  }
+}
+
+void releaseChildren() {
+  ReleaseFile(INGREDIENT);
+  ReleaseFile(INSTRUCTION);
+}
+
+// Deletes every child of recipe `recipeNo` in `file` along `key`, whose
+// buffer's first key component is the recipe number. False when a read or a
+// delete failed (the last error says why).
+template <class Record>
+bool deleteChildren(files::KeyedFile& file, files::Key key, Record& buffer,
+                    const rt::Layout& layout, std::int64_t recipeNo) {
+  rt::clearRecord(layout, &buffer);
+  buffer.RECIPENO = recipeNo;
+  rt::clearField(layout.fields[static_cast<std::size_t>(layout.find(
+                     key.file->keyDef(key.number).components[1]))],
+                 &buffer, -1);
+  if (!file.setAt(key)) return false;
+  for (;;) {
+    if (!file.next()) return files::errorCode() == files::ERR_NO_RECORD;  // end of file
+    if (static_cast<std::int64_t>(buffer.RECIPENO) != recipeNo) return true;
+    if (!file.erase()) return false;
+  }
+}
+
+// DeleteIngredient, DeleteInstruction, DeleteMenu.
+long deleteOne(files::KeyedFile& file, files::Key key) {
+  std::string position = file.position(key);
+  if (!files::begin({&file}, kLockWaitMs)) {
+    StandardWarning(17, file.name());
+    return 1;
+  }
+  if (!file.reget(key, position) || !file.erase()) {
+    // Rolled back before the box, so no lock is held while the user reads it;
+    // the error is kept for the box's text.
+    files::rollback();
+    StandardWarning(17, file.name());
+    return 1;
+  }
+  if (!files::commit()) {
+    StandardWarning(17, file.name());
+    return 1;
+  }
+  return 0;
+}
+
+// PutRecipe, PutIngredient, PutInstruction, PutMenu.
+long putOne(files::KeyedFile& file, files::Key key, const void* before, std::size_t length) {
+  const std::size_t size = file.layout().size;
+  if (length > size) length = size;
+  auto* buffer = static_cast<unsigned char*>(file.record());
+  std::string position = file.position(key);                 // 1
+  std::vector<unsigned char> local(buffer, buffer + size);   // 2
+  if (!files::begin({&file}, kLockWaitMs)) {                 // 3
+    StandardWarning(15, file.name());
+    return 1;
+  }
+  if (!file.reget(key, position)) {  // 4, 5
+    files::rollback();
+    StandardWarning(15, "Record Changed/Deleted by Another Station");
+    return 1;
+  }
+  if (std::memcmp(buffer, before, length) != 0) {  // 6
+    files::rollback();                             // no error is set: "changed by another station"
+    StandardWarning(15, "Record Changed by Another Station");
+    file.reget(key, position);  // the buffer shows the other user's version
+    return 1;
+  }
+  std::memcpy(buffer, local.data(), size);  // 7
+  if (!file.put()) {
+    files::rollback();
+    StandardWarning(15, file.name());
+    return 1;
+  }
+  if (!files::commit()) {
+    StandardWarning(15, file.name());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CheckOpen(files::KeyedFile& file, bool createAllowed) {
+  long& uses = UseCount(file);
+  if (uses == 0) openFile(file, createAllowed);
+  ++uses;
+}
+
+void ReleaseFile(files::KeyedFile& file) {
+  long& uses = UseCount(file);
+  if (uses > 0) --uses;
+  if (uses == 0) file.close();
+}
+
+long DeleteRecipe() {
+  std::string position = RECIPE.position(RCP_KEY_RECIPENO);  // 1
+  CheckOpen(INGREDIENT);                                      // 2
+  CheckOpen(INSTRUCTION);
+  if (!files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}, kLockWaitMs)) {  // 3
+    StandardWarning(17, "RECIPE");
+    releaseChildren();
+    return 1;
+  }
+  bool ok = RECIPE.reget(RCP_KEY_RECIPENO, position);  // 4 (gone: nothing to delete)
+  const std::int64_t recipeNo = RCP.RECIPENO;
+  ok = ok && deleteChildren(INGREDIENT, ING_KEY_INGREDIENT, ING, ING_LAYOUT, recipeNo);  // 5
+  ok = ok && deleteChildren(INSTRUCTION, INS_KEY_STEP, INS, INS_LAYOUT, recipeNo);      // 6
+  ok = ok && RECIPE.erase();                                                            // 8
+  if (!ok) {  // 7, 8
+    files::rollback();
+    StandardWarning(17, "RECIPE");
+    releaseChildren();
+    return 1;
+  }
+  if (!files::commit()) {
+    StandardWarning(17, "RECIPE");
+    releaseChildren();
+    return 1;
+  }
+  releaseChildren();
+  return 0;
+}
+
+long DeleteIngredient() { return deleteOne(INGREDIENT, ING_KEY_INGREDIENT); }
+long DeleteInstruction() { return deleteOne(INSTRUCTION, INS_KEY_STEP); }
+long DeleteMenu() { return deleteOne(MENU, MEN_KEY_DATE); }
+
+long PutRecipe(const void* before, std::size_t length) {
+  return putOne(RECIPE, RCP_KEY_RECIPENO, before, length);
+}
+long PutIngredient(const void* before, std::size_t length) {
+  return putOne(INGREDIENT, ING_KEY_INGREDIENT, before, length);
+}
+long PutInstruction(const void* before, std::size_t length) {
+  return putOne(INSTRUCTION, INS_KEY_STEP, before, length);
+}
+long PutMenu(const void* before, std::size_t length) {
+  return putOne(MENU, MEN_KEY_DATE, before, length);
+}
+long PutRecipe(const RCP_RECORD& before) { return PutRecipe(&before, sizeof before); }
+long PutIngredient(const ING_RECORD& before) { return PutIngredient(&before, sizeof before); }
+long PutInstruction(const INS_RECORD& before) { return PutInstruction(&before, sizeof before); }
+long PutMenu(const MEN_RECORD& before) { return PutMenu(&before, sizeof before); }

@@ -1,0 +1,136 @@
+#include "app/sample_data.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/recipe_db.h"
+#include "platform/files/text_file.h"
+#include "platform/runtime/picture.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> readTable(const std::filesystem::path& p, bool& ok) {
+  std::vector<std::vector<std::string>> rows;
+  files::TextFile t;
+  ok = t.open(p);
+  std::string line;
+  while (ok && t.next(line, 4096)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cols;
+    std::stringstream ss(line);
+    std::string c;
+    while (std::getline(ss, c, '\t')) cols.push_back(c);
+    rows.push_back(cols);
+  }
+  return rows;
+}
+
+long number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
+
+std::string failure(const files::KeyedFile& f) {
+  std::string e = f.name() + ": error " + std::to_string(files::errorCode()) + " " +
+                  files::errorText();
+  if (files::errorCode() == files::ERR_DRIVER)
+    e += ": " + files::driverErrorText() + " (" + std::to_string(files::driverErrorCode()) + ")";
+  return e;
+}
+
+}  // namespace
+
+bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report) {
+  files::KeyedFile* all[] = {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU};
+  for (files::KeyedFile* f : all) {
+    if (std::filesystem::exists(f->path())) {
+      report = "the data folder " + files::dataFolder().string() + " already holds " +
+               f->path().filename().string() + "; nothing changed";
+      return true;
+    }
+  }
+  struct Table {
+    const char* file;
+    int columns;
+    std::vector<std::vector<std::string>> rows;
+  } tables[] = {{"recipe.tsv", 4, {}},
+                {"ingredient.tsv", 4, {}},
+                {"instruction.tsv", 3, {}},
+                {"menu.tsv", 4, {}}};
+  for (Table& t : tables) {
+    bool ok = false;
+    t.rows = readTable(textFolder / t.file, ok);
+    if (!ok) {
+      report = "cannot read " + (textFolder / t.file).string();
+      return false;
+    }
+    for (const auto& r : t.rows)
+      if (static_cast<int>(r.size()) != t.columns) {
+        report = std::string(t.file) + ": a line without " + std::to_string(t.columns) + " columns";
+        return false;
+      }
+  }
+  for (files::KeyedFile* f : all) {
+    if (!f->create() || !f->open()) {
+      report = failure(*f);
+      for (files::KeyedFile* g : all) g->close();
+      return false;
+    }
+  }
+  bool ok = files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU});
+  files::KeyedFile* failed = &RECIPE;
+  for (const auto& r : tables[0].rows) {
+    if (!ok) break;
+    rt::clearRecord(RCP_LAYOUT, &RCP);
+    RCP.RECIPENO = number(r[0]);
+    RCP.NAME = r[1];
+    RCP.CODE = r[2];
+    RCP.TYPE = number(r[3]);
+    ok = RECIPE.add();
+  }
+  if (ok) failed = &INGREDIENT;
+  for (const auto& r : tables[1].rows) {
+    if (!ok) break;
+    rt::clearRecord(ING_LAYOUT, &ING);
+    ING.RECIPENO = number(r[0]);
+    ING.INGREDIENT = r[1];
+    ING.MEASURE = r[2];
+    ING.QUANTITY = number(r[3]);
+    ok = INGREDIENT.add();
+  }
+  if (ok) failed = &INSTRUCTION;
+  for (const auto& r : tables[2].rows) {
+    if (!ok) break;
+    rt::clearRecord(INS_LAYOUT, &INS);
+    INS.RECIPENO = number(r[0]);
+    INS.STEP = number(r[1]);
+    INS.INSTRUCTION = r[2];
+    ok = INSTRUCTION.add();
+  }
+  if (ok) failed = &MENU;
+  for (const auto& r : tables[3].rows) {
+    if (!ok) break;
+    int y = 0, m = 0, d = 0;
+    std::sscanf(r[0].c_str(), "%d-%d-%d", &y, &m, &d);
+    rt::clearRecord(MEN_LAYOUT, &MEN);
+    MEN.DATE = static_cast<std::int32_t>(rt::dateFromYMD(y, m, d));
+    MEN.MAINRCPNO = number(r[1]);
+    MEN.SIDERCPNO = number(r[2]);
+    MEN.DESSERTRCPNO = number(r[3]);
+    ok = MEN.DATE != 0 && MENU.add();
+  }
+  if (ok) ok = files::commit();
+  if (!ok) {
+    report = failure(*failed);
+    if (files::inTransaction()) files::rollback();
+  } else {
+    report = "created " + std::to_string(tables[0].rows.size()) + " recipes, " +
+             std::to_string(tables[1].rows.size()) + " ingredients, " +
+             std::to_string(tables[2].rows.size()) + " steps and " +
+             std::to_string(tables[3].rows.size()) + " menus in " + files::dataFolder().string();
+  }
+  for (files::KeyedFile* f : all) f->close();
+  if (!ok) {
+    // Leave no half-made database behind: the next run starts again.
+    for (files::KeyedFile* f : all) f->remove();
+  }
+  return ok;
+}

@@ -1,0 +1,16 @@
+# The keyed file manager's and the recipe database's own programs.
+
+# make_sample_data FOLDER: builds the four recipe files from resources/sampledata.
+add_executable(make_sample_data ${CMAKE_SOURCE_DIR}/tools/make_sample_data.cpp)
+target_link_libraries(make_sample_data PRIVATE demo_core)
+
+# A second station for the recipe database tests (another process on the
+# same files).
+add_executable(recipe_db_helper ${CMAKE_SOURCE_DIR}/tools/recipe_db_helper.cpp)
+target_link_libraries(recipe_db_helper PRIVATE demo_core)
+
+if(TARGET test_recipe_db)
+  add_dependencies(test_recipe_db recipe_db_helper)
+  target_compile_definitions(test_recipe_db PRIVATE
+    RECIPE_DB_HELPER="$<TARGET_FILE:recipe_db_helper>")
+endif()

@@ -1,0 +1,241 @@
+// The keyed file manager: multi-key files of fixed records over SQLite.
+//
+// Each keyed file is one SQLite database "<name>.db" in the data folder (or at
+// an explicit path): one table named like the file whose columns are the
+// record's fields (prefix dropped: RCP:NAME -> NAME) after a record number
+// "_RECNO" (INTEGER PRIMARY KEY AUTOINCREMENT: insertion order, never reused),
+// and one index per key, "<FILE>_<KEY>" (RECIPE_KEY_NAME), UNIQUE when the key
+// allows no duplicates, COLLATE NOCASE on the text components of a
+// case-insensitive key. docs/data-files.md describes the format for users of
+// the sqlite3 shell.
+//
+// The record buffer is the caller's packed struct, bound when the file is
+// declared; reads fill it, writes take it. Every operation returns true on
+// success and leaves its outcome in the process-wide last error (errorCode(),
+// errorText()), 0 after a success, as the system's file manager does.
+//
+// Reading is keyset seeking: a read next or previous is one indexed lookup
+// for the record after (or before) the key values and record number where the
+// file stands, so its cost does not depend on the size of the file, and other
+// users may add and delete records in between.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/layout.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace files {
+
+// ---- error codes -----------------------------------------------------------
+enum : int {
+  ERR_NONE = 0,
+  ERR_NOT_FOUND = 2,          // the file does not exist
+  ERR_ACCESS_DENIED = 5,      // a file name that would leave the data folder
+  ERR_NO_RECORD = 33,         // read past either end; no current record
+  ERR_RECORD_NOT_FOUND = 35,  // the record at a position is gone or its key changed
+  ERR_NOT_OPEN = 37,          // the file is not open
+  ERR_DUPLICATE = 40,         // the record would create a duplicate key
+  ERR_INVALID_KEY = 46,       // an index is missing or damaged: rebuild the keys
+  ERR_INVALID_FILE = 47,      // the table does not match the declared record
+  ERR_ALREADY_OPEN = 52,      // the file is already open
+  ERR_TRANSACTION = 56,       // a transaction is already active / none is
+  ERR_DRIVER = 90,            // SQLite failed: driverErrorCode/Text say how
+};
+
+int errorCode();
+// The file manager's text for errorCode(), "" when no error is set.
+std::string errorText();
+// Behind code 90 (and kept for others when SQLite was involved): SQLite's
+// extended result code and its message.
+int driverErrorCode();
+std::string driverErrorText();
+// After error 40: the label of the key that clashed ("RCP:Key_Name").
+std::string errorKey();
+void clearError();
+// Sets the last error: for layers that report through the file manager's
+// error (text files) and for tests.
+void setError(int code, int driverCode = 0, std::string driverText = "");
+
+// ---- where the files live --------------------------------------------------
+// Default: $VANTOR_DATA_DIR, else $XDG_DATA_HOME/vantor-demo, else
+// ~/.local/share/vantor-demo. Created when the first file is created. An
+// empty folder goes back to the default.
+void setDataFolder(const std::filesystem::path& folder);
+std::filesystem::path dataFolder();
+// The extension the file manager adds to a file's name.
+inline constexpr std::string_view kExtension = ".db";
+// A file name is letters, digits, '_' and '-' (and inner '.'), at most 64
+// characters: no separator and no "..", so it cannot leave the data folder.
+bool validFileName(std::string_view name);
+// Opening runs SQLite's integrity check (which reads the whole file) on files
+// up to this size, so a damaged index is found and reported as error 46.
+// Larger files are checked for their indexes' presence and definition only.
+// Default 64 MiB.
+void setIntegrityCheckLimit(std::uint64_t bytes);
+
+// ---- declarations ----------------------------------------------------------
+struct KeyDef {
+  std::string name;                     // "RCP:KEY_NAME"
+  std::string label;                    // "RCP:Key_Name": named in messages
+  std::vector<std::string> components;  // field names, ascending
+  bool unique = true;                   // false: duplicates, in insertion order
+  bool noCase = false;                  // text components compared without case
+};
+
+class KeyedFile;
+
+// A key of a file: the file and the key's number (1 = first declared key).
+// Plain data, so keys can be program-wide constants.
+struct Key {
+  KeyedFile* file = nullptr;
+  int number = 0;
+};
+
+// Record identity inside SQLite.
+using RecordId = std::int64_t;
+
+class KeyedFile {
+ public:
+  // `record` is the file's record buffer, `layout.size` bytes.
+  KeyedFile(std::string name, const rt::Layout& layout, void* record,
+            std::vector<KeyDef> keys);
+  ~KeyedFile();
+  KeyedFile(const KeyedFile&) = delete;
+  KeyedFile& operator=(const KeyedFile&) = delete;
+
+  const std::string& name() const { return name_; }
+  const rt::Layout& layout() const { return layout_; }
+  void* record() const { return record_; }
+  int keyCount() const { return static_cast<int>(keys_.size()); }
+  const KeyDef& keyDef(int number) const { return keys_.at(number - 1); }
+
+  // The file is "<dataFolder>/<name>.db" unless an explicit path is set (a
+  // file the user picked in a dialog, such as a graph file). The table keeps
+  // the declared name either way.
+  void setPath(const std::filesystem::path& path);
+  void clearPath();
+  std::filesystem::path path() const;
+
+  // Opens shared for reading and writing. Errors: 2 missing, 52 already open,
+  // 47 not our table, 46 index missing or damaged, 90 SQLite.
+  bool open();
+  // Creates the file empty with all its keys. Never overwrites: the file is
+  // built under a temporary name and linked into place, so two users who
+  // create at once both end with the same, intact file.
+  bool create();
+  // Drops and rebuilds every index of the file from its records (the file may
+  // be open or closed). Error 40 when the records violate a unique key.
+  bool rebuildKeys();
+  void close();
+  bool isOpen() const { return conn_ != nullptr; }
+  // Deletes the file from disk (closing it first).
+  bool remove();
+
+  // ---- positioning and sequential reading, in the order of one key --------
+  // At the start of the key: next reads the first record, previous the last.
+  bool set(Key key);
+  // At the end of the key: next finds nothing, previous reads the last record.
+  bool setEnd(Key key);
+  // At the key values in the record buffer: next reads the first record whose
+  // key is not below them, previous the last record whose key is below them.
+  bool setAt(Key key);
+  // At a position text: the next read in either direction returns that record
+  // itself, or, when it has gone, its neighbour in that direction.
+  bool reset(Key key, std::string_view position);
+  bool next();
+  bool previous();
+
+  // Position text of the current record in a key: the key values and record
+  // number of the record last read or written (so a caller that has edited
+  // the buffer still gets the position where the record stands in the file;
+  // before any record was read, the key values in the buffer), at most 255
+  // characters.
+  std::string position(Key key) const;
+  // Reads the record at a position into the buffer; fails (35) when the
+  // record is gone or its key values differ. Does not move the sequence.
+  bool reget(Key key, std::string_view position);
+  // Reads the record with this identity (no key check).
+  bool get(RecordId id);
+
+  // ---- changes ------------------------------------------------------------
+  bool add();    // new record from the buffer; it becomes the current record
+  bool put();    // the current record := the buffer
+  bool erase();  // deletes the current record; the sequence goes on after it
+  RecordId current() const { return current_; }
+
+  // Number of records (counts them), and whether there is none (one lookup).
+  long records();
+  bool empty();
+
+  // ---- internals shared with the transaction code --------------------------
+  struct Conn;
+  struct Cursor;
+
+ private:
+  friend bool begin(const std::vector<KeyedFile*>& files, int waitMs);
+  friend bool commit();
+  friend bool rollback();
+  friend struct TxnAccess;
+
+  bool checkKey(Key key) const;
+  bool ensureOpen() const;
+  std::string columnName(const rt::Field& f) const;
+  std::string indexName(const KeyDef& kd) const;
+  std::string schema() const;
+  sqlite3* db() const;
+  template <class MakeSql>
+  sqlite3_stmt* stmt(const std::string& id, MakeSql makeSql);
+  void finalizeStatements(bool txnOnly);
+  bool validate(sqlite3* db, const std::string& schemaName);
+  bool buildSchema(sqlite3* db, bool tableToo);
+  void bindRecord(sqlite3_stmt* s, int firstParam) const;
+  void bindKey(sqlite3_stmt* s, int key, int firstParam, const void* rec) const;
+  void readRow(sqlite3_stmt* s);
+  void keepImage();
+  bool seek(bool forward);
+  bool fetch(sqlite3_stmt* s);
+
+  std::string name_;
+  rt::Layout layout_;
+  void* record_;
+  std::vector<KeyDef> keys_;
+  std::vector<std::vector<int>> keyFields_;  // field indices per key
+  std::filesystem::path explicitPath_;
+
+  Conn* conn_ = nullptr;         // own connection while open
+  Conn* txnConn_ = nullptr;      // the transaction's connection, when in one
+  std::string txnSchema_;        // "main" or the alias attached to txnConn_
+  RecordId current_ = 0;
+  std::vector<unsigned char> image_;  // the record last read or written
+  RecordId imageId_ = 0;
+  std::unique_ptr<Cursor> cursor_;
+  std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
+  std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
+};
+
+// ---- transactions ------------------------------------------------------------
+// One transaction at a time per process, over a list of open files: the first
+// file's connection attaches the others and starts with BEGIN IMMEDIATE, which
+// takes the write lock on exactly these files, waiting up to `waitMs` for
+// other users. Until commit or rollback every operation on these files goes
+// through that connection. Files use a rollback journal, so a commit over
+// several files is atomic (SQLite's super-journal).
+bool begin(const std::vector<KeyedFile*>& files, int waitMs = 2000);
+bool commit();
+// Rolls back; a failure reason set before is kept for the caller to report.
+bool rollback();
+bool inTransaction();
+
+// ---- position texts ----------------------------------------------------------
+inline constexpr std::size_t kPositionSize = 255;
+
+}  // namespace files

@@ -1,0 +1,100 @@
+// A small keyed file for the file manager's tests, in a temporary data folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/files/fields.h"
+#include "platform/files/keyed_file.h"
+
+namespace filetest {
+
+#pragma pack(push, 1)
+struct Item {
+  files::Decimal<3> NO;    // duplicates allowed
+  files::String<10> NAME;  // unique, case-insensitive
+  std::int32_t QTY;
+};
+#pragma pack(pop)
+static_assert(sizeof(Item) == 17);
+
+inline rt::Layout itemLayout() {
+  return rt::Layout{"ITM",
+                    sizeof(Item),
+                    {{"ITM:NO", rt::FieldType::Decimal, offsetof(Item, NO), 3},
+                     {"ITM:NAME", rt::FieldType::String, offsetof(Item, NAME), 10},
+                     {"ITM:QTY", rt::FieldType::Long, offsetof(Item, QTY), 4}}};
+}
+
+inline std::vector<files::KeyDef> itemKeys() {
+  return {{"ITM:KEY_NAME", "ITM:Key_Name", {"ITM:NAME"}, true, true},
+          {"ITM:KEY_NO", "ITM:Key_No", {"ITM:NO"}, false, false},
+          {"ITM:KEY_NONAME", "ITM:Key_NoName", {"ITM:NO", "ITM:NAME"}, false, true}};
+}
+
+// A temporary data folder for one test.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "vantor-files-XXXXXX").string();
+    char* d = mkdtemp(t.data());
+    path_ = d ? d : t;
+    files::setDataFolder(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs SQL on a file the way a user of the sqlite3 shell would.
+inline void shell(const std::filesystem::path& db, const std::string& sql) {
+  sqlite3* d = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &d), SQLITE_OK);
+  char* msg = nullptr;
+  int rc = sqlite3_exec(d, sql.c_str(), nullptr, nullptr, &msg);
+  EXPECT_EQ(rc, SQLITE_OK) << (msg ? msg : "") << " in " << sql;
+  sqlite3_free(msg);
+  sqlite3_close(d);
+}
+
+class ItemFile : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile file{"ITEMS", itemLayout(), &rec, itemKeys()};
+  files::Key byName{&file, 1}, byNo{&file, 2}, byNoName{&file, 3};
+
+  void SetUp() override {
+    ASSERT_TRUE(file.create()) << files::errorCode();
+    ASSERT_TRUE(file.open()) << files::errorCode() << " " << files::driverErrorText();
+  }
+  void TearDown() override { file.close(); }
+
+  bool add(long no, std::string_view name, int qty = 0) {
+    rec.NO = no;
+    rec.NAME = name;
+    rec.QTY = qty;
+    return file.add();
+  }
+  // Names read by repeated next (or previous) from the current position.
+  std::string readAll(bool forward = true, int max = 100) {
+    std::string out;
+    while (max-- > 0 && (forward ? file.next() : file.previous())) {
+      if (!out.empty()) out += ",";
+      out += rec.NAME.str();
+    }
+    return out;
+  }
+};
+
+}  // namespace filetest

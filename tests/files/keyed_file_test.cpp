@@ -1,0 +1,594 @@
+// The keyed file manager against real SQLite files in a temporary folder.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "tests/files/file_fixture.h"
+
+using namespace filetest;
+using files::errorCode;
+
+// ---- opening, creating, error codes ----------------------------------------
+
+TEST(FileOpen, MissingFileIs2AndCreateMakesItEmpty) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 2);
+  EXPECT_EQ(files::errorText(), "File Not Found");
+  EXPECT_TRUE(f.create());
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "ITEMS.db"));
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(errorCode(), 0);
+  EXPECT_TRUE(f.empty());
+  EXPECT_EQ(f.records(), 0);
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 52);
+  f.close();
+}
+
+TEST(FileOpen, DataFolderComesFromTheEnvironment) {
+  auto saved = [](const char* n) {
+    const char* v = std::getenv(n);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* n, const std::optional<std::string>& v) {
+    if (v) setenv(n, v->c_str(), 1); else unsetenv(n);
+  };
+  auto data = saved("VANTOR_DATA_DIR"), xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+  files::setDataFolder({});
+  setenv("VANTOR_DATA_DIR", "/srv/vantor", 1);
+  setenv("XDG_DATA_HOME", "/x/share", 1);
+  setenv("HOME", "/home/cook", 1);
+  EXPECT_EQ(files::dataFolder(), std::filesystem::path("/srv/vantor"));
+  unsetenv("VANTOR_DATA_DIR");
+  EXPECT_EQ(files::dataFolder(), std::filesystem::path("/x/share/vantor-demo"));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(files::dataFolder(), std::filesystem::path("/home/cook/.local/share/vantor-demo"));
+  files::setDataFolder("/tmp/chosen");
+  EXPECT_EQ(files::dataFolder(), std::filesystem::path("/tmp/chosen"));
+  restore("VANTOR_DATA_DIR", data);
+  restore("XDG_DATA_HOME", xdg);
+  restore("HOME", home);
+}
+
+TEST(FileOpen, NamesCannotLeaveTheDataFolder) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"RECIPE", true},    {"GRAPH-1", true}, {"a.b", true},  {"../RECIPE", false},
+               {"a/b", false},      {"..", false},     {".", false},   {"", false},
+               {"/etc/passwd", false}, {"a..b", false}, {"x\\y", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(files::validFileName(c.name), c.valid) << c.name;
+    if (c.valid) continue;
+    TempFolder folder;
+    Item rec{};
+    files::KeyedFile f(c.name, itemLayout(), &rec, itemKeys());
+    EXPECT_FALSE(f.create()) << c.name;
+    EXPECT_EQ(errorCode(), 5) << c.name;
+    EXPECT_FALSE(f.open()) << c.name;
+    EXPECT_EQ(errorCode(), 5) << c.name;
+  }
+}
+
+TEST(FileOpen, CreateNeverOverwritesAnExistingFile) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  ASSERT_TRUE(f.open());
+  rec.NO = 1;
+  rec.NAME = "kept";
+  ASSERT_TRUE(f.add());
+  f.close();
+  EXPECT_TRUE(f.create());
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(f.records(), 1);
+  f.close();
+}
+
+TEST(FileOpen, TableNotMatchingTheRecordIs47) {
+  struct Case {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"other table", "CREATE TABLE OTHER(x)"},
+      {"missing field", "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT)"},
+      {"wrong type",
+       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME INTEGER, QTY INTEGER)"},
+      {"extra field",
+       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT, QTY INTEGER, X)"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    shell(folder.path() / "ITEMS.db", c.sql);
+    Item rec{};
+    files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+    EXPECT_FALSE(f.open()) << c.what;
+    EXPECT_EQ(errorCode(), 47) << c.what;
+  }
+}
+
+TEST(FileOpen, AFileThatIsNoDatabaseIs47) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "ITEMS.db") << "this is not a database file, just some text......"
+                                            << std::string(200, 'x');
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 47);
+}
+
+TEST(FileOpen, MissingIndexIs46AndRebuildRepairsIt) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  shell(folder.path() / "ITEMS.db", "DROP INDEX ITEMS_KEY_NONAME");
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 46);
+  EXPECT_EQ(files::errorText(), "Invalid Key File");
+  ASSERT_TRUE(f.rebuildKeys()) << errorCode();
+  EXPECT_TRUE(f.open()) << errorCode();
+  f.close();
+}
+
+TEST(FileOpen, IndexWithOtherDefinitionIs46) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  // The name key made case-sensitive and not unique by hand.
+  shell(folder.path() / "ITEMS.db",
+        "DROP INDEX ITEMS_KEY_NAME; CREATE INDEX ITEMS_KEY_NAME ON ITEMS(NAME)");
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 46);
+  ASSERT_TRUE(f.rebuildKeys());
+  EXPECT_TRUE(f.open());
+  f.close();
+}
+
+// An index whose contents no longer match the table (its definition was
+// changed under it without rebuilding): SQLite's integrity check finds it.
+TEST(FileOpen, DamagedIndexContentsAre46AndRebuildRepairsThem) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  ASSERT_TRUE(f.open());
+  for (int i = 1; i <= 20; ++i) {
+    rec.NO = i;
+    rec.NAME = "n" + std::to_string(i);
+    rec.QTY = 100 - i;
+    ASSERT_TRUE(f.add());
+  }
+  f.close();
+  // Declare the index over another column, change the rows under that
+  // declaration, then put the declared definition back: the index's contents
+  // no longer match the table.
+  auto setIndexColumn = [&](const char* column) {
+    shell(folder.path() / "ITEMS.db",
+          std::string("PRAGMA writable_schema=ON;"
+                      "UPDATE sqlite_master SET sql='CREATE INDEX \"ITEMS_KEY_NO\" ON \"ITEMS\" (\"") +
+              column + "\")' WHERE name='ITEMS_KEY_NO';");
+  };
+  setIndexColumn("QTY");
+  shell(folder.path() / "ITEMS.db", "UPDATE ITEMS SET NO = NO + 100 WHERE NO < 5");
+  setIndexColumn("NO");
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 46) << files::driverErrorText();
+  ASSERT_TRUE(f.rebuildKeys()) << errorCode() << files::driverErrorText();
+  ASSERT_TRUE(f.open()) << errorCode() << files::driverErrorText();
+  EXPECT_EQ(f.records(), 20);
+  f.close();
+}
+
+TEST(FileOpen, RebuildFailsWith40WhenRecordsBreakAUniqueKey) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  shell(folder.path() / "ITEMS.db",
+        "DROP INDEX ITEMS_KEY_NAME;"
+        "INSERT INTO ITEMS(NO,NAME,QTY) VALUES(1,'same',0),(2,'SAME',0)");
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 46);
+  EXPECT_FALSE(f.rebuildKeys());
+  EXPECT_EQ(errorCode(), 40);
+  EXPECT_EQ(files::errorKey(), "ITM:Key_Name");
+}
+
+TEST(FileOpen, AFileThatCannotBeOpenedIs90WithSqlitesText) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "ITEMS.db");
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 90);
+  EXPECT_EQ(files::errorText(), "File System Error");
+  EXPECT_EQ(files::driverErrorCode() & 0xFF, SQLITE_CANTOPEN);
+  EXPECT_EQ(files::driverErrorText(), "unable to open database file");
+}
+
+TEST(FileOpen, FilesUseARollbackJournal) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  shell(folder.path() / "ITEMS.db", "PRAGMA journal_mode=WAL");
+  ASSERT_TRUE(f.open()) << errorCode() << " " << files::driverErrorText();
+  f.close();
+  sqlite3* d = nullptr;
+  sqlite3_open((folder.path() / "ITEMS.db").c_str(), &d);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(d, "PRAGMA journal_mode", -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "delete");
+  sqlite3_finalize(s);
+  sqlite3_close(d);
+}
+
+TEST(FileOpen, ExplicitPathKeepsTheTableName) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("GKD", itemLayout(), &rec, itemKeys());
+  f.setPath(folder.path() / "sub" / "sales.gph");
+  ASSERT_TRUE(f.create());
+  ASSERT_TRUE(f.open());
+  f.close();
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "sub" / "sales.gph"));
+  EXPECT_TRUE(f.remove());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "sub" / "sales.gph"));
+}
+
+TEST(FileOpen, OperationsOnAClosedFileAre37) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  EXPECT_FALSE(f.next());
+  EXPECT_EQ(errorCode(), 37);
+  EXPECT_FALSE(f.add());
+  EXPECT_EQ(errorCode(), 37);
+}
+
+// ---- reading in key order ---------------------------------------------------
+
+TEST_F(ItemFile, NextAndPreviousFollowTheKey) {
+  ASSERT_TRUE(add(3, "cherry"));
+  ASSERT_TRUE(add(1, "Banana"));
+  ASSERT_TRUE(add(2, "apple"));
+  ASSERT_TRUE(file.set(byName));
+  EXPECT_EQ(readAll(), "apple,Banana,cherry");  // without regard to case
+  EXPECT_EQ(errorCode(), 33);
+  ASSERT_TRUE(file.set(byName));
+  EXPECT_EQ(readAll(false), "cherry,Banana,apple");  // from the start, previous reads the last
+  ASSERT_TRUE(file.set(byNo));
+  EXPECT_EQ(readAll(), "Banana,apple,cherry");
+}
+
+TEST_F(ItemFile, EqualKeysComeInInsertionOrder) {
+  for (const char* n : {"e", "d", "c", "b", "a"}) ASSERT_TRUE(add(7, n));
+  ASSERT_TRUE(add(6, "z"));
+  ASSERT_TRUE(add(8, "y"));
+  ASSERT_TRUE(file.set(byNo));
+  EXPECT_EQ(readAll(), "z,e,d,c,b,a,y");
+  ASSERT_TRUE(file.setEnd(byNo));
+  EXPECT_EQ(readAll(false), "y,a,b,c,d,e,z");
+}
+
+TEST_F(ItemFile, DirectionChangesStepFromTheRecordLastRead) {
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(add(i, "r" + std::to_string(i)));
+  ASSERT_TRUE(file.set(byNo));
+  ASSERT_TRUE(file.next());
+  ASSERT_TRUE(file.next());
+  ASSERT_TRUE(file.next());
+  EXPECT_EQ(rec.NAME.str(), "r3");
+  ASSERT_TRUE(file.previous());
+  EXPECT_EQ(rec.NAME.str(), "r2");
+  ASSERT_TRUE(file.next());
+  EXPECT_EQ(rec.NAME.str(), "r3");
+}
+
+TEST_F(ItemFile, EndsOfTheKey) {
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(add(i, "r" + std::to_string(i)));
+  struct Case {
+    const char* what;
+    bool end;
+    bool forward;
+    const char* expect;
+  } cases[] = {{"start, next", false, true, "r1"},
+               {"start, previous", false, false, "r3"},
+               {"end, next", true, true, ""},
+               {"end, previous", true, false, "r3"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.end ? file.setEnd(byNo) : file.set(byNo));
+    bool ok = c.forward ? file.next() : file.previous();
+    EXPECT_EQ(ok ? rec.NAME.str() : std::string(), c.expect) << c.what;
+  }
+  // Past the last record, previous reads the last one again.
+  ASSERT_TRUE(file.set(byNo));
+  EXPECT_EQ(readAll(), "r1,r2,r3");
+  ASSERT_TRUE(file.previous());
+  EXPECT_EQ(rec.NAME.str(), "r3");
+}
+
+TEST_F(ItemFile, PositionAtKeyValues) {
+  for (int i : {10, 20, 20, 30}) ASSERT_TRUE(add(i, "n" + std::to_string(i) + "-" + std::to_string(file.records())));
+  struct Case {
+    long value;
+    bool forward;
+    const char* expect;
+  } cases[] = {{20, true, "n20-1"},  {20, false, "n10-0"}, {15, true, "n20-1"},
+               {15, false, "n10-0"}, {5, true, "n10-0"},   {5, false, ""},
+               {31, true, ""},       {31, false, "n30-3"}, {30, true, "n30-3"}};
+  for (const Case& c : cases) {
+    std::memset(&rec, 0, sizeof rec);
+    rec.NO = c.value;
+    ASSERT_TRUE(file.setAt(byNo));
+    bool ok = c.forward ? file.next() : file.previous();
+    EXPECT_EQ(ok ? rec.NAME.str() : std::string(), c.expect)
+        << c.value << (c.forward ? " next" : " previous");
+  }
+}
+
+TEST_F(ItemFile, PositionAtTextValueIgnoresCase) {
+  for (const char* n : {"Beef Stew", "apple pie", "Chicken"}) ASSERT_TRUE(add(1, n));
+  rec.NAME = "b";
+  ASSERT_TRUE(file.setAt(byName));
+  ASSERT_TRUE(file.next());
+  EXPECT_EQ(rec.NAME.str(), "Beef Stew");
+  rec.NAME = "C";
+  ASSERT_TRUE(file.setAt(byName));
+  ASSERT_TRUE(file.previous());
+  EXPECT_EQ(rec.NAME.str(), "Beef Stew");
+}
+
+TEST_F(ItemFile, LowestValuesPositionAtTheFirstRecordOfAGroup) {
+  ASSERT_TRUE(add(1, "x"));
+  ASSERT_TRUE(add(2, "b"));
+  ASSERT_TRUE(add(2, "a"));
+  ASSERT_TRUE(add(3, "c"));
+  rt::clearRecord(file.layout(), &rec, -1);
+  rec.NO = 2;
+  ASSERT_TRUE(file.setAt(byNoName));
+  EXPECT_EQ(readAll(), "a,b,c");
+}
+
+// ---- position texts -----------------------------------------------------------
+
+TEST_F(ItemFile, ResetToAPositionReadsThatRecordInEitherDirection) {
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(add(2, "r" + std::to_string(i)));
+  ASSERT_TRUE(file.set(byNo));
+  ASSERT_TRUE(file.next());
+  ASSERT_TRUE(file.next());
+  ASSERT_TRUE(file.next());
+  std::string pos = file.position(byNo);
+  EXPECT_LE(pos.size(), files::kPositionSize);
+  for (bool forward : {true, false}) {
+    ASSERT_TRUE(file.reset(byNo, pos));
+    ASSERT_TRUE(forward ? file.next() : file.previous());
+    EXPECT_EQ(rec.NAME.str(), "r3") << forward;
+    ASSERT_TRUE(forward ? file.next() : file.previous());
+    EXPECT_EQ(rec.NAME.str(), forward ? "r4" : "r2");
+  }
+}
+
+TEST_F(ItemFile, APositionOutlivesItsRecord) {
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(add(i, "r" + std::to_string(i)));
+  ASSERT_TRUE(file.set(byName));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(file.next());
+  std::string pos = file.position(byName);
+  ASSERT_TRUE(file.erase());  // r3 is gone
+  EXPECT_FALSE(file.reget(byName, pos));
+  EXPECT_EQ(errorCode(), 35);
+  ASSERT_TRUE(file.reset(byName, pos));
+  ASSERT_TRUE(file.next());
+  EXPECT_EQ(rec.NAME.str(), "r4");
+  ASSERT_TRUE(file.reset(byName, pos));
+  ASSERT_TRUE(file.previous());
+  EXPECT_EQ(rec.NAME.str(), "r2");
+}
+
+TEST_F(ItemFile, RegetFailsWhenTheKeyChangedButNotForOtherFields) {
+  ASSERT_TRUE(add(1, "one", 5));
+  std::string byNamePos = file.position(byName), byNoPos = file.position(byNo);
+  rec.QTY = 6;
+  ASSERT_TRUE(file.put());
+  std::memset(&rec, 0, sizeof rec);
+  ASSERT_TRUE(file.reget(byName, byNamePos));
+  EXPECT_EQ(rec.QTY, 6);
+  rec.NAME = "ONE";  // the same key value without regard to case
+  ASSERT_TRUE(file.put());
+  EXPECT_TRUE(file.reget(byName, byNamePos));
+  rec.NAME = "uno";
+  ASSERT_TRUE(file.put());
+  EXPECT_FALSE(file.reget(byName, byNamePos));
+  EXPECT_EQ(errorCode(), 35);
+  EXPECT_TRUE(file.reget(byNo, byNoPos));  // that key did not change
+  EXPECT_FALSE(file.reget(byNo, byNamePos));  // a position of another key
+  EXPECT_FALSE(file.reset(byName, "garbage"));
+  EXPECT_EQ(errorCode(), 35);
+}
+
+TEST_F(ItemFile, PositionTextsSurviveBlankPaddingAndOddCharacters) {
+  for (const char* n : {"a|b", "50%", "x y", "tab\tz"}) ASSERT_TRUE(add(1, n));
+  ASSERT_TRUE(file.set(byName));
+  while (file.next()) {
+    std::string name = rec.NAME.str();
+    std::string pos = file.position(byName);
+    pos.resize(files::kPositionSize, ' ');  // as kept in a STRING(255)
+    std::memset(&rec, 0, sizeof rec);
+    ASSERT_TRUE(file.reget(byName, pos)) << name;
+    EXPECT_EQ(rec.NAME.str(), name);
+    ASSERT_TRUE(file.reset(byName, pos));
+    ASSERT_TRUE(file.next());
+    EXPECT_EQ(rec.NAME.str(), name);
+  }
+}
+
+// ---- changes ------------------------------------------------------------------
+
+TEST_F(ItemFile, DuplicateKeyIs40AndNamesTheKey) {
+  ASSERT_TRUE(add(1, "Salt"));
+  EXPECT_FALSE(add(2, "SALT"));
+  EXPECT_EQ(errorCode(), 40);
+  EXPECT_EQ(files::errorText(), "Creates Duplicate Key");
+  EXPECT_EQ(files::errorKey(), "ITM:Key_Name");
+  ASSERT_TRUE(add(1, "Pepper"));  // duplicates of ITM:KEY_NO are allowed
+  rec.NAME = "salt";
+  EXPECT_FALSE(file.put());
+  EXPECT_EQ(errorCode(), 40);
+  EXPECT_EQ(file.records(), 2);
+}
+
+TEST_F(ItemFile, EraseWhileReadingGoesOnWithTheNextRecord) {
+  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(add(i % 2, "r" + std::to_string(i)));
+  ASSERT_TRUE(file.set(byNo));
+  std::string kept;
+  while (file.next()) {
+    if (rec.NO == 1)
+      ASSERT_TRUE(file.erase());
+    else
+      kept += rec.NAME.str();
+  }
+  EXPECT_EQ(kept, "r2r4r6");
+  EXPECT_EQ(file.records(), 3);
+  EXPECT_FALSE(file.erase());  // no current record
+  EXPECT_EQ(errorCode(), 33);
+}
+
+TEST_F(ItemFile, ChangesByAnotherUserShowUpBetweenReads) {
+  Item other{};
+  files::KeyedFile second("ITEMS", itemLayout(), &other, itemKeys());
+  ASSERT_TRUE(second.open());
+  for (const char* n : {"a", "c", "e"}) ASSERT_TRUE(add(1, n));
+  ASSERT_TRUE(file.set(byName));
+  ASSERT_TRUE(file.next());  // a
+  other.NO = 1;
+  other.NAME = "b";
+  ASSERT_TRUE(second.add());
+  files::Key secondByName{&second, 1};
+  other.NAME = "c";
+  ASSERT_TRUE(second.setAt(secondByName));
+  ASSERT_TRUE(second.next());
+  ASSERT_TRUE(second.erase());
+  EXPECT_EQ(readAll(), "b,e");
+  second.close();
+}
+
+TEST_F(ItemFile, CountAndEmpty) {
+  EXPECT_TRUE(file.empty());
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(add(i, "n" + std::to_string(i)));
+  EXPECT_FALSE(file.empty());
+  EXPECT_EQ(file.records(), 7);
+}
+
+// ---- transactions -------------------------------------------------------------
+
+class TwoFiles : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  Item a{}, b{};
+  files::KeyedFile A{"AFILE", itemLayout(), &a, itemKeys()};
+  files::KeyedFile B{"BFILE", itemLayout(), &b, itemKeys()};
+  void SetUp() override {
+    ASSERT_TRUE(A.create());
+    ASSERT_TRUE(B.create());
+    ASSERT_TRUE(A.open());
+    ASSERT_TRUE(B.open());
+  }
+  void TearDown() override {
+    if (files::inTransaction()) files::rollback();
+    A.close();
+    B.close();
+  }
+  void fill(Item& r, long no, std::string_view name) {
+    r.NO = no;
+    r.NAME = name;
+    r.QTY = 0;
+  }
+};
+
+TEST_F(TwoFiles, RollbackUndoesEveryFile) {
+  ASSERT_TRUE(files::begin({&A, &B}));
+  fill(a, 1, "a1");
+  ASSERT_TRUE(A.add());
+  fill(b, 1, "b1");
+  ASSERT_TRUE(B.add());
+  EXPECT_EQ(B.records(), 1);  // the transaction sees its own writes
+  ASSERT_TRUE(files::rollback());
+  EXPECT_FALSE(files::inTransaction());
+  EXPECT_EQ(A.records(), 0);
+  EXPECT_EQ(B.records(), 0);
+}
+
+TEST_F(TwoFiles, CommitKeepsEveryFile) {
+  ASSERT_TRUE(files::begin({&A, &B}));
+  fill(a, 1, "a1");
+  ASSERT_TRUE(A.add());
+  fill(b, 1, "b1");
+  ASSERT_TRUE(B.add());
+  ASSERT_TRUE(files::commit());
+  EXPECT_EQ(A.records(), 1);
+  EXPECT_EQ(B.records(), 1);
+  // Reading after the transaction goes through the file's own connection.
+  ASSERT_TRUE(B.set(files::Key{&B, 1}));
+  ASSERT_TRUE(B.next());
+  EXPECT_EQ(b.NAME.str(), "b1");
+}
+
+TEST_F(TwoFiles, OneTransactionAtATime) {
+  ASSERT_TRUE(files::begin({&A}));
+  EXPECT_FALSE(files::begin({&B}));
+  EXPECT_EQ(errorCode(), 56);
+  ASSERT_TRUE(files::commit());
+  EXPECT_FALSE(files::commit());
+  EXPECT_EQ(errorCode(), 56);
+}
+
+TEST_F(TwoFiles, RollbackKeepsTheErrorThatCausedIt) {
+  fill(a, 1, "same");
+  ASSERT_TRUE(A.add());
+  ASSERT_TRUE(files::begin({&A, &B}));
+  fill(a, 2, "same");
+  EXPECT_FALSE(A.add());
+  EXPECT_EQ(errorCode(), 40);
+  ASSERT_TRUE(files::rollback());
+  EXPECT_EQ(errorCode(), 40);
+}
+
+TEST_F(TwoFiles, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {
+  // Another user (its own SQLite connection) holds BFILE's write lock.
+  sqlite3* d = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.path() / "BFILE.db").c_str(), &d), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(files::begin({&A, &B}, 300));
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(errorCode(), 90);
+  EXPECT_EQ(files::driverErrorCode() & 0xFF, SQLITE_BUSY);
+  EXPECT_EQ(files::driverErrorText(), "database is locked");
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  EXPECT_FALSE(files::inTransaction());
+  // A only: not blocked by the lock on B.
+  EXPECT_TRUE(files::begin({&A}, 300));
+  EXPECT_TRUE(files::commit());
+  sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(d);
+  EXPECT_TRUE(files::begin({&A, &B}, 300));
+  EXPECT_TRUE(files::commit());
+}
+
+TEST_F(TwoFiles, FilesMustBeOpenToTakePart) {
+  B.close();
+  EXPECT_FALSE(files::begin({&A, &B}));
+  EXPECT_EQ(errorCode(), 37);
+  EXPECT_FALSE(files::inTransaction());
+}

@@ -1,0 +1,63 @@
+// A second station for the recipe database tests: another process that uses
+// the same data files. Without a desk its message boxes answer their default
+// button; the answers and results are printed for the test to read.
+//
+//   recipe_db_helper FOLDER put-name RECIPENO NAME   PutRecipe with a new name
+//   recipe_db_helper FOLDER delete RECIPENO          DeleteRecipe
+//   recipe_db_helper FOLDER delete-all               DeleteRecipe on every recipe,
+//                                                    printing "deleted N" after each
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/recipe_db.h"
+#include "platform/files/keyed_file.h"
+#include "platform/runtime/messages.h"
+
+namespace {
+
+bool readRecipe(long no) {
+  rt::clearRecord(RCP_LAYOUT, &RCP);
+  RCP.RECIPENO = no;
+  return RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() &&
+         static_cast<long>(RCP.RECIPENO) == no;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  files::setDataFolder(argv[1]);
+  std::string cmd = argv[2];
+  try {
+    CheckOpen(RECIPE);
+    if (cmd == "put-name" && argc == 5) {
+      if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
+      RCP_RECORD before = RCP;
+      RCP.NAME = argv[4];
+      std::printf("result %ld\n", PutRecipe(before));
+    } else if (cmd == "delete" && argc == 4) {
+      if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
+      std::printf("deleting %ld\n", static_cast<long>(RCP.RECIPENO));
+      std::printf("result %ld\n", DeleteRecipe());
+    } else if (cmd == "delete-all") {
+      std::printf("started\n");
+      for (;;) {
+        if (!RECIPE.set(RCP_KEY_RECIPENO) || !RECIPE.next()) break;
+        long no = RCP.RECIPENO;
+        if (DeleteRecipe() != 0) return std::printf("failed %ld\n", no), 1;
+        std::printf("deleted %ld\n", no);
+      }
+      std::printf("done\n");
+    } else {
+      return 2;
+    }
+    ReleaseFile(RECIPE);
+  } catch (const rt::Halted& h) {
+    std::printf("halted %s\n", h.text.c_str());
+    return 3;
+  }
+  return 0;
+}

@@ -1,12 +1,23 @@
-// Program entry. Until the frame lands, an empty window stands in for it.
+// Program entry: one copy per user, then the main program body on the
+// runtime's first thread while Qt's event loop runs the windows.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/frame.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/single_instance.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setWindowTitle("Vantor Templates Demonstration");
-  frame.resize(640, 400);
-  frame.show();
-  return app.exec();
+  // No command line is read: Qt sees only the program's name.
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("demo"), nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QApplication::setApplicationName(QStringLiteral("vantor-demo"));
+  QApplication::setDesktopFileName(QStringLiteral("vantor-demo"));
+
+  qtb::SingleInstance instance(QStringLiteral("vantor-demo"));
+  if (instance.handOver()) return 0;  // the running copy came to the front
+
+  qtb::QtBackend backend;
+  instance.onActivate([&backend](const QString& token) { backend.activateProgram(token); });
+  return backend.run(PROGRAM);
 }

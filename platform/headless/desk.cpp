@@ -19,6 +19,8 @@ void Desk::answers(std::vector<int> values) {
 }
 
 int Desk::start(rt::Procedure proc, std::size_t stack) {
+  // A program that ended makes room for the next one in the same test.
+  if (rt::finished()) rt::shutdown();
   int id = rt::start(std::move(proc), stack);
   settle();
   return id;

@@ -232,7 +232,7 @@ void Window::open() {
   stack.push_back(this);
   gWindows.push_back(this);
   open_ = true;
-  closing_ = closed_ = false;
+  closing_ = closed_ = ended_ = false;
   // The first control that can take the focus has it.
   for (const Control& c : controls_) {
     if (c.hidden || c.disabled) continue;
@@ -270,10 +270,13 @@ void Window::close() {
 }
 
 bool Window::accept() {
-  if (!open_) return false;
+  if (!open_ || ended_) return false;
   if (closing_) {
     if (!cycled_) {
-      close();
+      // The loop ends; the window stays up until the procedure closes it, so
+      // it can still save its position and read its controls.
+      ended_ = true;
+      queue_.clear();
       return false;
     }
     closing_ = cycled_ = false;
@@ -330,7 +333,7 @@ void Window::post(int event, int field, int key) {
 }
 
 void Window::post(const Event& e) {
-  if (!open_) return;
+  if (!open_ || ended_) return;
   queue_.push_back(e);
   detail::notifyReady();
 }

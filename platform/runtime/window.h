@@ -278,7 +278,7 @@ class Window {
   int nx_ = 0, ny_ = 0, nw_ = 0, nh_ = 0;
   bool maximized_ = false, minimized_ = false;
   bool sizeEventsOff_ = false;
-  bool open_ = false, closing_ = false, closed_ = false, cycled_ = false;
+  bool open_ = false, closing_ = false, closed_ = false, cycled_ = false, ended_ = false;
   bool held_ = false;
   int focus_ = 0;
   int thread_ = 0;

@@ -180,12 +180,16 @@ TEST(Threads, CloseWindowEndsTheLoopUnlessTheProcedureCycles) {
   hl::Desk desk;
   int closeRequests = 0;
   bool ended = false;
+  bool openAfterLoop = false;
   desk.start([&] {
     Window w(oneButton("stubborn"));
     w.open();
     while (w.accept()) {
       if (w.event() == EVENT_CLOSEWINDOW && ++closeRequests == 1) w.cycle();
     }
+    // Still up, so the procedure can save where it was before closing it.
+    openAfterLoop = w.isOpen() && currentWindow() == &w;
+    w.close();
     ended = true;
   });
   Window* w = desk.window("stubborn");
@@ -194,6 +198,7 @@ TEST(Threads, CloseWindowEndsTheLoopUnlessTheProcedureCycles) {
   EXPECT_NE(desk.window("stubborn"), nullptr);
   desk.close(w);
   EXPECT_TRUE(ended);
+  EXPECT_TRUE(openAfterLoop);
   EXPECT_EQ(closeRequests, 2);
   EXPECT_TRUE(desk.finished());
 }

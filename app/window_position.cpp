@@ -1,0 +1,61 @@
+#include "app/window_position.h"
+
+#include <charconv>
+#include <string>
+
+#include "platform/runtime/ini.h"
+#include "platform/runtime/window.h"
+
+namespace {
+
+// A missing key reads as empty; empty or not a whole number counts as 0.
+int number(std::string_view file, std::string_view section, std::string_view key) {
+  std::string v = rt::getIni(section, key, "", file);
+  std::string_view t = v;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  int n = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return 0;
+  return n;
+}
+
+}  // namespace
+
+void RestoreWindowPosition(std::string_view file, std::string_view section) {
+  rt::Window* w = rt::currentWindow();
+  if (!w) return;
+  // No stored position (0 counts as none): the definition's place and size.
+  if (number(file, section, "XPosit") == 0) return;
+  if (!w->maximized()) {
+    int x = number(file, section, "XPosit");
+    int y = number(file, section, "YPosit");
+    if (x != 0 && y != 0) {
+      int width = w->width(), height = w->height();
+      bool ok = true;
+      if (w->resizable()) {
+        width = number(file, section, "Width");
+        height = number(file, section, "Height");
+        ok = width != 0 && height != 0;
+      }
+      if (ok) w->move(x, y, width, height);
+    }
+  }
+  // Maximized on top of the normal geometry, so that restoring it later
+  // gives back the size it had before.
+  w->setMaximized(rt::getIni(section, "Maximize", "", file) == "Yes");
+}
+
+void SaveWindowPosition(std::string_view file, std::string_view section) {
+  rt::Window* w = rt::currentWindow();
+  if (!w) return;
+  rt::putIni(section, "Maximize", w->maximized() ? "Yes" : "No", file);
+  w->setMaximized(false);
+  // The normal geometry: the same as the present one once out of the
+  // maximized state, and the right one for a minimized window too.
+  rt::putIni(section, "XPosit", std::to_string(w->normalX()), file);
+  rt::putIni(section, "YPosit", std::to_string(w->normalY()), file);
+  rt::putIni(section, "Width", std::to_string(w->normalWidth()), file);
+  rt::putIni(section, "Height", std::to_string(w->normalHeight()), file);
+}

@@ -1,0 +1,77 @@
+// A list control: a QTreeView over the control's queue (or fixed items),
+// laid out by the list format. Its selection mirrors Control::selected.
+// A list the program scrolls itself (imm) never scrolls here: keys, the
+// wheel and its own scroll bar become scroll events for the program.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/qt/units.h"
+#include "platform/runtime/listformat.h"
+
+class QScrollBar;
+
+namespace qtb {
+
+// Reads rows from the model's control on demand. Only touched on the GUI
+// thread, so only while no runtime thread runs.
+class ListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  ListModel(int windowId, int control, QObject* parent);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+  // Brings the view up to the control: a new format resets, new rows are
+  // inserted or removed at the end, changed rows repainted. True when the
+  // columns changed.
+  bool refresh();
+  const std::vector<rt::ListColumn>& columns() const { return columns_; }
+  bool hasHeadings() const;
+
+ private:
+  const rt::Control* control() const;
+  int count(const rt::Control& c) const;
+  int windowId_, control_;
+  std::vector<rt::ListColumn> columns_;
+  std::string format_;
+  const void* source_ = nullptr;
+  std::uint64_t version_ = 0;
+  std::vector<std::string> items_;
+  int rows_ = 0;
+};
+
+class ListWidget : public QWidget {
+  Q_OBJECT
+ public:
+  ListWidget(int windowId, int control, QWidget* parent);
+  QTreeView* view() const { return view_; }
+  ListModel* model() const { return model_; }
+  // Mirrors the control; `units` of the window's font for column widths.
+  void sync(const rt::Control& c, const Units& units);
+  // Rows that fit without scrolling (what the program may fill).
+  int rowsThatFit() const;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  rt::Window* window() const;
+  void scrollAction(int action);
+  int windowId_, control_;
+  QTreeView* view_;
+  ListModel* model_;
+  QScrollBar* bar_ = nullptr;  // imm lists: the program's thumb
+  bool imm_ = false;
+};
+
+}  // namespace qtb

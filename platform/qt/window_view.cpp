@@ -1,0 +1,727 @@
+#include "platform/qt/window_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QWindow>
+
+#include "platform/qt/list_view.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/queue.h"
+
+namespace qtb {
+
+namespace {
+
+const char* kControl = "rtControl";
+
+bool takesFocus(rt::ControlKind k) {
+  switch (k) {
+    case rt::ControlKind::Prompt:
+    case rt::ControlKind::String:
+    case rt::ControlKind::Group:
+    case rt::ControlKind::Box:
+    case rt::ControlKind::Line:
+    case rt::ControlKind::Image:
+    case rt::ControlKind::Region:
+    case rt::ControlKind::Option:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A picture named by a definition: a path as given, or a name found among
+// the resources (any case, also under pictures/).
+QString findPicture(const std::string& name) {
+  QString n = qs(name);
+  if (n.isEmpty()) return {};
+  if (QFileInfo(n).isAbsolute()) return n;
+  for (const QString& folder : {resourceDir(), resourceDir() + "/pictures"}) {
+    QDir d(folder);
+    if (d.exists(n)) return d.filePath(n);
+    for (const QString& entry : d.entryList(QDir::Files))
+      if (entry.compare(n, Qt::CaseInsensitive) == 0) return d.filePath(entry);
+  }
+  return {};
+}
+
+QString itemText(const std::string& s) { return qs(s); }
+
+// Fixed items without their "#value" entries.
+QStringList itemTexts(const rt::Control& c) {
+  QStringList out;
+  for (const std::string& s : c.items)
+    if (s.empty() || s[0] != '#' || out.isEmpty()) out << itemText(s);
+  return out;
+}
+
+template <class T>
+void setIfDifferent(T* w, const QString& text) {
+  if (w->text() != text) w->setText(text);
+}
+
+}  // namespace
+
+WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), id_(w.id()) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const rt::WindowDef& d = w.def();
+  font_ = mapFont(d.font);
+  units_ = unitsOf(font_);
+  setFont(font_);
+  setObjectName(qs(d.title));
+  setAccessibleName(qs(d.title));
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+  if (d.maxBox || d.resizable || d.frame) flags |= Qt::WindowMaximizeButtonHint;
+  // A modal box is a dialog to the window manager: no maximise, no minimise.
+  if (d.modal && !d.resizable) flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  setWindowFlags(flags);
+
+  canvas_ = new QWidget(this);
+  canvas_->setObjectName(QStringLiteral("canvas"));
+  canvas_->installEventFilter(this);
+  setCentralWidget(canvas_);
+  if (d.statusBar || d.frame) {
+    status_ = new QLabel(statusBar());
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(d.resizable);
+  }
+  buildMenus(w);
+
+  widgets_.resize(static_cast<std::size_t>(w.controlCount()) + 1);
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const rt::Control& c = w.control(n);
+    QWidget* wd = make(w, c);
+    wd->setParent(canvas_);
+    wd->setProperty(kControl, n);
+    wd->setObjectName(qs(c.def.id));
+    wd->setAccessibleName(qs(c.def.id.empty() ? c.text : c.def.id));
+    if (!c.def.tip.empty()) wd->setToolTip(qs(c.def.tip));
+    connectInput(wd, c);
+    widgets_[static_cast<std::size_t>(n)] = wd;
+  }
+  // A prompt's access key moves the focus to the control after it.
+  for (int n = 1; n < w.controlCount(); ++n)
+    if (w.control(n).def.kind == rt::ControlKind::Prompt)
+      if (auto* l = qobject_cast<QLabel*>(widgets_[static_cast<std::size_t>(n)].data()))
+        l->setBuddy(widgets_[static_cast<std::size_t>(n + 1)]);
+
+  // A window opened over another of its thread stays over it.
+  std::vector<rt::Window*> all = rt::openWindows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if ((*it)->thread() != w.thread() || (*it)->id() == id_) continue;
+    if (WindowView* below = backend_.view((*it)->id())) {
+      winId();
+      if (windowHandle() && below->windowHandle()) windowHandle()->setTransientParent(below->windowHandle());
+    }
+    break;
+  }
+}
+
+WindowView::~WindowView() = default;
+
+rt::Window* WindowView::model() const { return rt::findWindow(id_); }
+
+QWidget* WindowView::widget(int control) const {
+  if (control < 1 || control >= static_cast<int>(widgets_.size())) return nullptr;
+  return widgets_[static_cast<std::size_t>(control)];
+}
+
+QAction* WindowView::action(int menuItem) const {
+  auto it = actions_.find(menuItem);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+int WindowView::controlOf(QObject* o) const {
+  for (; o && o != canvas_; o = o->parent()) {
+    QVariant v = o->property(kControl);
+    if (v.isValid()) return v.toInt();
+  }
+  return 0;
+}
+
+// ---- building ---------------------------------------------------------------
+
+QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
+  using K = rt::ControlKind;
+  switch (c.def.kind) {
+    case K::Prompt: {
+      auto* l = new QLabel(qs(c.text));
+      l->setTextFormat(Qt::PlainText);
+      return l;
+    }
+    case K::String: {
+      auto* l = new QLabel;
+      l->setTextFormat(Qt::PlainText);
+      return l;
+    }
+    case K::Entry: {
+      auto* e = new QLineEdit;
+      e->setReadOnly(c.def.readOnly);
+      if (int n = rt::pictureWidth(c.picture); n > 0) e->setMaxLength(n);
+      if (c.picture.size() > 1 && (c.picture[1] == 'N' || c.picture[1] == 'n' || c.picture[0] == 'N'))
+        e->setAlignment(Qt::AlignRight);
+      return e;
+    }
+    case K::Text: {
+      auto* t = new QPlainTextEdit;
+      t->setReadOnly(c.def.readOnly);
+      return t;
+    }
+    case K::Button: {
+      auto* b = new QPushButton(qs(c.text));
+      b->setDefault(c.def.defaultButton);
+      b->setAutoDefault(false);
+      return b;
+    }
+    case K::Check: return new QCheckBox(qs(c.text));
+    case K::Radio: {
+      auto* r = new QRadioButton(qs(c.text));
+      r->setAutoExclusive(false);  // the model says which one is on
+      return r;
+    }
+    case K::Option:
+    case K::Group: {
+      auto* g = new QGroupBox(qs(c.text));
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return g;
+    }
+    case K::Box: {
+      auto* f = new QFrame;
+      f->setFrameShape(QFrame::Box);
+      f->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return f;
+    }
+    case K::Line: {
+      auto* f = new QFrame;
+      f->setFrameShape(c.w >= c.h ? QFrame::HLine : QFrame::VLine);
+      f->setFrameShadow(QFrame::Sunken);
+      return f;
+    }
+    case K::Region: return new QWidget;
+    case K::Image: {
+      auto* l = new QLabel;
+      l->setAlignment(Qt::AlignCenter);
+      return l;
+    }
+    case K::List: return new ListWidget(id_, c.number, nullptr);
+    case K::Combo:
+    case K::DropList:
+    case K::DropCombo: {
+      auto* b = new QComboBox;
+      b->setEditable(c.def.kind != K::DropList);
+      if (c.def.drop > 0) b->setMaxVisibleItems(c.def.drop);
+      return b;
+    }
+    case K::Spin: {
+      auto* s = new QSpinBox;
+      s->setRange(c.def.rangeLow, c.def.rangeHigh > c.def.rangeLow ? c.def.rangeHigh : 999999);
+      s->setSingleStep(c.def.step > 0 ? c.def.step : 1);
+      return s;
+    }
+    case K::Tab: {
+      auto* t = new QTabBar;
+      for (const QString& s : qs(c.text).split(QLatin1Char('|'))) t->addTab(s);
+      return t;
+    }
+    case K::Custom: {
+      if (auto f = QtBackend::customControl(c.text)) {
+        if (QWidget* wd = f(w, c.number, nullptr)) return wd;
+      }
+      auto* f = new QFrame;
+      f->setFrameShape(QFrame::StyledPanel);
+      return f;
+    }
+  }
+  return new QWidget;
+}
+
+void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
+  using K = rt::ControlKind;
+  int f = c.number;
+  auto model = [this] { return QtBackend::syncing() ? nullptr : rt::findWindow(id_); };
+  wd->installEventFilter(this);
+  if (c.def.kind != K::List) {
+    wd->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wd, &QWidget::customContextMenuRequested, this, [this, wd, f](const QPoint& p) {
+      if (rt::Window* w = rt::findWindow(id_)) {
+        QPoint g = wd->mapToGlobal(p);
+        rt::input::rightClick(*w, f, g.x(), g.y());
+      }
+    });
+  }
+  if (!takesFocus(c.def.kind)) wd->setFocusPolicy(Qt::NoFocus);
+  switch (c.def.kind) {
+    case K::Button:
+    case K::Check:
+    case K::Radio:
+      connect(static_cast<QAbstractButton*>(wd), &QAbstractButton::clicked, this, [model, f] {
+        if (rt::Window* w = model()) rt::input::click(*w, f);
+      });
+      break;
+    case K::Entry: {
+      auto* e = static_cast<QLineEdit*>(wd);
+      connect(e, &QLineEdit::textEdited, this, [model, f](const QString& t) {
+        if (rt::Window* w = model()) rt::input::edit(*w, f, t.toStdString());
+      });
+      connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
+        rt::Window* w = model();
+        if (!w || !e->isModified()) return;
+        e->setModified(false);
+        rt::input::type(*w, f, e->text().toStdString());
+      });
+      break;
+    }
+    case K::Text: {
+      auto* t = static_cast<QPlainTextEdit*>(wd);
+      connect(t, &QPlainTextEdit::textChanged, this, [model, t, f] {
+        rt::Window* w = model();
+        if (!w) return;
+        t->setProperty("rtDirty", true);
+        rt::input::edit(*w, f, t->toPlainText().toStdString());
+      });
+      break;
+    }
+    case K::Combo:
+    case K::DropList:
+    case K::DropCombo: {
+      auto* b = static_cast<QComboBox*>(wd);
+      connect(b, &QComboBox::activated, this, [model, f](int i) {
+        if (rt::Window* w = model()) rt::input::choose(*w, f, i + 1);
+      });
+      if (QLineEdit* e = b->lineEdit()) {
+        e->installEventFilter(this);
+        e->setProperty(kControl, f);
+        connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
+          rt::Window* w = model();
+          if (!w || !e->isModified()) return;
+          e->setModified(false);
+          rt::input::type(*w, f, e->text().toStdString());
+        });
+      }
+      break;
+    }
+    case K::Spin: {
+      auto* s = static_cast<QSpinBox*>(wd);
+      connect(s, &QSpinBox::valueChanged, this, [model, s, f] {
+        if (rt::Window* w = model()) rt::input::edit(*w, f, s->text().toStdString());
+      });
+      connect(s, &QSpinBox::editingFinished, this, [model, s, f] {
+        if (rt::Window* w = model()) rt::input::type(*w, f, s->text().toStdString());
+      });
+      break;
+    }
+    case K::Tab: {
+      auto* t = static_cast<QTabBar*>(wd);
+      connect(t, &QTabBar::currentChanged, this, [model, f](int i) {
+        if (rt::Window* w = model()) rt::input::choose(*w, f, i + 1);
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowView::buildMenus(rt::Window& w) {
+  std::vector<int> items = w.menuItems();
+  if (items.empty()) return;
+  QMenuBar* bar = menuBar();
+  bar->setAccessibleName(QStringLiteral("menu bar"));
+  for (int n : items) {
+    const rt::Control& m = w.control(n);
+    QMenu* parentMenu = nullptr;
+    if (m.menuParent != 0) {
+      auto it = menus_.find(m.menuParent);
+      if (it == menus_.end()) continue;
+      parentMenu = it->second;
+    }
+    QAction* a = nullptr;
+    switch (m.menuType) {
+      case rt::MenuItemDef::Type::Separator:
+        a = parentMenu ? parentMenu->addSeparator() : bar->addSeparator();
+        break;
+      case rt::MenuItemDef::Type::Menu: {
+        QMenu* sub = parentMenu ? parentMenu->addMenu(qs(m.text)) : bar->addMenu(qs(m.text));
+        sub->setObjectName(qs(m.def.id));
+        sub->setAccessibleName(qs(m.def.id.empty() ? m.text : m.def.id));
+        sub->installEventFilter(this);
+        sub->setToolTipsVisible(false);
+        menus_[n] = sub;
+        a = sub->menuAction();
+        break;
+      }
+      case rt::MenuItemDef::Type::Item: {
+        a = parentMenu ? parentMenu->addAction(qs(m.text)) : bar->addAction(qs(m.text));
+        a->setCheckable(m.menuCheck);
+        connect(a, &QAction::triggered, this, [this, n] {
+          if (QtBackend::syncing()) return;
+          if (rt::Window* w = rt::findWindow(id_)) rt::input::click(*w, n);
+        });
+        break;
+      }
+    }
+    a->setObjectName(qs(m.def.id));
+    a->setStatusTip(qs(m.def.msg));
+    a->setProperty(kControl, n);
+    actions_[n] = a;
+  }
+}
+
+// ---- mirroring --------------------------------------------------------------
+
+QSize WindowView::frameExtra() const {
+  int h = 0;
+  if (!actions_.empty() && menuWidget()) h += menuWidget()->sizeHint().height();
+  if (status_) h += statusBar()->sizeHint().height();
+  return {0, h};
+}
+
+void WindowView::sync(rt::Window& w) {
+  setEnabled(!w.held());
+  bool changed = w.revision() != revision_;
+  revision_ = w.revision();
+  if (changed) {
+    QString title = qs(w.title());
+    if (windowTitle() != title) setWindowTitle(title);
+    if (status_) setIfDifferent(status_, qs(w.status(0)));
+    for (auto& [n, a] : actions_) {
+      const rt::Control& m = w.control(n);
+      a->setEnabled(!m.disabled);
+      a->setVisible(!m.hidden);
+      if (m.menuCheck) a->setChecked(m.checked);
+      if (m.menuType != rt::MenuItemDef::Type::Separator && a->text() != qs(m.text)) a->setText(qs(m.text));
+    }
+  }
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    QWidget* wd = widget(n);
+    if (!wd) continue;
+    const rt::Control& c = w.control(n);
+    if (changed) syncControl(w, c, wd);
+    else if (auto* l = qobject_cast<ListWidget*>(wd)) l->sync(c, units_);  // rows change without the window
+  }
+  if (changed || !shown_) syncGeometry(w);
+  if (!shown_) {
+    shown_ = true;
+    if (w.maximized()) showMaximized();
+    else if (w.minimized()) showMinimized();
+    else show();
+  }
+  if (w.focus() != focus_ && w.focus() > 0) {
+    focus_ = w.focus();
+    if (QWidget* f = widget(focus_)) f->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void WindowView::syncGeometry(rt::Window& w) {
+  // The window manager owns the geometry of a maximised or minimised window.
+  if (w.maximized() != isMaximized() || w.minimized() != isMinimized()) {
+    if (shown_) {
+      if (w.minimized()) showMinimized();
+      else if (w.maximized()) showMaximized();
+      else showNormal();
+    }
+  }
+  if (w.maximized() || w.minimized()) return;
+  if (w.x() == gx_ && w.y() == gy_ && w.width() == gw_ && w.height() == gh_) return;
+  QSize client(units_.px(w.width()), units_.py(w.height()));
+  QSize total = client + frameExtra();
+  if (w.resizable()) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(total);
+  } else {
+    setFixedSize(total);
+  }
+  bool defaultPlace = !shown_ && (w.def().x < 0 || w.def().center) && w.x() == std::max(w.def().x, 0) &&
+                      w.y() == std::max(w.def().y, 0);
+  if (defaultPlace) {
+    // Centred over the window it was opened from, or on the screen.
+    QRect over;
+    if (QWindow* p = windowHandle() ? windowHandle()->transientParent() : nullptr) over = p->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen()) over = s->availableGeometry();
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : over;
+    // A box bigger than the window it came from is centred on the screen.
+    if (total.width() > over.width() || total.height() > over.height()) over = screen;
+    QPoint at = over.center() - QPoint(total.width() / 2, total.height() / 2);
+    place(QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top())));
+  } else {
+    place(QPoint(units_.px(w.x()), units_.py(w.y())));
+  }
+  gx_ = w.x();
+  gy_ = w.y();
+  gw_ = w.width();
+  gh_ = w.height();
+}
+
+void WindowView::place(QPoint at) {
+  move(at);
+  // Before the window manager framed the window, its frame is unknown and
+  // the move placed the bare window; it is moved again once framed.
+  placeAt_ = at;
+  placing_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
+             (!shown_ || frameGeometry().size() == geometry().size());
+}
+
+void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
+  using K = rt::ControlKind;
+  QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
+  if (wd->geometry() != r) wd->setGeometry(r);
+  QFont f = mapFont(c.font, w.def().font);
+  if (wd->font() != f) wd->setFont(f);
+  if (wd->isEnabled() == c.disabled) wd->setEnabled(!c.disabled);
+  if (c.color >= 0 || c.background >= 0) {
+    QPalette p = wd->palette();
+    if (c.color >= 0) {
+      p.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.color)));
+      p.setColor(QPalette::Text, QColor::fromRgb(static_cast<QRgb>(c.color)));
+    }
+    if (c.background >= 0) {
+      p.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(c.background)));
+      p.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(c.background)));
+      wd->setAutoFillBackground(true);
+    }
+    wd->setPalette(p);
+  }
+  QString text = qs(w.text(c.number));
+  switch (c.def.kind) {
+    case K::Prompt:
+    case K::String: {
+      setIfDifferent(static_cast<QLabel*>(wd), text);
+      break;
+    }
+    case K::Entry: {
+      auto* e = static_cast<QLineEdit*>(wd);
+      // Text the user is typing stays until it is accepted.
+      if (!(e->isModified() && e->hasFocus())) setIfDifferent(e, text);
+      e->setReadOnly(c.def.readOnly);
+      break;
+    }
+    case K::Text: {
+      auto* t = static_cast<QPlainTextEdit*>(wd);
+      if (t->toPlainText() != text && !(t->hasFocus() && t->property("rtDirty").toBool())) t->setPlainText(text);
+      break;
+    }
+    case K::Button:
+    case K::Check:
+    case K::Radio: {
+      auto* b = static_cast<QAbstractButton*>(wd);
+      setIfDifferent(b, qs(c.text));
+      if (c.def.kind != K::Button && b->isChecked() != c.checked) b->setChecked(c.checked);
+      break;
+    }
+    case K::Option:
+    case K::Group: {
+      auto* g = static_cast<QGroupBox*>(wd);
+      if (g->title() != qs(c.text)) g->setTitle(qs(c.text));
+      break;
+    }
+    case K::Image: {
+      auto* l = static_cast<QLabel*>(wd);
+      QString path = findPicture(c.text);
+      if (l->property("rtPicture").toString() != path || l->property("rtSize").toSize() != r.size()) {
+        l->setProperty("rtPicture", path);
+        l->setProperty("rtSize", r.size());
+        QPixmap pm(path);
+        if (!pm.isNull()) l->setPixmap(pm.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      }
+      break;
+    }
+    case K::List:
+      static_cast<ListWidget*>(wd)->sync(c, units_);
+      break;
+    case K::Combo:
+    case K::DropList:
+    case K::DropCombo: {
+      auto* b = static_cast<QComboBox*>(wd);
+      QStringList items = itemTexts(c);
+      if (c.from) {
+        items.clear();
+        for (int i = 1; i <= c.from->records(); ++i) items << qs(c.from->cell(i, 1));
+      }
+      QStringList have;
+      for (int i = 0; i < b->count(); ++i) have << b->itemText(i);
+      if (have != items) {
+        b->clear();
+        b->addItems(items);
+      }
+      if (b->isEditable()) {
+        if (!(b->lineEdit()->isModified() && b->hasFocus())) setIfDifferent(b->lineEdit(), text);
+      } else if (b->currentIndex() != c.selected - 1) {
+        b->setCurrentIndex(c.selected - 1);
+      }
+      break;
+    }
+    case K::Spin: {
+      auto* s = static_cast<QSpinBox*>(wd);
+      int v = text.trimmed().toInt();
+      if (s->value() != v && !s->hasFocus()) s->setValue(v);
+      break;
+    }
+    case K::Tab: {
+      auto* t = static_cast<QTabBar*>(wd);
+      if (c.selected >= 1 && t->currentIndex() != c.selected - 1) t->setCurrentIndex(c.selected - 1);
+      break;
+    }
+    default:
+      break;
+  }
+  if (wd->isHidden() != c.hidden) wd->setVisible(!c.hidden);
+}
+
+// ---- the user ---------------------------------------------------------------
+
+void WindowView::reportSize() {
+  rt::Window* w = model();
+  if (!w || QtBackend::syncing() || !isVisible() || isMinimized()) return;
+  if (placing_) return;  // the window manager has not framed it yet
+  int dw = units_.dx(canvas_->width());
+  int dh = units_.dy(canvas_->height());
+  int dx = units_.dx(pos().x());
+  int dy = units_.dy(pos().y());
+  if (dx != w->x() || dy != w->y()) rt::input::moveTo(*w, dx, dy);
+  if (dw != w->width() || dh != w->height()) rt::input::resize(*w, dw, dh);
+  gx_ = w->x();
+  gy_ = w->y();
+  gw_ = w->width();
+  gh_ = w->height();
+}
+
+void WindowView::closeEvent(QCloseEvent* e) {
+  // The procedure decides: it closes the window when it accepts the request.
+  e->ignore();
+  if (rt::Window* w = model()) {
+    if (w->held()) {
+      if (rt::Window* top = rt::topWindow(w->thread()))
+        if (WindowView* v = backend_.view(top->id())) v->activateWindow();
+      return;
+    }
+    rt::input::closeRequest(*w);
+  }
+}
+
+void WindowView::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || QtBackend::syncing()) return;
+  rt::Window* w = model();
+  if (!w) return;
+  bool max = windowState() & Qt::WindowMaximized;
+  bool min = windowState() & Qt::WindowMinimized;
+  if (min != w->minimized()) rt::input::minimize(*w, min);
+  if (max != w->maximized()) rt::input::maximize(*w, max);
+}
+
+void WindowView::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (placing_ && !QtBackend::syncing()) {
+    if (frameGeometry().size() == geometry().size()) return;  // not framed yet
+    placing_ = false;
+    if (pos() != placeAt_) {
+      move(placeAt_);
+      return;
+    }
+  }
+  if (!isMaximized()) reportSize();
+}
+
+bool WindowView::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !QtBackend::syncing()) {
+    if (rt::Window* w = model()) {
+      if (w->held()) {
+        // The window on top of this thread's stack is the one to work in.
+        if (rt::Window* top = rt::topWindow(w->thread()))
+          if (WindowView* v = backend_.view(top->id()); v && v != this) {
+            v->raise();
+            v->activateWindow();
+          }
+      } else {
+        rt::input::activate(*w);
+      }
+    }
+  }
+  return QMainWindow::event(e);
+}
+
+void WindowView::keyPressEvent(QKeyEvent* e) {
+  rt::Window* w = model();
+  if (w && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    // Enter presses the default button, wherever the focus is.
+    for (int n = 1; n <= w->controlCount(); ++n) {
+      const rt::Control& c = w->control(n);
+      if (c.def.kind == rt::ControlKind::Button && c.def.defaultButton && !c.hidden && !c.disabled) {
+        rt::input::click(*w, n);
+        return;
+      }
+    }
+  }
+  QMainWindow::keyPressEvent(e);
+}
+
+bool WindowView::eventFilter(QObject* o, QEvent* e) {
+  if (o == canvas_) {
+    if (e->type() == QEvent::Resize && !isMinimized()) reportSize();
+    return QMainWindow::eventFilter(o, e);
+  }
+  if (auto* menu = qobject_cast<QMenu*>(o)) {
+    // F1 on a highlighted item shows its help topic.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+      rt::Window* w = model();
+      QAction* a = menu->activeAction();
+      if (w && a) {
+        const rt::Control& c = w->control(a->property(kControl).toInt());
+        if (!c.def.tip.empty()) rt::help(w->def().helpFile, c.def.tip);
+        return true;
+      }
+    }
+    return QMainWindow::eventFilter(o, e);
+  }
+  int f = controlOf(o);
+  rt::Window* w = model();
+  if (!w || f == 0 || !w->has(f)) return QMainWindow::eventFilter(o, e);
+  const rt::Control& c = w->control(f);
+  switch (e->type()) {
+    case QEvent::FocusIn:
+      if (!QtBackend::syncing() && w->focus() != f && takesFocus(c.def.kind)) {
+        rt::input::focus(*w, f);
+        focus_ = f;
+      }
+      break;
+    case QEvent::FocusOut:
+      if (c.def.kind == rt::ControlKind::Text && o->property("rtDirty").toBool()) {
+        o->setProperty("rtDirty", false);
+        rt::input::type(*w, f, static_cast<QPlainTextEdit*>(o)->toPlainText().toStdString());
+      }
+      break;
+    case QEvent::KeyPress:
+      if (c.def.alrtKeys && c.def.kind != rt::ControlKind::List) {
+        int code = keyCode(*static_cast<QKeyEvent*>(e));
+        if (code != 0) rt::input::key(*w, f, code);
+      }
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(o, e);
+}
+
+}  // namespace qtb

@@ -1,0 +1,6 @@
+// DEMO003 - source code of the Intermediate browse exercise.
+//
+// The exercise's own source file is shipped here, in place of this note,
+// by the build as soon as the exercise is part of the program: the build
+// copies it over this file into bin/resources/source/DEMO003.cpp, so that the
+// viewer shows exactly the code the program runs.

@@ -1,0 +1,6 @@
+// POPCTRLS - source code of the Popup controls example exercise.
+//
+// The exercise's own source file is shipped here, in place of this note,
+// by the build as soon as the exercise is part of the program: the build
+// copies it over this file into bin/resources/source/POPCTRLS.cpp, so that the
+// viewer shows exactly the code the program runs.

@@ -1,0 +1,147 @@
+// Window positions in RKDEMO.INI: what a restore makes of each kind of
+// entry, and what a save leaves there.
+#include "app/window_position.h"
+#include "platform/runtime/ini.h"
+#include "platform/runtime/input.h"
+#include "shell_fixture.h"
+
+using namespace rt;
+
+namespace {
+
+struct Geometry {
+  int x = -1, y = -1, w = -1, h = -1;
+  bool maximized = false;
+  int normalW = -1, normalH = -1;
+};
+
+// Opens a window 200 x 100 at 10, 10, restores it from section "Test" and
+// reports where it stands.
+Geometry restored(hl::Desk& desk, bool resizable) {
+  Geometry g;
+  desk.start([&] {
+    WindowDef d;
+    d.title = "Positioned";
+    d.x = 10;
+    d.y = 10;
+    d.w = 200;
+    d.h = 100;
+    d.resizable = resizable;
+    Window w(d);
+    w.open();
+    RestoreWindowPosition("RKDEMO.INI", "Test");
+    g = {w.x(), w.y(), w.width(), w.height(), w.maximized(), w.normalWidth(), w.normalHeight()};
+  });
+  return g;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, RestoreTakesOnlyCompleteStoredPositions) {
+  struct Case {
+    const char* name;
+    const char* ini;  // section [Test]; nullptr = no file at all
+    bool resizable;
+    int x, y, w, h;
+    bool maximized;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, true, 10, 10, 200, 100, false},
+      {"all stored", "XPosit=50\nYPosit=60\nWidth=300\nHeight=150\nMaximize=No\n", true, 50, 60, 300, 150, false},
+      {"x 0 is no position, maximize ignored", "XPosit=0\nYPosit=60\nWidth=300\nHeight=150\nMaximize=Yes\n",
+       true, 10, 10, 200, 100, false},
+      {"x not a number", "XPosit=left\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 200, 100, false},
+      {"x with trailing junk", "XPosit=50px\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 200, 100, false},
+      {"y 0: not moved, still maximized", "XPosit=50\nYPosit=0\nWidth=300\nHeight=150\nMaximize=Yes\n", true,
+       0, 0, -1, -1, true},
+      {"missing width: not moved", "XPosit=50\nYPosit=60\nHeight=150\n", true, 10, 10, 200, 100, false},
+      {"fixed size: only the position", "XPosit=50\nYPosit=60\nWidth=300\nHeight=150\n", false, 50, 60, 200,
+       100, false},
+      {"other section only", "", true, 10, 10, 200, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(ini());
+    if (c.ini) writeIni(std::string("[Other]\nXPosit=99\n[Test]\n") + c.ini);
+    hl::Desk desk;
+    Geometry g = restored(desk, c.resizable);
+    EXPECT_EQ(g.maximized, c.maximized);
+    if (c.maximized) {
+      // Maximized over the definition's normal size.
+      EXPECT_EQ(g.normalW, 200);
+      EXPECT_EQ(g.normalH, 100);
+      continue;
+    }
+    EXPECT_EQ(g.x, c.x);
+    EXPECT_EQ(g.y, c.y);
+    EXPECT_EQ(g.w, c.w);
+    EXPECT_EQ(g.h, c.h);
+  }
+}
+
+TEST_F(ShellTest, RestoreMaximizesOverTheStoredNormalSize) {
+  writeIni("[Test]\nMaximize=Yes\nXPosit=50\nYPosit=60\nWidth=300\nHeight=150\n");
+  hl::Desk desk;
+  Geometry g = restored(desk, true);
+  EXPECT_TRUE(g.maximized);
+  EXPECT_EQ(g.normalW, 300);
+  EXPECT_EQ(g.normalH, 150);
+}
+
+TEST_F(ShellTest, SaveStoresTheNormalGeometryAndTheMaximizedState) {
+  struct Case {
+    bool maximize;
+    const char* expected;
+  };
+  for (Case c : {Case{false, "No"}, Case{true, "Yes"}}) {
+    std::filesystem::remove(ini());
+    hl::Desk desk;
+    bool maximizedAfter = true;
+    desk.start([&] {
+      WindowDef d;
+      d.title = "Saved";
+      d.resizable = true;
+      d.w = 200;
+      d.h = 100;
+      Window w(d);
+      w.open();
+      while (w.accept())
+        if (w.event() == EVENT_CLOSEWINDOW) {
+          SaveWindowPosition("RKDEMO.INI", "Test");
+          maximizedAfter = w.maximized();
+        }
+    });
+    Window* w = desk.window("Saved");
+    ASSERT_NE(w, nullptr);
+    desk.resize(w, 320, 160);
+    rt::input::moveTo(*w, 25, 35);
+    if (c.maximize) desk.maximize(w, true);
+    desk.close(w);
+    EXPECT_FALSE(maximizedAfter) << "a save brings the window out of the maximized state";
+    EXPECT_EQ(getIni("Test", "Maximize", "?", "RKDEMO.INI"), c.expected);
+    EXPECT_EQ(getIni("Test", "XPosit", "?", "RKDEMO.INI"), "25");
+    EXPECT_EQ(getIni("Test", "YPosit", "?", "RKDEMO.INI"), "35");
+    EXPECT_EQ(getIni("Test", "Width", "?", "RKDEMO.INI"), "320");
+    EXPECT_EQ(getIni("Test", "Height", "?", "RKDEMO.INI"), "160");
+    EXPECT_NE(readIni().find("Width=320\n"), std::string::npos) << "no trailing blanks:\n" << readIni();
+  }
+}
+
+TEST_F(ShellTest, AnUnwritableIniIsSilentlyNotUpdated) {
+  // A folder where the file should be: nothing can be written or read.
+  std::filesystem::create_directories(ini());
+  hl::Desk desk;
+  desk.start([&] {
+    WindowDef d;
+    d.title = "Saved";
+    d.x = 10;
+    d.y = 10;
+    Window w(d);
+    w.open();
+    SaveWindowPosition("RKDEMO.INI", "Test");
+    RestoreWindowPosition("RKDEMO.INI", "Test");
+    EXPECT_EQ(w.x(), 10);
+  });
+  EXPECT_TRUE(desk.asked().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(ini()));
+}

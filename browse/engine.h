@@ -1,0 +1,131 @@
+// Inside the browse engine: one QNB_BROWSE call over one handle. Nothing here
+// outlives the call; what must survive until the next call lives in the
+// handle or in the engine-wide variables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "browse/qnbrowse.h"
+#include "platform/runtime/window.h"
+
+namespace qnb::detail {
+
+// ResumeStep values: where a call goes on after the caller's FormatRow answer
+// (and after ListFilling, steps 7 and 8).
+enum : std::uint8_t {
+  StepBackward = 1,
+  StepForward = 2,
+  StepCompletion = 3,
+  StepLineUp = 4,
+  StepLineDown = 5,
+  StepAppendRow = 6,
+  StepAppendOnEmpty = 7,
+  StepInsertOnEmpty = 8,
+};
+
+// Counted reads: every record the engine reads goes through these.
+bool readNext(files::KeyedFile& file);
+bool readPrevious(files::KeyedFile& file);
+bool readAt(files::KeyedFile& file, files::Key key, std::string_view position);
+
+// Value comparisons and copies between a field and a value of maybe another
+// type: numbers by value, anything else by its text without trailing blanks.
+int compareValues(const FieldRef& a, const FieldRef& b, bool upperCase);
+void assignValue(const FieldRef& dst, const FieldRef& src);
+
+struct Call {
+  Handle& h;
+  files::KeyedFile& file;
+  void* rec;
+  const rt::Layout& layout;
+  files::Key key;
+  const PageQueue& q;
+  FieldRef rangeField, rangeLow, rangeHigh;
+  bool rangeInForce = false;
+  bool textMode = false;
+  FieldRef fixedField[3], fixedValue[3];
+  int fixedCount = 0;
+  bool descending = false;
+  rt::Window* win = nullptr;
+
+  Call(Handle& h, files::KeyedFile& file, void* rec, const rt::Layout& layout, files::Key key,
+       const PageQueue& q)
+      : h(h), file(file), rec(rec), layout(layout), key(key), q(q) {}
+
+  void run();
+
+  // ---- the page queue
+  int rows() const { return q.records(q.queue); }
+  bool getRow(int n) { return n >= 1 && q.get(q.queue, n); }
+  std::string rowPosition() const;
+  void setRowPosition(std::string_view text);
+  void takeRecordPosition() { setRowPosition(file.position(key)); }
+
+  // ---- the file
+  void clearRecord(int mode) { rt::clearRecord(layout, rec, mode); }
+  bool rereadRow(int row);
+  bool standOn(bool forward);
+  bool outside() const;
+  void copyFixed();
+  void positionAtRangeStart();
+  void positionAtRangeEnd();
+
+  // ---- the list and its window
+  int event() const { return win ? win->event() : 0; }
+  int keyCode() const { return win ? win->keyCode() : 0; }
+  void consumeKey() {
+    if (win) win->setKeyCode(0);
+  }
+  int highlighted();
+  void highlight(int row);
+  void focusList();
+  void focusList(int row);
+  void setThumb(int position);
+  void bump();
+  void recordActive();
+  void editFocusBack();
+  void postToList(int ev);
+
+  // ---- steps
+  void formatRow(std::uint8_t step) {
+    h.State = FormatRow;
+    h.ResumeStep = step;
+  }
+  bool takeRejected();
+  void resume(std::uint8_t step);
+  void reset();
+  void reloadAroundHighlight();
+  void load();
+  void backward();
+  void startForward();
+  void forward();
+  void completion();
+  void completionRead();
+  void endLoad();
+  void finish();
+  void redrawDecision();
+  void postRedraw();
+
+  void onEvent();
+  void lineUp();
+  void lineUpRead();
+  void atTop();
+  void lineDown();
+  void lineDownRead();
+  void atBottom();
+  void pageUp();
+  void pageDown();
+  void goTop();
+  void goBottom();
+  void thumbDragged();
+  void keyPressed();
+
+  void request(int ev, bool pageHasRows = false);
+  void openBlankRow();
+  void appendContinue();
+  void appendRow();
+  void refreshAfterUpdate();
+};
+
+}  // namespace qnb::detail

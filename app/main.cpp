@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/frame.h"
+#include "exercises/exercise_commands.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/single_instance.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   qtb::SingleInstance instance(QStringLiteral("vantor-demo"));
   if (instance.handOver()) return 0;  // the running copy came to the front
 
+  InstallExerciseCommands();
   qtb::QtBackend backend;
   instance.onActivate([&backend](const QString& token) { backend.activateProgram(token); });
   return backend.run(PROGRAM);

@@ -196,12 +196,6 @@ ListWidget::ListWidget(int windowId, int control, QWidget* parent)
 
 rt::Window* ListWidget::window() const { return rt::findWindow(windowId_); }
 
-int ListWidget::rowsThatFit() const {
-  int rowH = view_->sizeHintForRow(0);
-  if (rowH <= 0) rowH = view_->fontMetrics().height() + 2;
-  return std::max(1, view_->viewport()->height() / rowH);
-}
-
 void ListWidget::sync(const rt::Control& c, const Units& units) {
   bool imm = c.def.imm;
   if (imm != imm_ || (imm && !bar_)) {
@@ -227,7 +221,9 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
   if (reset) {
     const auto& cols = model_->columns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i)
-      view_->setColumnWidth(i, units.px(cols[static_cast<std::size_t>(i)].width));
+      // The width is the text's; the cell's own margins come on top, as
+      // they did on the system this was drawn for.
+      view_->setColumnWidth(i, units.px(cols[static_cast<std::size_t>(i)].width) + kCellMargin);
   }
   if (bar_ && !bar_->isSliderDown()) bar_->setValue(c.thumb);
   // Highlight = the control's selected row.
@@ -293,9 +289,10 @@ bool ListWidget::eventFilter(QObject* o, QEvent* e) {
 }
 
 void ListWidget::resizeEvent(QResizeEvent* e) {
+  // The rows a list shows follow from its height in the model and the
+  // measured row height (QtBackend::measureLists), not from the widget,
+  // which may be hidden or not yet laid out when the program asks.
   QWidget::resizeEvent(e);
-  // The program asks how many rows it may fill; the real rows answer.
-  if (rt::Window* w = window(); w && w->has(control_)) w->control(control_).rowsOverride = rowsThatFit();
 }
 
 }  // namespace qtb

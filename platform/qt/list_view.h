@@ -19,6 +19,9 @@ class QScrollBar;
 
 namespace qtb {
 
+// Pixels a list cell adds to its column's text width for its own margins.
+constexpr int kCellMargin = 6;
+
 // Reads rows from the model's control on demand. Only touched on the GUI
 // thread, so only while no runtime thread runs.
 class ListModel : public QAbstractTableModel {
@@ -57,8 +60,6 @@ class ListWidget : public QWidget {
   ListModel* model() const { return model_; }
   // Mirrors the control; `units` of the window's font for column widths.
   void sync(const rt::Control& c, const Units& units);
-  // Rows that fit without scrolling (what the program may fill).
-  int rowsThatFit() const;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include "platform/qt/help_window.h"
 #include "platform/qt/units.h"
@@ -91,11 +94,34 @@ QtBackend::QtBackend() {
   rt::setBackend(this);
   // Maximised windows are as big as the screen, in the units of the usual
   // window font.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     Units u = unitsOf(mapFont(rt::Font{"MS Sans Serif", 8, 0}));
     QRect r = s->availableGeometry();
     rt::setScreenSize(u.dx(r.width()), u.dy(r.height()));
   }
+  measureLists();
+}
+
+void QtBackend::measureLists() {
+  // A program reads how many rows its list shows before the widget exists
+  // (the first page is loaded as the window opens), so the runtime learns
+  // the height of a row and of the headings here, in dialog units.
+  QFont font = mapFont(rt::Font{"MS Sans Serif", 8, 0});
+  Units u = unitsOf(font);
+  QTreeView probe;
+  probe.setFont(font);
+  probe.setRootIsDecorated(false);
+  probe.setUniformRowHeights(true);
+  QStandardItemModel model(1, 1);
+  model.setItem(0, 0, new QStandardItem(QStringLiteral("Xg")));
+  model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Xg"));
+  probe.setModel(&model);
+  int row = probe.sizeHintForRow(0);
+  int heading = probe.header()->sizeHint().height();
+  int frame = 2 * probe.frameWidth();
+  if (row > 0 && u.cy > 0)
+    rt::setListMetrics(row * 100.0 / u.cy, heading * 100.0 / u.cy, frame * 100.0 / u.cy);
 }
 
 QtBackend::~QtBackend() {

@@ -43,6 +43,8 @@ class QtBackend : public QObject, public rt::Backend {
   QtBackend& operator=(const QtBackend&) = delete;
 
   static QtBackend* instance();
+  // Tells the runtime how tall list rows and headings are, in dialog units.
+  static void measureLists();
   // True while the backend itself writes into widgets: their signals are
   // the model's echo, not the user's.
   static bool syncing();

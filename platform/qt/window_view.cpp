@@ -674,6 +674,12 @@ void WindowView::keyPressEvent(QKeyEvent* e) {
       }
     }
   }
+  if (w && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !w->def().frame &&
+      !w->resizable()) {
+    // Escape dismisses a dialog box, as the close box does.
+    rt::input::closeRequest(*w);
+    return;
+  }
   QMainWindow::keyPressEvent(e);
 }
 

@@ -147,16 +147,27 @@ Use Use::of(void* record, const Layout& layout, std::string_view fieldName) {
 
 // ---- Control --------------------------------------------------------------
 
+namespace {
+// Without a real font: a row is one line of the font plus a little space,
+// 10 dialog units, and headings take one row more.
+double gRow100 = 1000, gHeading100 = 1000, gFrame100 = 200;
+}  // namespace
+
+void setListMetrics(double row100, double heading100, double frame100) {
+  if (row100 <= 0) return;
+  gRow100 = row100;
+  gHeading100 = heading100;
+  gFrame100 = frame100;
+}
+
 int Control::visibleRows() const {
   if (rowsOverride > 0) return rowsOverride;
-  // A row is one line of the font plus a little space: 10 dialog units; a
-  // heading takes one row more.
   bool headings = false;
   for (const ListColumn& c : parseListFormat(format))
     if (!c.heading.empty()) headings = true;
-  int rows = (h - (headings ? 10 : 0) - 2) / 10;
-  if (def.hscroll) rows = (h - (headings ? 10 : 0) - 2 - 10) / 10;
-  return std::max(rows, 1);
+  double room = h * 100.0 - (headings ? gHeading100 : 0) - gFrame100;
+  if (def.hscroll) room -= gRow100;
+  return std::max(static_cast<int>(room / gRow100), 1);
 }
 
 // ---- Window ---------------------------------------------------------------

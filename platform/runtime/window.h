@@ -314,6 +314,9 @@ void closeWindowsOfThread(int thread);
 using TitleListener = std::function<void(const Window&)>;
 void setTitleListener(TitleListener listener);
 
+// Heights of a list row, a list's headings and its frame, in hundredths of
+// a dialog unit; a backend with real fonts measures them.
+void setListMetrics(double row100, double heading100, double frame100);
 // Size of the screen in dialog units, used for maximized windows.
 void setScreenSize(int w, int h);
 void resetWindows();

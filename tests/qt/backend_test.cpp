@@ -197,7 +197,7 @@ TEST_F(QtBackendTest, AnImmListReportsScrollingInsteadOfScrolling) {
   EXPECT_FALSE(tree->isHeaderHidden());
   EXPECT_EQ(tree->model()->index(1, 0).data().toString(), "Cake");
   EXPECT_EQ(tree->currentIndex().row(), 0) << "the highlight is the control's selected row";
-  EXPECT_EQ(tree->columnWidth(0), v->units().px(60));
+  EXPECT_EQ(tree->columnWidth(0), v->units().px(60) + qtb::kCellMargin);
 
   struct Case {
     Qt::Key key;

@@ -1,0 +1,4 @@
+// Fills the frame's command table with the exercise windows that exist.
+#pragma once
+
+void InstallExerciseCommands();

@@ -1,0 +1,303 @@
+#include "exercises/update_recipe.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/entry_rule.h"
+#include "app/recipe_db.h"
+#include "app/standard_warning.h"
+#include "app/window_position.h"
+#include "platform/runtime/messages.h"
+
+namespace {
+
+rt::ControlDef control(rt::ControlKind kind, const char* id, const char* text, int x, int y,
+                       int w, int h) {
+  rt::ControlDef c;
+  c.kind = kind;
+  c.id = id;
+  c.text = text;
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  return c;
+}
+
+std::string actionMessage;
+
+}  // namespace
+
+rt::WindowDef UpdateRecipeWindow() {
+  using K = rt::ControlKind;
+  rt::WindowDef d;
+  d.title = "Update Recipe Records";
+  d.w = 247;
+  d.h = 118;
+  d.font = {"MS Sans Serif", 8, 0};
+  auto no = control(K::Entry, "?RCP:RECIPENO", "", 46, 8, 30, 10);
+  no.picture = "@N_5";
+  no.use = rt::Use::of(&RCP, RCP_LAYOUT, "RCP:RECIPENO");
+  auto name = control(K::Entry, "?RCP:NAME", "", 46, 26, 84, 10);
+  name.picture = "@S20";
+  name.use = rt::Use::of(&RCP, RCP_LAYOUT, "RCP:NAME");
+  auto code = control(K::Entry, "?RCP:CODE", "", 46, 43, 28, 10);
+  code.picture = "@S5";
+  code.use = rt::Use::of(&RCP, RCP_LAYOUT, "RCP:CODE");
+  auto type = control(K::DropList, "?TYPELIST", "", 46, 62, 50, 12);
+  type.from = "Main|Side|Dessert";
+  type.drop = 3;
+  auto ok = control(K::Button, "?OK", "OK", 6, 86, 40, 12);
+  ok.defaultButton = true;
+  ok.acceptAll = true;
+  auto cancel = control(K::Button, "?CANCEL", "Cancel", 51, 86, 40, 12);
+  auto message = control(K::String, "?ACTIONMESSAGE", "", 96, 88, 140, 10);
+  message.picture = "@S40";
+  message.use = rt::Use::of(actionMessage);
+  d.controls = {
+      control(K::Prompt, "?RCP:RECIPENO:PROMPT", "&Recipe#:", 12, 9, 32, 10),
+      no,
+      control(K::Prompt, "?RCP:NAME:PROMPT", "&Name:", 19, 27, 25, 10),
+      name,
+      control(K::Prompt, "?RCP:CODE:PROMPT", "&Code:", 22, 46, 22, 10),
+      code,
+      control(K::Prompt, "?TYPELIST:PROMPT", "&Type:", 22, 63, 22, 10),
+      type,
+      ok,
+      cancel,
+      message,
+  };
+  return d;
+}
+
+namespace {
+
+bool sameRecord(const RCP_RECORD& a, const RCP_RECORD& b) {
+  return std::memcmp(&a, &b, sizeof(RCP_RECORD)) == 0;
+}
+
+// Reserves a number for a new recipe by adding the record at once. Returns
+// false when the user gave up after the numbering kept failing.
+bool numberNewRecipe(RCP_RECORD& saved, files::RecordId& reserved) {
+  RCP = saved;
+  saved = RCP;
+  int attempts = 0;
+  for (;;) {
+    long next = 1;
+    if (RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous()) next = RCP.RECIPENO + 1;
+    RCP = saved;
+    RCP.RECIPENO = next;
+    saved = RCP;
+    if (RECIPE.add()) {
+      reserved = RECIPE.current();
+      return true;
+    }
+    if (++attempts < 3) continue;
+    if (StandardWarning(25) == rt::BUTTON_RETRY) {
+      attempts = 0;
+      continue;
+    }
+    return false;
+  }
+}
+
+// After a duplicate-key error: the first key, in the order of the keys, on
+// which the buffer's value is already held by a record other than ours.
+std::string clashingKey(const RCP_RECORD& mine, files::RecordId ours) {
+  struct Candidate {
+    files::Key key;
+    const char* label;
+  };
+  const Candidate keys[] = {{RCP_KEY_RECIPENO, "RCP:Key_RecipeNo"},
+                            {RCP_KEY_NAME, "RCP:Key_Name"},
+                            {RCP_KEY_CODE, "RCP:Key_Code"}};
+  std::string found;
+  for (const Candidate& c : keys) {
+    RCP = mine;
+    if (!RECIPE.setAt(c.key)) continue;
+    while (found.empty() && RECIPE.next()) {
+      RCP_RECORD other = RCP;
+      const files::KeyDef& kd = RECIPE.keyDef(c.key.number);
+      bool equal = true;
+      for (const std::string& comp : kd.components) {
+        const rt::Field& f = RCP_LAYOUT.fields[static_cast<std::size_t>(RCP_LAYOUT.find(comp))];
+        if (rt::compareField(f, &other, &mine, kd.noCase) != 0) equal = false;
+      }
+      if (!equal) break;
+      if (RECIPE.current() != ours) found = c.label;
+    }
+    if (!found.empty()) break;
+  }
+  RCP = mine;
+  return found;
+}
+
+}  // namespace
+
+void UPDATERECIPE() {
+  EntryRule entry;
+  long requested = entry.requested;
+  const long entryRequest = requested;
+  long response = 2;
+  bool opened = false;
+  bool initialised = false;
+  files::RecordId reserved = 0;  // the record that holds a new number
+  RCP_RECORD saved{};
+  RCP_RECORD shown{};  // what the form showed before the user edited it
+  rt::Window w(UpdateRecipeWindow());
+
+  CheckOpen(RECIPE);
+  saved = RCP;
+
+  auto finish = [&] {
+    // A reserved number that never became a recipe is given up.
+    if (entryRequest == 1 && reserved != 0 && response != 1) {
+      RCP_RECORD keep = RCP;
+      if (RECIPE.get(reserved)) RECIPE.erase();
+      RCP = keep;
+    }
+    ReleaseFile(RECIPE);
+    if (opened) {
+      SaveWindowPosition("RKDEMO.INI", "UpdateRecipe");
+      w.close();
+    }
+    entry.response = response;
+  };
+
+  if (requested == 1) {
+    if (!numberNewRecipe(saved, reserved)) {
+      response = 2;
+      finish();
+      return;
+    }
+  }
+
+  if (requested == 3) {
+    if (StandardWarning(32) == rt::BUTTON_OK) {
+      for (;;) {
+        rt::setBusyCursor(true);
+        long failed = DeleteRecipe();
+        rt::setBusyCursor(false);
+        if (!failed) {
+          response = 1;
+          break;
+        }
+        if (StandardWarning(18) != rt::BUTTON_YES) break;
+      }
+    }
+    finish();
+    return;
+  }
+
+  w.open();
+  opened = true;
+  RestoreWindowPosition("RKDEMO.INI", "UpdateRecipe");
+  if (RCP.TYPE != 0) {
+    w.setSelected(URC_TYPELIST, static_cast<int>(RCP.TYPE));
+  } else {
+    w.setSelected(URC_TYPELIST, 1);
+    RCP.TYPE = 1;
+  }
+  // The course the form chose for a record without one is not a user's edit.
+  shown = saved;
+  shown.TYPE = RCP.TYPE;
+  actionMessage = requested == 1 ? "Record will be Added" : "Record will be Changed";
+  w.display();
+
+  auto complete = [&]() -> bool {  // true: the form closes
+    if (requested == 1) {
+      RCP_RECORD mine = RCP;
+      // Write the user's values over the record that reserved the number.
+      bool stored = RECIPE.get(reserved);
+      RCP = mine;
+      if (stored && RECIPE.put()) {
+        response = 1;
+        return true;
+      }
+      if (files::errorCode() == files::ERR_DUPLICATE) {
+        std::string key = clashingKey(mine, reserved);
+        if (key.empty()) key = files::errorKey();
+        RCP = mine;
+        StandardWarning(24, key);
+      } else {
+        RCP = mine;
+        StandardWarning(14);
+      }
+      w.select(URC_RECIPENO);
+      return false;
+    }
+    if (requested == 2) {
+      response = 2;
+      for (;;) {
+        rt::setBusyCursor(true);
+        long failed = PutRecipe(saved);
+        rt::setBusyCursor(false);
+        if (!failed) {
+          response = 1;
+          return true;
+        }
+        long answer = StandardWarning(16);
+        if (answer == rt::BUTTON_YES) continue;
+        if (answer == rt::BUTTON_NO) return true;
+        w.select(URC_RECIPENO);
+        return false;
+      }
+    }
+    return true;
+  };
+
+  while (w.accept()) {
+    switch (w.event()) {
+      case rt::EVENT_OPENWINDOW:
+        if (!initialised) {
+          w.display();
+          initialised = true;
+        }
+        w.select(URC_RECIPENO);
+        break;
+      case rt::EVENT_GAINFOCUS:
+        if (!initialised) initialised = true;
+        w.display();
+        break;
+      case rt::EVENT_CLOSEWINDOW:
+        if (response != 1 && (requested == 1 || requested == 2)) {
+          w.update();
+          if (!sameRecord(RCP, shown)) {
+            long answer = StandardWarning(33);
+            if (answer == rt::BUTTON_YES) {
+              w.cycle();
+              w.post(rt::EVENT_ACCEPTED, URC_OK);
+            } else if (answer == rt::BUTTON_CANCEL) {
+              w.cycle();
+              w.select(URC_RECIPENO);
+            }
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    if (w.event() != rt::EVENT_ACCEPTED && w.event() != rt::EVENT_NEWSELECTION) continue;
+    switch (w.field()) {
+      case URC_TYPELIST:
+        RCP.TYPE = w.selected(URC_TYPELIST);
+        break;
+      case URC_OK:
+        if (w.event() == rt::EVENT_ACCEPTED) {
+          RCP.TYPE = w.selected(URC_TYPELIST) ? w.selected(URC_TYPELIST) : RCP.TYPE;
+          if (complete()) w.post(rt::EVENT_CLOSEWINDOW);
+          w.display();
+        }
+        break;
+      case URC_CANCEL:
+        if (w.event() == rt::EVENT_ACCEPTED) {
+          response = 2;
+          w.post(rt::EVENT_CLOSEWINDOW);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  finish();
+}

@@ -1,0 +1,332 @@
+// The beginning browse over the sample recipes, end to end and headless:
+// the list, locating by typing and searching, and the update form behind
+// Insert, Change and Delete.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/entry_rule.h"
+#include "app/frame.h"
+#include "exercises/exercise_commands.h"
+#include "app/recipe_db.h"
+#include "app/sample_data.h"
+#include "browse/qnbrowse.h"
+#include "exercises/browse_beginning.h"
+#include "exercises/update_recipe.h"
+#include "platform/headless/desk.h"
+#include "platform/runtime/queue.h"
+#include "platform/runtime/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BeginningBrowse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("beginning-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    files::setDataFolder(dir);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    rt::shutdown();
+    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
+    files::setDataFolder({});
+    fs::remove_all(dir);
+  }
+  void sampleData() {
+    std::string report;
+    ASSERT_TRUE(MakeSampleData(fs::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report))
+        << report;
+  }
+
+  void openBrowse(int request = 0) {
+    desk.start([request] {
+      REQUESTCODE = request;
+      rt::start(BROWSEBEGINNING, 25000);
+      // The program body waits in a window of its own, as the frame does.
+      rt::WindowDef d;
+      d.title = "body";
+      rt::Window body(d);
+      body.open();
+      while (body.accept()) {
+      }
+    });
+    browse = desk.window("Beginning Browse Exercise");
+    ASSERT_NE(browse, nullptr);
+  }
+
+  // The rows the list shows: the Name column, top to bottom.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    const rt::ListSource* q = browse->control(BB_LIST).from;
+    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, 1));
+    return out;
+  }
+  std::string highlighted() const {
+    const rt::ListSource* q = browse->control(BB_LIST).from;
+    return q ? q->cell(browse->selected(BB_LIST), 1) : "";
+  }
+  std::string column(int row, int col) const {
+    return browse->control(BB_LIST).from->cell(row, col);
+  }
+  long recipeCount() {
+    CheckOpen(RECIPE);
+    long n = RECIPE.records();
+    ReleaseFile(RECIPE);
+    return n;
+  }
+
+  fs::path dir;
+  hl::Desk desk;
+  rt::Window* browse = nullptr;
+};
+
+TEST_F(BeginningBrowse, TheFrameMenuStartsAnIndependentCopyEachTime) {
+  sampleData();
+  InstallExerciseCommands();
+  desk.start(PROGRAM);
+  rt::Window* frame = desk.window("Vantor Templates Demonstration");
+  ASSERT_NE(frame, nullptr);
+  rt::Window* splash = desk.window("Vantor Templates Demo");
+  ASSERT_NE(splash, nullptr);
+  desk.click(splash, "?CLOSE:1");
+  desk.menu(frame, "?BEGINNING");
+  desk.menu(frame, "?BEGINNING");
+  std::vector<rt::Window*> browses;
+  for (rt::Window* w : desk.windows())
+    if (w->title() == "Beginning Browse Exercise") browses.push_back(w);
+  ASSERT_EQ(browses.size(), 2u);
+  EXPECT_NE(browses[0]->thread(), frame->thread());
+  EXPECT_NE(browses[0]->thread(), browses[1]->thread());
+  EXPECT_FALSE(frame->held()) << "the frame goes on taking commands";
+  // Each has its own page: moving one leaves the other where it was.
+  browse = browses[0];
+  desk.press(browse, "?LIST", rt::key('r'));
+  EXPECT_EQ(highlighted(), "Rice Pilaf");
+  browse = browses[1];
+  EXPECT_EQ(highlighted(), "Apple Pie");
+  desk.click(browses[0], "?CLOSE");
+  desk.click(browses[1], "?CLOSE");
+  EXPECT_EQ(RECIPE_USECOUNT, 0);
+}
+
+TEST_F(BeginningBrowse, AnEmptyFileShowsAnEmptyListAndInsertStillWorks) {
+  openBrowse();
+  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(browse->disabled(BB_CHANGE));
+  EXPECT_TRUE(browse->disabled(BB_DELETE));
+  EXPECT_TRUE(browse->disabled(BB_SELECT)) << "Select is for lookups only";
+  desk.click(browse, "?INSERT");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  desk.type(form, "?RCP:NAME", "Toast");
+  desk.type(form, "?RCP:CODE", "TOAST");
+  desk.choose(form, "?TYPELIST", 2);
+  desk.click(form, "?OK");
+  EXPECT_EQ(names(), std::vector<std::string>({"Toast"}));
+  EXPECT_EQ(column(1, 3), "Side");
+  EXPECT_FALSE(browse->disabled(BB_CHANGE));
+  EXPECT_FALSE(browse->disabled(BB_DELETE));
+}
+
+TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
+  sampleData();
+  openBrowse();
+  int page = browse->visibleRows(BB_LIST);
+  ASSERT_GE(page, 5);
+  std::vector<std::string> rows = names();
+  ASSERT_EQ(static_cast<int>(rows.size()), page);
+  EXPECT_EQ(rows[0], "Apple Pie");
+  EXPECT_EQ(highlighted(), "Apple Pie");
+  EXPECT_EQ(browse->focus(), BB_LIST);
+  EXPECT_EQ(rt::trimRight(browse->text(BB_NAME)), "Apple Pie") << "the entries show the highlighted record";
+
+  // A letter jumps to the first name from there on.
+  desk.press(browse, "?LIST", rt::key('b'));
+  EXPECT_EQ(highlighted(), "Baked Beans");
+  // A keypad digit locates like the digit; no name starts with one, so the
+  // list starts at the first name after the digits.
+  desk.press(browse, "?LIST", rt::KEY_PAD0 + 7);
+  EXPECT_EQ(highlighted(), "Apple Pie");
+  desk.press(browse, "?LIST", rt::key('r') | rt::KEY_SHIFT);
+  EXPECT_EQ(highlighted(), "Rice Pilaf");
+
+  // A search beyond the last name shows the end of the list.
+  int beepsBefore = desk.beeps();
+  desk.type(browse, "?SEARCH", "Zzz");
+  EXPECT_EQ(names().back(), "Vegetable Lasagna");
+  EXPECT_EQ(highlighted(), "Vegetable Lasagna");
+  EXPECT_EQ(browse->text(BB_SEARCH), "") << "the search entry is cleared";
+  EXPECT_EQ(browse->control(BB_LIST).thumb, 100);
+  EXPECT_GT(desk.beeps(), beepsBefore);
+
+  // Insert: the highest number plus one, shown on the highlighted row.
+  long before = recipeCount();
+  desk.click(browse, "?INSERT");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(browse->held());
+  desk.type(form, "?RCP:NAME", "Meat Balls");
+  desk.type(form, "?RCP:CODE", "MBALL");
+  desk.click(form, "?OK");
+  EXPECT_EQ(recipeCount(), before + 1);
+  EXPECT_EQ(highlighted(), "Meat Balls");
+  EXPECT_EQ(static_cast<long>(RCP.RECIPENO), 34);
+
+  // Change it.
+  desk.click(browse, "?CHANGE");
+  form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  desk.type(form, "?RCP:NAME", "Meat Balls Royal");
+  desk.click(form, "?OK");
+  EXPECT_EQ(highlighted(), "Meat Balls Royal");
+
+  // A duplicate name keeps the form open and names the key.
+  desk.click(browse, "?CHANGE");
+  form = desk.window("Update Recipe Records");
+  desk.type(form, "?RCP:NAME", "Lasagna");
+  desk.clearAsked();
+  desk.answers({rt::BUTTON_OK});
+  desk.click(form, "?OK");
+  // A change goes through PutRecipe, which reports the file's own error.
+  ASSERT_FALSE(desk.asked().empty());
+  desk.answers({rt::BUTTON_NO, rt::BUTTON_NO});
+  desk.click(form, "?CANCEL");
+  EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
+  EXPECT_EQ(highlighted(), "Meat Balls Royal");
+
+  // Cancel an edited insert: asked to save, "No" leaves nothing behind and
+  // the number is reused by the next insert.
+  desk.clearAsked();
+  desk.click(browse, "?INSERT");
+  form = desk.window("Update Recipe Records");
+  desk.type(form, "?RCP:NAME", "Never Saved");
+  desk.answers({rt::BUTTON_NO});
+  desk.click(form, "?CANCEL");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text, "Do you want to save the changes to this record?");
+  EXPECT_EQ(recipeCount(), before + 1);
+  EXPECT_EQ(highlighted(), "Meat Balls Royal") << "a cancelled insert leaves the list as it was";
+
+  desk.click(browse, "?INSERT");
+  form = desk.window("Update Recipe Records");
+  EXPECT_NE(form->text(URC_RECIPENO).find("35"), std::string::npos) << form->text(URC_RECIPENO);
+  desk.type(form, "?RCP:NAME", "Lasagna");
+  desk.type(form, "?RCP:CODE", "LASG2");
+  desk.clearAsked();
+  desk.click(form, "?OK");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text,
+            "Adding this record creates a duplicate entry for the key:RCP:Key_Name");
+  ASSERT_NE(desk.window("Update Recipe Records"), nullptr) << "the form stays open";
+  desk.answers({rt::BUTTON_NO});
+  desk.click(form, "?CANCEL");
+
+  // Delete with confirmation: the list is rebuilt around the row.
+  desk.clearAsked();
+  desk.answers({rt::BUTTON_OK});
+  desk.click(browse, "?DELETE");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].caption, "Confirm Delete");
+  EXPECT_EQ(recipeCount(), before);
+  for (const std::string& n : names()) EXPECT_NE(n, "Meat Balls Royal");
+  EXPECT_FALSE(highlighted().empty());
+
+  desk.click(browse, "?CLOSE");
+  EXPECT_EQ(desk.window("Beginning Browse Exercise"), nullptr);
+  EXPECT_EQ(RECIPE_USECOUNT, 0) << "the last user closes the file";
+}
+
+TEST_F(BeginningBrowse, AsALookupForDessertsItListsOnlyCourseThreeAndSelects) {
+  sampleData();
+  RECIPETYPEFILTER = "3";
+  long response = -1;
+  std::string chosen;
+  desk.start([&] {
+    REQUESTCODE = REQUEST_SELECT;
+    BROWSEBEGINNING();
+    response = RESPONSECODE;
+    chosen = RCP.NAME.str();
+  });
+  browse = desk.window("Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  EXPECT_FALSE(browse->disabled(BB_SELECT));
+  std::vector<std::string> rows = names();
+  ASSERT_FALSE(rows.empty());
+  for (int r = 1; r <= static_cast<int>(rows.size()); ++r) EXPECT_EQ(column(r, 3), "Dessert") << r;
+  EXPECT_EQ(rows[0], "Apple Pie");
+  EXPECT_EQ(rows[1], "Banana Bread");
+  desk.selectRow(browse, "?LIST", 2);
+  desk.click(browse, "?SELECT");
+  EXPECT_EQ(response, RESPONSE_COMPLETED);
+  EXPECT_EQ(chosen, "Banana Bread");
+
+  // A double-click answers the lookup as well.
+  desk.start([&] {
+    REQUESTCODE = REQUEST_SELECT;
+    BROWSEBEGINNING();
+    response = RESPONSECODE;
+    chosen = RCP.NAME.str();
+  });
+  browse = desk.window("Beginning Browse Exercise");
+  desk.doubleClick(browse, "?LIST", 3);
+  EXPECT_EQ(response, RESPONSE_COMPLETED);
+  EXPECT_EQ(chosen, rows[2]);
+}
+
+TEST_F(BeginningBrowse, TwoWindowsAndAChangeFromTheOtherStation) {
+  sampleData();
+  desk.start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  std::vector<rt::Window*> browses;
+  for (rt::Window* w : desk.windows())
+    if (w->title() == "Beginning Browse Exercise") browses.push_back(w);
+  ASSERT_EQ(browses.size(), 2u);
+  rt::Window* first = browses[0];
+  rt::Window* second = browses[1];
+  EXPECT_NE(first->thread(), second->thread());
+
+  // Both open the same recipe for a change; the first saves.
+  desk.click(first, "?CHANGE");
+  rt::Window* form1 = desk.window("Update Recipe Records");
+  ASSERT_NE(form1, nullptr);
+  desk.click(second, "?CHANGE");
+  rt::Window* form2 = desk.window("Update Recipe Records");
+  ASSERT_NE(form2, nullptr);
+  ASSERT_NE(form1, form2);
+  desk.type(form1, "?RCP:CODE", "FIRST");
+  desk.click(form1, "?OK");
+  EXPECT_EQ(desk.window("Update Recipe Records"), form2);
+
+  // The second is refused: the record was changed by another station.
+  desk.clearAsked();
+  desk.type(form2, "?RCP:CODE", "SECND");
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO, rt::BUTTON_NO});
+  desk.click(form2, "?OK");
+  ASSERT_GE(desk.asked().size(), 2u);
+  EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
+  EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
+  CheckOpen(RECIPE);
+  RCP.NAME = "Apple Pie";
+  ASSERT_TRUE(RECIPE.setAt(RCP_KEY_NAME) && RECIPE.next());
+  EXPECT_EQ(RCP.CODE.str(), "FIRST");
+  ReleaseFile(RECIPE);
+}
+
+}  // namespace

@@ -2,5 +2,11 @@
 
 #include "app/frame.h"
 #include "exercises/browse_beginning.h"
+#include "exercises/popup_controls.h"
+#include "exercises/popup_example.h"
 
-void InstallExerciseCommands() { FRAMECOMMANDS.BROWSEBEGINNING = BROWSEBEGINNING; }
+void InstallExerciseCommands() {
+  FRAMECOMMANDS.BROWSEBEGINNING = BROWSEBEGINNING;
+  FRAMECOMMANDS.POPUPEXAMPLE = POPUPEXAMPLE;
+  FRAMECOMMANDS.POPUPCONTROLS = POPUPCONTROLS;
+}

@@ -1,0 +1,12 @@
+// The one QApplication of this test program.
+#pragma once
+
+#include <QApplication>
+
+inline QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_qt_popup";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}

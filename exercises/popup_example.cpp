@@ -69,6 +69,7 @@ rt::WindowDef PopupExampleWindow() {
   auto hint = control(K::String, "?STRING1", "Click Right Mouse Button on List Box for Menu", -1, 114, 221, 11);
   hint.color = 0xFF0000;
   hint.font = {"MS Sans Serif", 16, 0};
+  hint.align = 'C';
   d.controls = {
       list,
       control(K::Button, "?CLOSE", "Close", 176, 5, 40, 10),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -488,7 +489,8 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
   if (wd->geometry() != r) wd->setGeometry(r);
   QFont f = mapFont(c.font, w.def().font);
-  if (wd->font() != f) wd->setFont(f);
+  bool label = c.def.kind == K::Prompt || c.def.kind == K::String;
+  if (!label && wd->font() != f) wd->setFont(f);
   if (wd->isEnabled() == c.disabled) wd->setEnabled(!c.disabled);
   if (c.color >= 0 || c.background >= 0) {
     QPalette p = wd->palette();
@@ -507,7 +509,16 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   switch (c.def.kind) {
     case K::Prompt:
     case K::String: {
-      setIfDifferent(static_cast<QLabel*>(wd), text);
+      auto* l = static_cast<QLabel*>(wd);
+      setIfDifferent(l, text);
+      Qt::Alignment a = c.def.align == 'C' ? Qt::AlignHCenter : c.def.align == 'R' ? Qt::AlignRight : Qt::AlignLeft;
+      if (l->alignment() != (a | Qt::AlignVCenter)) l->setAlignment(a | Qt::AlignVCenter);
+      // The installed fonts run wider than the ones the windows were laid
+      // out for: a text that would be cut off by its box is set smaller.
+      QFont fit = f;
+      while (fit.pointSizeF() > 6 && QFontMetrics(fit).horizontalAdvance(text) > r.width())
+        fit.setPointSizeF(fit.pointSizeF() - 0.5);
+      if (l->font() != fit) l->setFont(fit);
       break;
     }
     case K::Entry: {

@@ -82,6 +82,7 @@ struct ControlDef {
   int drop = 0;            // rows of a dropped list
   int rangeLow = 0, rangeHigh = 0, step = 1;  // spin
   int color = -1, background = -1;            // 0xRRGGBB, -1 = default
+  char align = 'L';                           // texts: 'L' left, 'C' centred, 'R' right
 };
 
 struct MenuItemDef {

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libgtest-dev googletest libgmock-dev libbenchmark-dev
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth openbox x11-utils xdotool xdg-utils
   fonts-dejavu-core fonts-liberation
 )
 

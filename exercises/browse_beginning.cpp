@@ -18,6 +18,8 @@ files::String<3> RECIPETYPEFILTER = [] {
 
 namespace {
 
+using rt::control;
+
 #pragma pack(push, 1)
 struct BeginningRow {
   files::String<20> Name;
@@ -34,18 +36,6 @@ const rt::Layout kRowLayout{"",
                              {"Type", rt::FieldType::String, 25, 7},
                              {"Position", rt::FieldType::String, 32, files::kPositionSize}}};
 
-rt::ControlDef control(rt::ControlKind kind, const char* id, const char* text, int x, int y,
-                       int w, int h) {
-  rt::ControlDef c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
 
 // The window's variables live as long as one copy of the window; every copy
 // runs on its own thread, so they are per thread.

@@ -8,6 +8,8 @@
 
 namespace {
 
+using rt::control;
+
 using rt::ControlDef;
 using rt::ControlKind;
 
@@ -29,17 +31,6 @@ const rt::Layout kTestList{"TL", sizeof(TestEntry), {{"TL:TEXT", rt::FieldType::
 
 const char* const kSpinLongText = "Spin Text Was &Changed at Runtime - Try Selecting this Option";
 
-ControlDef control(ControlKind kind, const char* id, const char* text, int x, int y, int w, int h) {
-  ControlDef c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
 
 ControlDef blueText(const char* id, const char* text, int x, int y, int w, int h) {
   ControlDef c = control(ControlKind::String, id, text, x, y, w, h);

@@ -14,6 +14,8 @@
 
 namespace {
 
+using rt::control;
+
 #pragma pack(push, 1)
 struct PopupRow {
   files::String<20> Name;
@@ -34,18 +36,6 @@ const char* const kMenu =
 // Items of the menu above.
 enum : int { ITEM_INSERT = 1, ITEM_CHANGE, ITEM_DELETE, ITEM_ALL = 6, ITEM_BEEF, ITEM_CHICKEN };
 
-rt::ControlDef control(rt::ControlKind kind, const char* id, const char* text, int x, int y,
-                       int w, int h) {
-  rt::ControlDef c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

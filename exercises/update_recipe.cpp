@@ -11,18 +11,8 @@
 
 namespace {
 
-rt::ControlDef control(rt::ControlKind kind, const char* id, const char* text, int x, int y,
-                       int w, int h) {
-  rt::ControlDef c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
+using rt::control;
+
 
 std::string actionMessage;
 

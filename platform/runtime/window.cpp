@@ -107,6 +107,18 @@ const char* kindName(ControlKind k) {
   return "?";
 }
 
+ControlDef control(ControlKind kind, std::string id, std::string text, int x, int y, int w, int h) {
+  ControlDef c;
+  c.kind = kind;
+  c.id = std::move(id);
+  c.text = std::move(text);
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  return c;
+}
+
 // ---- Use ------------------------------------------------------------------
 
 std::string Use::get() const {

@@ -85,6 +85,9 @@ struct ControlDef {
   char align = 'L';                           // texts: 'L' left, 'C' centred, 'R' right
 };
 
+// A control of a kind at a place (dialog units); the rest is set after.
+ControlDef control(ControlKind kind, std::string id, std::string text, int x, int y, int w, int h);
+
 struct MenuItemDef {
   enum class Type { Item, Menu, Separator };
   Type type = Type::Item;

@@ -17,6 +17,7 @@
 #include "exercises/browse_beginning.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
+#include "tests/exercises/recipe_folder.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 
@@ -24,28 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BeginningBrowse : public ::testing::Test {
+class BeginningBrowse : public RecipeFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("beginning-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::setDataFolder(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    rt::shutdown();
-    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
-    files::setDataFolder({});
-    fs::remove_all(dir);
-  }
-  void sampleData() {
-    std::string report;
-    ASSERT_TRUE(MakeSampleData(fs::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report))
-        << report;
-  }
 
   void openBrowse(int request = 0) {
     desk.start([request] {
@@ -84,7 +65,6 @@ class BeginningBrowse : public ::testing::Test {
     return n;
   }
 
-  fs::path dir;
   hl::Desk desk;
   rt::Window* browse = nullptr;
 };

@@ -13,28 +13,15 @@
 #include "app/recipe_db.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
+#include "tests/exercises/recipe_folder.h"
 #include "platform/runtime/window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class UpdateRecipeForm : public ::testing::Test {
+class UpdateRecipeForm : public RecipeFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("update-recipe-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::setDataFolder(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
-    files::setDataFolder({});
-    fs::remove_all(dir);
-  }
 
   // Adds recipes straight to the file, as another program would have.
   void addRecipes(std::initializer_list<std::tuple<int, const char*, const char*, int>> rows) {
@@ -82,7 +69,6 @@ class UpdateRecipeForm : public ::testing::Test {
 
   rt::Window* form() { return desk.window("Update Recipe Records"); }
 
-  fs::path dir;
   hl::Desk desk;
   long response = -1;
 };

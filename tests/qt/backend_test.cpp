@@ -51,18 +51,6 @@ std::ostream& operator<<(std::ostream& o, const Seen& s) {
   return o << "{" << s.event << "," << s.field << "," << s.key << "}";
 }
 
-ControlDef control(ControlKind k, const std::string& id, const std::string& text, int x, int y, int w, int h) {
-  ControlDef c;
-  c.kind = k;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
-
 #pragma pack(push, 1)
 struct Row {
   char name[10];

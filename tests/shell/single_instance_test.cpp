@@ -81,9 +81,10 @@ class SingleInstance : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!onPath("xdotool") || !onPath("xprop")) GTEST_SKIP() << "xdotool and xprop are needed";
-    display_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    if (display_.empty()) {
-      if (!onPath("Xvfb")) GTEST_SKIP() << "no display and no Xvfb";
+    // Always a display of its own: the test counts the program's windows,
+    // which another test (or the user's desktop) must not add to.
+    {
+      if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
       // Xvfb picks a free display itself and tells its number once it is
       // ready, so parallel tests never fight over one.
       int fds[2];

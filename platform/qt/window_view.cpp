@@ -706,7 +706,12 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
       QAction* a = menu->activeAction();
       if (w && a) {
         const rt::Control& c = w->control(a->property(kControl).toInt());
-        if (!c.def.tip.empty()) rt::help(w->def().helpFile, c.def.tip);
+        if (!c.def.tip.empty()) {
+          // The menu gives way to the help window, as a highlighted item's
+          // F1 does on the desktop this was made for.
+          while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+          rt::help(w->def().helpFile, c.def.tip);
+        }
         return true;
       }
     }

@@ -149,6 +149,8 @@ void key(Window& w, int f, int code) {
       case KEY_END:
       case KEY_CTRL | KEY_END:
       case KEY_CTRL | KEY_PGDN: w.post(EVENT_SCROLLBOTTOM, f, code); return;
+      // The list's locate request: the window offers its search field.
+      case KEY_CTRL | 'F': w.post(EVENT_LOCATE, f, code); return;
       default: w.post(EVENT_PREALERTKEY, f, code); return;
     }
   }

@@ -139,6 +139,10 @@ TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
   desk.press(browse, "?LIST", rt::key('r') | rt::KEY_SHIFT);
   EXPECT_EQ(highlighted(), "Rice Pilaf");
 
+  // The list's locate request offers the search entry.
+  desk.press(browse, "?LIST", rt::KEY_CTRL | rt::key('f'));
+  EXPECT_EQ(browse->focus(), BB_SEARCH);
+
   // A search beyond the last name shows the end of the list.
   int beepsBefore = desk.beeps();
   desk.type(browse, "?SEARCH", "Zzz");

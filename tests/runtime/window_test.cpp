@@ -232,7 +232,8 @@ TEST(WindowModel, ListKeysScrollLocallyOrReachTheProgram) {
   for (Case c : {Case{KEY_UP, EVENT_SCROLLUP}, Case{KEY_DOWN, EVENT_SCROLLDOWN},
                  Case{KEY_PGUP, EVENT_PAGEUP}, Case{KEY_PGDN, EVENT_PAGEDOWN},
                  Case{KEY_CTRL | KEY_HOME, EVENT_SCROLLTOP}, Case{KEY_CTRL | KEY_END, EVENT_SCROLLBOTTOM},
-                 Case{key('B'), EVENT_PREALERTKEY}, Case{KEY_INSERT, EVENT_PREALERTKEY}}) {
+                 Case{KEY_CTRL | key('F'), EVENT_LOCATE}, Case{key('B'), EVENT_PREALERTKEY},
+                 Case{KEY_INSERT, EVENT_PREALERTKEY}}) {
     events.clear();
     desk.press(w, "?IMM", c.key);
     ASSERT_FALSE(events.empty()) << c.key;

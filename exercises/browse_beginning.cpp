@@ -143,29 +143,9 @@ void BROWSEBEGINNING() {
           break;
         }
         case qnb::InsertRequest:
-          rt::clearRecord(RCP_LAYOUT, &RCP);
-          REQUESTCODE = REQUEST_INSERT;
-          UPDATERECIPE();
-          if (RESPONSECODE == RESPONSE_COMPLETED) {
-            h.State = qnb::Reset;
-            h.RefreshMode = 1;
-          }
-          break;
         case qnb::ChangeRequest:
-          REQUESTCODE = REQUEST_CHANGE;
-          UPDATERECIPE();
-          if (RESPONSECODE == RESPONSE_COMPLETED) {
-            h.State = qnb::Reset;
-            h.RefreshMode = 1;
-          }
-          break;
         case qnb::DeleteRequest:
-          REQUESTCODE = REQUEST_DELETE;
-          UPDATERECIPE();
-          if (RESPONSECODE == RESPONSE_COMPLETED) {
-            h.State = qnb::Reset;
-            h.TargetRow = 1;
-          }
+          ServeRecipeRequest(h);
           break;
         case qnb::RecordSelected:
           entry.response = RESPONSE_COMPLETED;

@@ -7,6 +7,7 @@
 #include "app/recipe_db.h"
 #include "app/standard_warning.h"
 #include "app/window_position.h"
+#include "browse/qnbrowse.h"
 #include "platform/runtime/messages.h"
 
 namespace {
@@ -290,4 +291,33 @@ void UPDATERECIPE() {
     }
   }
   finish();
+}
+
+bool ServeRecipeRequest(qnb::Handle& h) {
+  switch (h.State) {
+    case qnb::InsertRequest:
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+      REQUESTCODE = REQUEST_INSERT;
+      break;
+    case qnb::ChangeRequest:
+      REQUESTCODE = REQUEST_CHANGE;
+      break;
+    case qnb::DeleteRequest:
+      REQUESTCODE = REQUEST_DELETE;
+      break;
+    default:
+      return false;
+  }
+  const bool deleting = h.State == qnb::DeleteRequest;
+  UPDATERECIPE();
+  if (RESPONSECODE == RESPONSE_COMPLETED) {
+    h.State = qnb::Reset;
+    // A new or changed record comes back on the highlighted row; after a
+    // delete the page is rebuilt around the row that was highlighted.
+    if (deleting)
+      h.TargetRow = 1;
+    else
+      h.RefreshMode = 1;
+  }
+  return true;
 }

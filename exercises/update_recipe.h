@@ -10,6 +10,14 @@
 
 void UPDATERECIPE();
 
+namespace qnb {
+struct Handle;
+}
+// A browse of recipes asked for an insert, change or delete (its State says
+// which): runs the form for it and, when the form completed, sets the
+// handle up to reload around the record. False for any other State.
+bool ServeRecipeRequest(qnb::Handle& h);
+
 // The form's window definition (controls 1..11 in tab order).
 rt::WindowDef UpdateRecipeWindow();
 

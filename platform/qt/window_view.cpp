@@ -261,6 +261,15 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
   using K = rt::ControlKind;
   int f = c.number;
   auto model = [this] { return QtBackend::syncing() ? nullptr : rt::findWindow(id_); };
+  // Text typed into a field reaches the program once the field is left.
+  auto acceptWhenFinished = [this, model, f](QLineEdit* e) {
+    connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
+      rt::Window* w = model();
+      if (!w || !e->isModified()) return;
+      e->setModified(false);
+      rt::input::type(*w, f, e->text().toStdString());
+    });
+  };
   wd->installEventFilter(this);
   if (c.def.kind != K::List) {
     wd->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -285,12 +294,7 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
       connect(e, &QLineEdit::textEdited, this, [model, f](const QString& t) {
         if (rt::Window* w = model()) rt::input::edit(*w, f, t.toStdString());
       });
-      connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
-        rt::Window* w = model();
-        if (!w || !e->isModified()) return;
-        e->setModified(false);
-        rt::input::type(*w, f, e->text().toStdString());
-      });
+      acceptWhenFinished(e);
       break;
     }
     case K::Text: {
@@ -313,12 +317,7 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
       if (QLineEdit* e = b->lineEdit()) {
         e->installEventFilter(this);
         e->setProperty(kControl, f);
-        connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
-          rt::Window* w = model();
-          if (!w || !e->isModified()) return;
-          e->setModified(false);
-          rt::input::type(*w, f, e->text().toStdString());
-        });
+        acceptWhenFinished(e);
       }
       break;
     }

@@ -17,12 +17,15 @@
 #include "browse/qnbrowse.h"
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
+#include "tests/common/temp_folder.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/events.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 
 namespace bt {
+
+using ::TempFolder;
 
 #pragma pack(push, 1)
 struct Item {
@@ -66,22 +69,6 @@ inline std::string nameOf(int i, int width = 2) {
   return "R" + std::string(static_cast<std::size_t>(width) - std::min<std::size_t>(n.size(), width), '0') + n;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "vantor-browse-XXXXXX").string();
-    char* d = mkdtemp(t.data());
-    path_ = d ? d : t;
-    files::setDataFolder(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The window procedure and its refresh loop.
 struct BrowseDriver {

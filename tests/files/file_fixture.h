@@ -11,8 +11,11 @@
 
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
+#include "tests/common/temp_folder.h"
 
 namespace filetest {
+
+using ::TempFolder;
 
 #pragma pack(push, 1)
 struct Item {
@@ -37,24 +40,6 @@ inline std::vector<files::KeyDef> itemKeys() {
           {"ITM:KEY_NONAME", "ITM:Key_NoName", {"ITM:NO", "ITM:NAME"}, false, true}};
 }
 
-// A temporary data folder for one test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "vantor-files-XXXXXX").string();
-    char* d = mkdtemp(t.data());
-    path_ = d ? d : t;
-    files::setDataFolder(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs SQL on a file the way a user of the sqlite3 shell would.
 inline void shell(const std::filesystem::path& db, const std::string& sql) {

@@ -176,7 +176,7 @@ class KeyedFile {
   long records();
   bool empty();
 
-  // ---- internals shared with the transaction code --------------------------
+  // ---- internals: keyed_internal.h ----------------------------------------
   struct Conn;
   struct Cursor;
 
@@ -188,7 +188,6 @@ class KeyedFile {
 
   bool checkKey(Key key) const;
   bool ensureOpen() const;
-  std::string columnName(const rt::Field& f) const;
   std::string indexName(const KeyDef& kd) const;
   std::string schema() const;
   sqlite3* db() const;
@@ -203,6 +202,8 @@ class KeyedFile {
   void keepImage();
   bool seek(bool forward);
   bool fetch(sqlite3_stmt* s);
+  bool failWrite(int rc);
+  void takeKeyValues();
 
   std::string name_;
   rt::Layout layout_;

@@ -1,0 +1,171 @@
+// What the keyed file manager's source files share. Not for callers: they
+// include keyed_file.h.
+//
+// One concern per file:
+//   keyed_file.cpp          the last error, the data folder, the file object
+//                           (paths, statements, rows); open, create, close, remove
+//   keyed_schema.cpp        the table and its indexes: build, validate, rebuild
+//   keyed_seek.cpp          positioning and reading in the order of one key
+//   position_text.cpp       position texts as text, without SQLite
+//   keyed_changes.cpp       add, put, erase, counting
+//   keyed_transactions.cpp  begin, commit and rollback over several files
+//
+// Every failure is one line that records the error and returns false:
+// `return fail(ERR_NOT_OPEN);`.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/keyed_file.h"
+#include "platform/files/position_text.h"
+
+namespace files {
+
+struct KeyedFile::Conn {
+  sqlite3* db = nullptr;
+};
+
+// Where the file stands in one key, between records. The seek that serves a
+// read next (previous) depends on the mode:
+//
+//   mode         set by                  next reads              previous reads
+//   Start        set                     the first record        the last record
+//   BeforeFirst  previous finding none   the first record        nothing (33)
+//   AfterLast    setEnd, next finding    nothing (33)            the last record
+//                none
+//   AtValue      setAt                   first key >= values     last key < values
+//   AtRecord     reset                   first >= (values, id)   last <= (values, id)
+//   OnRecord     a record read by next   first > (values, id)    last < (values, id)
+//                or previous, add
+//
+// put takes the record's new key values when the cursor is on it; erase and
+// the reads by position or identity (reget, get) leave the cursor alone, so
+// the sequence goes on from where it stood.
+struct KeyedFile::Cursor {
+  enum Mode { Start, BeforeFirst, AfterLast, AtValue, AtRecord, OnRecord } mode = Start;
+  int key = 1;
+  std::vector<Value> values;
+  RecordId id = 0;
+};
+
+namespace detail {
+
+// ---- the last error --------------------------------------------------------
+// One for the process: procedures read it right after the operation that set
+// it, and only one runtime thread runs at a time.
+struct LastError {
+  int code = 0;
+  int driverCode = 0;
+  std::string driverText;
+  std::string key;
+};
+extern LastError gError;
+
+// Each records the error and returns false.
+bool fail(int code);
+bool failWith(int code, int driverCode, std::string driverText);  // ours, with the driver's detail
+bool failDriver(int driverCode, std::string text);                // 90
+bool failSqlite(sqlite3* db, int rc);                             // 90, from SQLite's state
+// A statement stepped to its end without a row: `missing`; else the driver.
+bool failStep(sqlite3* db, int rc, int missing);
+// 47 when SQLite found no database in the file, else the driver's error.
+bool failNotOurs(sqlite3* db);
+// 40 from a refused record or index: SQLite's code and text, the key's label.
+bool failDuplicate(int driverCode, std::string text, std::string key);
+
+// Keeps the last error across clean-up work that may overwrite it.
+class KeepError {
+ public:
+  KeepError() : kept_(gError) {}
+  ~KeepError() { gError = kept_; }
+  KeepError(const KeepError&) = delete;
+  KeepError& operator=(const KeepError&) = delete;
+
+ private:
+  LastError kept_;
+};
+
+// ---- settings ----------------------------------------------------------------
+inline constexpr int kBusyMs = 2000;
+inline constexpr const char* kRecno = "_RECNO";
+std::uint64_t integrityCheckLimit();
+
+// ---- SQL text --------------------------------------------------------------
+std::string quoteId(std::string_view id);
+std::string upper(std::string_view s);
+bool iequal(std::string_view a, std::string_view b);
+const char* sqlType(rt::FieldType t);
+// The column of a field: its name without the prefix (RCP:NAME -> NAME).
+std::string columnName(const rt::Field& f);
+// "_RECNO", then every field's column, in the order readRow expects.
+std::string selectList(const rt::Layout& layout);
+// A key component's column, with NOCASE on text of a case-insensitive key.
+std::string keyColumn(const KeyDef& kd, const rt::Field& f);
+
+// ---- running SQL -------------------------------------------------------------
+// Runs SQL without results; false with the driver error set.
+bool exec(sqlite3* db, const std::string& sql);
+// Opens a database with extended result codes and the busy timeout.
+bool openDb(const std::filesystem::path& p, int flags, sqlite3** out);
+// Rollback journal on every file: WAL commits are atomic per file only.
+bool useRollbackJournal(sqlite3* db);
+
+// A statement used once (validation, schema work).
+struct Once {
+  sqlite3_stmt* s = nullptr;
+  int rc = SQLITE_OK;
+  Once(sqlite3* db, const std::string& sql) {
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  }
+  ~Once() { sqlite3_finalize(s); }
+  Once(const Once&) = delete;
+  Once& operator=(const Once&) = delete;
+  bool ok() const { return rc == SQLITE_OK; }
+  int step() { return sqlite3_step(s); }
+  std::string text(int i) const {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+};
+
+// Resets a cached statement when the reading of its row is done.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+  ~ResetOnExit() { sqlite3_reset(s_); }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+// ---- values --------------------------------------------------------------------
+Value fieldValue(const rt::Field& f, const void* rec);
+Value columnValue(const rt::Field& f, sqlite3_stmt* s, int col);
+void bindValue(sqlite3_stmt* s, int param, const Value& v);
+Value::Kind valueKind(rt::FieldType t);
+
+}  // namespace detail
+
+// The statement `id` on the connection the file works through now (its own,
+// or the transaction's), prepared from makeSql() the first time.
+template <class MakeSql>
+sqlite3_stmt* KeyedFile::stmt(const std::string& id, MakeSql makeSql) {
+  auto& cache = (txnConn_ && txnConn_ != conn_) ? txnStmts_ : ownStmts_;
+  auto it = cache.find(id);
+  if (it != cache.end()) return it->second;
+  std::string sql = makeSql();
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v3(db(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  if (rc != SQLITE_OK) return detail::failSqlite(db(), rc), nullptr;
+  cache.emplace(id, s);
+  return s;
+}
+
+}  // namespace files

@@ -1,0 +1,172 @@
+// Talking to SQLite: SQL text, connections, cached statements, and the
+// record buffer's values bound to statements and read back from rows.
+#include <cctype>
+
+#include "platform/files/keyed_internal.h"
+
+namespace files {
+
+using namespace detail;
+
+// ---- SQL text --------------------------------------------------------------
+
+std::string detail::quoteId(std::string_view id) {
+  std::string q = "\"";
+  for (char c : id) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string detail::upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+bool detail::iequal(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+
+const char* detail::sqlType(rt::FieldType t) {
+  if (t == rt::FieldType::String) return "TEXT";
+  if (t == rt::FieldType::Real) return "REAL";
+  return "INTEGER";
+}
+
+std::string detail::columnName(const rt::Field& f) {
+  auto colon = f.name.rfind(':');
+  return colon == std::string::npos ? f.name : f.name.substr(colon + 1);
+}
+
+std::string detail::selectList(const rt::Layout& layout) {
+  std::string sel = quoteId(kRecno);
+  for (const rt::Field& f : layout.fields) sel += ", " + quoteId(columnName(f));
+  return sel;
+}
+
+std::string detail::keyColumn(const KeyDef& kd, const rt::Field& f) {
+  std::string e = quoteId(columnName(f));
+  if (kd.noCase && f.type == rt::FieldType::String) e += " COLLATE NOCASE";
+  return e;
+}
+
+// "RCP:KEY_NAME" in RECIPE -> index "RECIPE_KEY_NAME".
+std::string KeyedFile::indexName(const KeyDef& kd) const {
+  auto colon = kd.name.rfind(':');
+  return name_ + "_" + (colon == std::string::npos ? kd.name : kd.name.substr(colon + 1));
+}
+
+// ---- connections and statements --------------------------------------------
+
+bool detail::exec(sqlite3* db, const std::string& sql) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+  if (msg) sqlite3_free(msg);
+  return rc == SQLITE_OK ? true : failSqlite(db, rc);
+}
+
+bool detail::openDb(const std::filesystem::path& p, int flags, sqlite3** out) {
+  sqlite3* d = nullptr;
+  int rc = sqlite3_open_v2(p.c_str(), &d, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    failSqlite(d, rc);
+    sqlite3_close_v2(d);
+    return false;
+  }
+  sqlite3_extended_result_codes(d, 1);
+  sqlite3_busy_timeout(d, kBusyMs);
+  *out = d;
+  return true;
+}
+
+std::string KeyedFile::schema() const { return txnConn_ ? txnSchema_ : std::string("main"); }
+
+sqlite3* KeyedFile::db() const { return txnConn_ ? txnConn_->db : conn_->db; }
+
+void KeyedFile::finalizeStatements(bool txnOnly) {
+  for (auto& [id, s] : txnStmts_) sqlite3_finalize(s);
+  txnStmts_.clear();
+  if (txnOnly) return;
+  for (auto& [id, s] : ownStmts_) sqlite3_finalize(s);
+  ownStmts_.clear();
+}
+
+// ---- values ------------------------------------------------------------------
+
+Value::Kind detail::valueKind(rt::FieldType t) {
+  if (t == rt::FieldType::String) return Value::Text;
+  if (t == rt::FieldType::Real) return Value::Real;
+  return Value::Int;
+}
+
+Value detail::fieldValue(const rt::Field& f, const void* rec) {
+  Value v;
+  v.kind = valueKind(f.type);
+  if (v.kind == Value::Text)
+    v.s = rt::fieldText(f, rec);
+  else if (v.kind == Value::Real)
+    v.d = rt::fieldReal(f, rec);
+  else
+    v.i = rt::fieldNumber(f, rec);
+  return v;
+}
+
+Value detail::columnValue(const rt::Field& f, sqlite3_stmt* s, int col) {
+  Value v;
+  v.kind = valueKind(f.type);
+  if (v.kind == Value::Text) {
+    const unsigned char* t = sqlite3_column_text(s, col);
+    v.s.assign(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_bytes(s, col));
+  } else if (v.kind == Value::Real) {
+    v.d = sqlite3_column_double(s, col);
+  } else {
+    v.i = sqlite3_column_int64(s, col);
+  }
+  return v;
+}
+
+void detail::bindValue(sqlite3_stmt* s, int param, const Value& v) {
+  switch (v.kind) {
+    case Value::Int: sqlite3_bind_int64(s, param, v.i); break;
+    case Value::Real: sqlite3_bind_double(s, param, v.d); break;
+    case Value::Text:
+      sqlite3_bind_text(s, param, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+// ---- the record buffer and rows --------------------------------------------
+
+void KeyedFile::bindRecord(sqlite3_stmt* s, int first) const {
+  for (std::size_t i = 0; i < layout_.fields.size(); ++i)
+    bindValue(s, first + static_cast<int>(i), fieldValue(layout_.fields[i], record_));
+}
+
+void KeyedFile::readRow(sqlite3_stmt* s) {
+  // Column 0 is the record number, then the fields in order (selectList).
+  current_ = sqlite3_column_int64(s, 0);
+  for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+    const rt::Field& f = layout_.fields[i];
+    int col = static_cast<int>(i) + 1;
+    if (f.type == rt::FieldType::String) {
+      const unsigned char* t = sqlite3_column_text(s, col);
+      int n = sqlite3_column_bytes(s, col);
+      rt::setString(static_cast<char*>(record_) + f.offset, f.size,
+                    std::string_view(t ? reinterpret_cast<const char*>(t) : "",
+                                     static_cast<std::size_t>(n)));
+    } else if (f.type == rt::FieldType::Real) {
+      rt::setFieldReal(f, record_, sqlite3_column_double(s, col));
+    } else {
+      rt::setFieldNumber(f, record_, sqlite3_column_int64(s, col));
+    }
+  }
+  keepImage();
+}
+
+void KeyedFile::keepImage() {
+  const auto* b = static_cast<const unsigned char*>(record_);
+  image_.assign(b, b + layout_.size);
+  imageId_ = current_;
+}
+
+}  // namespace files

@@ -1,0 +1,119 @@
+#include "platform/files/position_text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace files {
+
+namespace {
+
+void escapeInto(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(s[i]);
+    bool trailingBlank = ch == ' ' && i + 1 == s.size();
+    if (ch < 0x20 || ch == '%' || ch == '|' || ch == 0x7F || trailingBlank) {
+      out += '%';
+      out += hex[ch >> 4];
+      out += hex[ch & 15];
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+}
+
+bool unescape(std::string_view s, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size()) return false;
+    unsigned v = 0;
+    auto r = std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + i + 3) return false;
+    out += static_cast<char>(v);
+    i += 2;
+  }
+  return true;
+}
+
+std::vector<std::string_view> splitBar(std::string_view s) {
+  std::vector<std::string_view> parts;
+  std::size_t b = 0;
+  for (;;) {
+    std::size_t e = s.find('|', b);
+    parts.push_back(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+    if (e == std::string_view::npos) break;
+    b = e + 1;
+  }
+  return parts;
+}
+
+template <class T>
+bool parseNumber(std::string_view s, T& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+void valueInto(std::string& out, const Value& v) {
+  if (v.kind == Value::Int) {
+    out += std::to_string(v.i);
+  } else if (v.kind == Value::Real) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v.d);
+    out += buf;
+  } else {
+    escapeInto(out, v.s);
+  }
+}
+
+bool parseValue(std::string_view p, Value::Kind kind, Value& v) {
+  v.kind = kind;
+  if (kind == Value::Text) return unescape(p, v.s);
+  if (kind == Value::Int) return parseNumber(p, v.i);
+  std::string tmp(p);
+  char* end = nullptr;
+  v.d = std::strtod(tmp.c_str(), &end);
+  return end != tmp.c_str();
+}
+
+}  // namespace
+
+std::string positionText(int key, RecordId id, const std::vector<Value>& values) {
+  std::string head = std::to_string(key) + "|" + std::to_string(id);
+  std::string text = "K" + head;
+  for (const Value& v : values) {
+    text += '|';
+    valueInto(text, v);
+  }
+  if (text.size() > kPositionSize) text = "R" + head;
+  return text;
+}
+
+bool parsePosition(std::string_view text, const std::vector<Value::Kind>& kinds, Position& out) {
+  text = trimBlanks(text);
+  if (text.empty() || (text[0] != 'K' && text[0] != 'R')) return false;
+  out.withValues = text[0] == 'K';
+  auto parts = splitBar(text.substr(1));
+  if (parts.size() < 2 || !parseNumber(parts[0], out.key) || !parseNumber(parts[1], out.id))
+    return false;
+  if (!out.withValues) return parts.size() == 2;
+  if (parts.size() != kinds.size() + 2) return false;
+  out.values.clear();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    Value v;
+    if (!parseValue(parts[i + 2], kinds[i], v)) return false;
+    out.values.push_back(std::move(v));
+  }
+  return true;
+}
+
+}  // namespace files

@@ -1,0 +1,44 @@
+// Position texts: where a record stands in one key, as text a caller keeps
+// in a STRING(255) and hands back to reset or reget.
+//
+//   K<key>|<recno>|<value>|<value>...   the key values and the record number
+//   R<key>|<recno>                      when the key values would not fit
+//
+// In a value '%', '|', control characters and a trailing blank are written
+// %XX, so the text survives a blank-padded field: trailing blanks and NULs
+// are dropped before a text is read. Text only; no file is involved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/keyed_file.h"
+
+namespace files {
+
+// A key value as SQLite compares it.
+struct Value {
+  enum Kind { Int, Real, Text } kind = Int;
+  std::int64_t i = 0;
+  double d = 0;
+  std::string s;
+};
+
+struct Position {
+  int key = 0;
+  RecordId id = 0;
+  bool withValues = false;  // a K text; an R text has the record number only
+  std::vector<Value> values;
+};
+
+// The text for a record in key number `key`: the K form, or the R form when
+// that would exceed kPositionSize.
+std::string positionText(int key, RecordId id, const std::vector<Value>& values);
+
+// Reads a position text whose values are of `kinds` (the key's components).
+// False when the text is not a position of such a key.
+bool parsePosition(std::string_view text, const std::vector<Value::Kind>& kinds, Position& out);
+
+}  // namespace files

@@ -19,7 +19,7 @@ bool popupKind(rt::ControlKind kind) {
   switch (kind) {
     case K::Image: case K::Region: case K::Entry: case K::Button: case K::Option:
     case K::Check: case K::List: case K::Combo: case K::Spin: case K::Text:
-    case K::Custom: case K::Radio: case K::DropList: case K::DropCombo:
+    case K::Custom: case K::Graph: case K::Radio: case K::DropList: case K::DropCombo:
       return true;
     default:
       return false;

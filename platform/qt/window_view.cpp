@@ -245,6 +245,11 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
       for (const QString& s : qs(c.text).split(QLatin1Char('|'))) t->addTab(s);
       return t;
     }
+    case K::Graph: {
+      auto* f = new QFrame;
+      f->setFrameShape(QFrame::StyledPanel);
+      return f;
+    }
     case K::Custom: {
       if (auto f = QtBackend::customControl(c.text)) {
         if (QWidget* wd = f(w, c.number, nullptr)) return wd;

@@ -19,6 +19,7 @@ enum : int {
   EVENT_ALERTKEY = 16,
   EVENT_SCROLLDRAG = 20,
   EVENT_SELECTED = 257,
+  EVENT_CONTROLEVENT = 288,  // a custom control raised an event of its own (Window::controlEventName)
   EVENT_CLOSEWINDOW = 513,
   EVENT_CLOSEDOWN = 514,
   EVENT_OPENWINDOW = 515,

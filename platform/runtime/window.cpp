@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/graph/graph_model.h"
 #include "platform/runtime/listformat.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"
@@ -65,6 +66,19 @@ std::vector<Item> itemsOf(const Control& c) {
 
 Control gDummy;
 
+// A graph control's event arguments travel with the event (a click's set and
+// point), so the procedure reads those of the event it is handling.
+void graphEventTaken(Window& w, const Event& e) {
+  if (e.field <= 0 || !w.has(e.field)) return;
+  graph::GraphModel* g = w.graph(e.field);
+  if (!g) return;
+  g->eventName.clear();
+  g->eventArgs.clear();
+  if (e.event != EVENT_CONTROLEVENT) return;
+  g->eventName = "HotHit";
+  g->eventArgs = {std::to_string(e.px), std::to_string(e.py)};
+}
+
 bool isTextControl(ControlKind k) {
   switch (k) {
     case ControlKind::Entry:
@@ -103,6 +117,7 @@ const char* kindName(ControlKind k) {
     case ControlKind::Text: return "TEXT";
     case ControlKind::Custom: return "CUSTOM";
     case ControlKind::Tab: return "TAB";
+    case ControlKind::Graph: return "GRAPH";
   }
   return "?";
 }
@@ -212,6 +227,7 @@ void Window::build() {
     c.background = d.background;
     c.items = splitItems(d.from);
     if (!isTextControl(d.kind) || d.kind == ControlKind::Prompt) c.value = d.text;
+    if (d.kind == ControlKind::Graph) c.graph = std::make_shared<graph::GraphModel>();
     controls_.push_back(std::move(c));
   }
   menu_.clear();
@@ -312,7 +328,10 @@ bool Window::accept() {
     if (queue_.empty()) return false;
     current_ = queue_.front();
     queue_.pop_front();
-    if (current_.event != EVENT_NATIVE) break;
+    if (current_.event != EVENT_NATIVE) {
+      graphEventTaken(*this, current_);
+      break;
+    }
     if (gNative) gNative(*this, current_);
     if (!open_) return false;
   }

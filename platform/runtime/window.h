@@ -14,6 +14,10 @@
 #include "platform/runtime/events.h"
 #include "platform/runtime/layout.h"
 
+namespace graph {
+class GraphModel;
+}
+
 namespace rt {
 
 class ListSource;
@@ -23,6 +27,7 @@ void modelTouched();
 enum class ControlKind {
   Prompt, String, Entry, Button, Check, Option, Radio, Group, Box, Line, Region,
   Image, List, Combo, DropList, DropCombo, Spin, Text, Custom, Tab,
+  Graph,  // the graph control: properties by name (setGraphProperty)
 };
 const char* kindName(ControlKind k);
 
@@ -140,6 +145,7 @@ struct Control {
   std::vector<std::string> items;  // fixed items ("from")
   int visibleRows() const;    // rows that fit, from the height and headings
   int rowsOverride = 0;       // set by a backend that measured real rows
+  std::shared_ptr<graph::GraphModel> graph;  // a graph control's property model
 };
 
 struct Event {
@@ -219,6 +225,21 @@ class Window {
   void setFormat(int f, std::string_view format);
   int visibleRows(int f) const;
   void setThumb(int f, int position);
+
+  // Graph controls (platform/graph/graph_model.h says how writes land).
+  // Writes a property by name, as text or as a number; false when f is no
+  // graph control or has no such property, or when DrawMode 4 or 6 could not
+  // put the picture out (the file manager's last error then says why).
+  bool setGraphProperty(int f, std::string_view name, std::string_view value);
+  bool setGraphProperty(int f, std::string_view name, double value);
+  // A property as text ("" when unknown): NumSets, NumPoints, ...
+  std::string graphProperty(int f, std::string_view name) const;
+  // The control's event being handled (EVENT_CONTROLEVENT): its name
+  // ("HotHit") and its arguments from 1 (set, point); "" otherwise.
+  std::string controlEventName(int f) const;
+  std::string controlEventArg(int f, int n) const;
+  // The model itself, for backends and tests; nullptr when f is no graph.
+  graph::GraphModel* graph(int f) const;
 
   // Bound variables: display writes the variables into the controls through
   // their pictures; update writes the controls back. 0 = all controls.

@@ -305,7 +305,7 @@ TEST_F(Popups, OnlyControlsThatCanCarryAPopupGetOne) {
       {ControlKind::Text, true},      {ControlKind::Custom, true},   {ControlKind::Radio, true},
       {ControlKind::DropList, true},  {ControlKind::DropCombo, true}, {ControlKind::String, false},
       {ControlKind::Prompt, false},   {ControlKind::Line, false},    {ControlKind::Box, false},
-      {ControlKind::Group, false},    {ControlKind::Tab, false},
+      {ControlKind::Group, false},    {ControlKind::Tab, false},     {ControlKind::Graph, true},
   };
   std::vector<win::HWND> handles;
   desk.start([&] {

@@ -1,0 +1,55 @@
+// The window's side of graph controls: property writes and reads by name,
+// and the control's event.
+#include <cstdlib>
+
+#include "platform/graph/graph_model.h"
+#include "platform/graph/graph_output.h"
+#include "platform/runtime/window.h"
+
+namespace rt {
+
+graph::GraphModel* Window::graph(int f) const {
+  if (f <= 0 || !has(f)) return nullptr;
+  return control(f).graph.get();
+}
+
+namespace {
+// After a write: DrawMode 2 and 3 changed the picture (the window repaints),
+// 4 and 6 put it out.
+bool drawn(Window& w, int f, graph::GraphModel& g) {
+  w.touch();
+  if (int mode = g.takeOutput()) return graph::putOut(mode, g, w, f);
+  return true;
+}
+}  // namespace
+
+bool Window::setGraphProperty(int f, std::string_view name, std::string_view value) {
+  graph::GraphModel* g = graph(f);
+  if (!g || !g->set(name, value)) return false;
+  return drawn(*this, f, *g);
+}
+
+bool Window::setGraphProperty(int f, std::string_view name, double value) {
+  graph::GraphModel* g = graph(f);
+  if (!g || !g->set(name, value)) return false;
+  return drawn(*this, f, *g);
+}
+
+std::string Window::graphProperty(int f, std::string_view name) const {
+  graph::GraphModel* g = graph(f);
+  if (!g) return {};
+  return g->get(name).value_or(std::string());
+}
+
+std::string Window::controlEventName(int f) const {
+  graph::GraphModel* g = graph(f);
+  return g ? g->eventName : std::string();
+}
+
+std::string Window::controlEventArg(int f, int n) const {
+  graph::GraphModel* g = graph(f);
+  if (!g || n < 1 || n > static_cast<int>(g->eventArgs.size())) return {};
+  return g->eventArgs[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace rt

@@ -3,10 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/window.h"
@@ -60,6 +62,9 @@ Scheduler& S() {
 
 thread_local ThreadState* self = nullptr;
 Backend* gBackend = nullptr;
+std::atomic<std::thread::id> gBackendThread{};
+// Serialises borrowed turns while there is no backend to hand out the baton.
+std::recursive_mutex gNoBackendTurn;
 
 void* threadMain(void* arg) {
   auto* t = static_cast<ThreadState*>(arg);
@@ -139,7 +144,10 @@ void yieldUntil(const std::function<bool()>& ready) {
 }
 }  // namespace detail
 
-void setBackend(Backend* b) { gBackend = b; }
+void setBackend(Backend* b) {
+  gBackend = b;
+  gBackendThread = b ? std::this_thread::get_id() : std::thread::id{};
+}
 Backend* backend() { return gBackend; }
 
 int start(Procedure proc, std::size_t stack) {
@@ -158,10 +166,52 @@ int start(Procedure proc, std::size_t stack) {
 
 int thread() { return self ? self->id : 0; }
 
+bool onBackendThread() { return gBackendThread.load() == std::this_thread::get_id(); }
+
+BorrowedTurn::BorrowedTurn() {
+  if (self || onBackendThread()) return;
+  if (!gBackend) {
+    gNoBackendTurn.lock();
+    locked_ = true;
+    return;
+  }
+  Scheduler& s = S();
+  std::unique_lock lk(s.m);
+  auto t = std::make_unique<ThreadState>();
+  t->id = s.nextId++;
+  t->started = true;  // no OS thread of ours to launch or join
+  t->ready = [] { return true; };
+  state_ = t.get();
+  s.threads[t->id] = std::move(t);
+  lk.unlock();
+  detail::notifyReady();
+  lk.lock();
+  s.cv.wait(lk, [&] { return s.holder == state_->id; });
+  state_->ready = nullptr;
+  granted_ = !state_->cancel;
+  self = state_;
+}
+
+BorrowedTurn::~BorrowedTurn() {
+  if (locked_) gNoBackendTurn.unlock();
+  if (!state_) return;
+  if (granted_) closeWindowsOfThread(state_->id);
+  self = nullptr;
+  Scheduler& s = S();
+  {
+    std::unique_lock lk(s.m);
+    state_->done = true;  // pump() frees the state
+    s.holder = 0;
+  }
+  s.cv.notify_all();
+  detail::notifyReady();
+}
+
 int pump() {
   Scheduler& s = S();
   std::vector<std::unique_ptr<ThreadState>> finishedThreads;
   int alive = 0;
+  gBackendThread = std::this_thread::get_id();
   {
     std::unique_lock lk(s.m);
     if (self) return 0;  // only the backend pumps

@@ -44,8 +44,38 @@ int waitModal(ModalRequest request, std::string* text = nullptr);
 // Thread of the program body; the frame runs there.
 constexpr int MAIN_THREAD = 1;
 
+// True on the OS thread that drives the backend (the one that installed it
+// or pumps): while it runs outside pump() no runtime thread does.
+bool onBackendThread();
+
 namespace detail {
 struct ThreadState;
+}
+
+// A turn for an OS thread that is neither a runtime thread nor the backend's
+// (a host's own worker calling into a library): for the scope's life it waits
+// until the backend hands it the baton as it would to a runtime thread, then
+// runs as a runtime thread of its own (rt::thread() gives its number, modal
+// requests wait properly), and gives the baton back at the end of the scope.
+// Runtime threads and the backend's thread already run alone: for them it
+// does nothing. Without a backend nobody hands out turns; the scope then runs
+// under one process-wide lock instead.
+class BorrowedTurn {
+ public:
+  BorrowedTurn();
+  ~BorrowedTurn();
+  BorrowedTurn(const BorrowedTurn&) = delete;
+  BorrowedTurn& operator=(const BorrowedTurn&) = delete;
+  // False when the program shut down before the turn came: do nothing then.
+  bool granted() const { return granted_; }
+
+ private:
+  detail::ThreadState* state_ = nullptr;
+  bool locked_ = false;
+  bool granted_ = true;
+};
+
+namespace detail {
 ThreadState* current();
 // The calling thread gives the baton back and waits until it is handed back
 // and `ready()` holds. Throws Halted when the program is shutting down.

@@ -1,0 +1,12 @@
+# The chart library's own tests that must not link it.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# test_chart_bind: loads libQNGKWRAP with dlopen and binds it by ordinal.
+add_executable(test_chart_bind ${CMAKE_SOURCE_DIR}/tests/chart/dlopen/bind_test.cpp)
+target_include_directories(test_chart_bind PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(test_chart_bind PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+target_compile_definitions(test_chart_bind PRIVATE QNGKWRAP_LIBRARY="$<TARGET_FILE:QNGKWRAP>")
+add_dependencies(test_chart_bind QNGKWRAP)
+gtest_discover_tests(test_chart_bind DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)

@@ -202,7 +202,7 @@ int Control::visibleRows() const {
 Window::Window(const WindowDef& def) : def_(def) { build(); }
 
 Window::~Window() {
-  if (open_) close();
+  if (isOpen()) close();
 }
 
 void Window::build() {
@@ -260,7 +260,7 @@ void Window::addMenu(const MenuItemDef& m, int parent, int& next) {
 }
 
 void Window::open() {
-  if (open_) return;
+  if (isOpen()) return;
   thread_ = rt::thread();
   id_ = gNextWindowId++;
   auto& stack = gStacks[thread_];
@@ -270,8 +270,7 @@ void Window::open() {
   }
   stack.push_back(this);
   gWindows.push_back(this);
-  open_ = true;
-  closing_ = closed_ = ended_ = false;
+  life_ = Life::Open;
   // The first control that can take the focus has it.
   for (const Control& c : controls_) {
     if (c.hidden || c.disabled) continue;
@@ -289,10 +288,9 @@ void Window::open() {
 }
 
 void Window::close() {
-  if (!open_) return;
+  if (!isOpen()) return;
   for (const WindowClosedHook& hook : gClosedHooks) hook(*this);
-  open_ = false;
-  closed_ = true;
+  life_ = Life::Closed;
   auto& stack = gStacks[thread_];
   stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
   gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
@@ -309,17 +307,14 @@ void Window::close() {
 }
 
 bool Window::accept() {
-  if (!open_ || ended_) return false;
-  if (closing_) {
-    if (!cycled_) {
-      // The loop ends; the window stays up until the procedure closes it, so
-      // it can still save its position and read its controls.
-      ended_ = true;
-      queue_.clear();
-      return false;
-    }
-    closing_ = cycled_ = false;
+  if (life_ == Life::Closing) {
+    // The loop ends; the window stays up until the procedure closes it, so
+    // it can still save its position and read its controls.
+    life_ = Life::Ended;
+    queue_.clear();
+    return false;
   }
+  if (life_ != Life::Open) return false;
   if (detail::current() == nullptr && queue_.empty()) return false;
   // Even with events queued the thread hands the baton back here, so other
   // threads and the backend get their turn at every accept.
@@ -333,12 +328,11 @@ bool Window::accept() {
       break;
     }
     if (gNative) gNative(*this, current_);
-    if (!open_) return false;
+    if (!isOpen()) return false;
   }
   switch (current_.event) {
     case EVENT_CLOSEWINDOW:
-      closing_ = true;
-      cycled_ = false;
+      life_ = Life::Closing;
       break;
     case EVENT_ACCEPTED:
       if (has(current_.field)) {
@@ -364,7 +358,9 @@ bool Window::accept() {
   return true;
 }
 
-void Window::cycle() { cycled_ = true; }
+void Window::cycle() {
+  if (life_ == Life::Closing) life_ = Life::Open;
+}
 
 void Window::post(int event, int field, int key) {
   Event e;
@@ -375,7 +371,7 @@ void Window::post(int event, int field, int key) {
 }
 
 void Window::post(const Event& e) {
-  if (!open_ || ended_) return;
+  if (life_ != Life::Open && life_ != Life::Closing) return;
   queue_.push_back(e);
   detail::notifyReady();
 }

@@ -167,6 +167,16 @@ void setNativeDispatcher(NativeDispatcher d);
 using WindowClosedHook = std::function<void(Window&)>;
 void addWindowClosedHook(WindowClosedHook hook);
 
+// A window's life, and what moves it on:
+//
+//   Closed  -> Open     [open: posts EVENT_OPENWINDOW]
+//   Open    -> Closing  [accept takes EVENT_CLOSEWINDOW]
+//   Closing -> Open     [cycle: the procedure keeps the window]
+//   Closing -> Ended    [the next accept returns false: the loop ends, the
+//                        window stays up for the procedure's exit steps]
+//   any     -> Closed   [close, or the destructor]
+//
+// Events are queued while Open or Closing, and dropped otherwise.
 class Window {
  public:
   explicit Window(const WindowDef& def);
@@ -178,7 +188,7 @@ class Window {
   // waits (disabled) until this one closes. Posts EVENT_OPENWINDOW.
   void open();
   void close();
-  bool isOpen() const { return open_; }
+  bool isOpen() const { return life_ != Life::Closed; }
 
   // Waits for the next event. Returns false once the window is closing.
   bool accept();
@@ -273,13 +283,11 @@ class Window {
   int thread() const { return thread_; }
   int id() const { return id_; }
   bool held() const { return held_; }  // another window of its thread is on top
-  bool closing() const { return closing_; }
   std::uint64_t revision() const { return revision_; }
   void touch() {
     ++revision_;
     modelTouched();
   }
-  bool pending() const { return !queue_.empty(); }
 
   // Backend side: size, position and state as the user changed them.
   void backendMoved(int x, int y, int w, int h);
@@ -303,7 +311,7 @@ class Window {
   int nx_ = 0, ny_ = 0, nw_ = 0, nh_ = 0;
   bool maximized_ = false, minimized_ = false;
   bool sizeEventsOff_ = false;
-  bool open_ = false, closing_ = false, closed_ = false, cycled_ = false, ended_ = false;
+  enum class Life { Closed, Open, Closing, Ended } life_ = Life::Closed;
   bool held_ = false;
   int focus_ = 0;
   int thread_ = 0;

@@ -83,6 +83,10 @@ void Desk::activate(rt::Window* w) {
   rt::input::activate(*w);
   settle();
 }
+void Desk::deactivate(rt::Window* w) {
+  rt::input::deactivate(*w);
+  settle();
+}
 void Desk::resize(rt::Window* w, int width, int height) {
   rt::input::resize(*w, width, height);
   settle();
@@ -109,6 +113,22 @@ void Desk::hover(rt::Window* w, std::string_view id, int screenX, int screenY) {
 }
 void Desk::post(rt::Window* w, int event, int field) {
   w->post(event, field);
+  settle();
+}
+void Desk::type(rt::Window* w, int f, std::string_view text) {
+  rt::input::type(*w, f, text);
+  settle();
+}
+void Desk::press(rt::Window* w, int f, int keyCode) {
+  rt::input::key(*w, f, keyCode);
+  settle();
+}
+void Desk::choose(rt::Window* w, int f, int item) {
+  rt::input::choose(*w, f, item);
+  settle();
+}
+void Desk::focus(rt::Window* w, int f) {
+  rt::input::focus(*w, f);
   settle();
 }
 

@@ -87,6 +87,7 @@ class Desk : public rt::Backend {
   void thumb(rt::Window* w, std::string_view id, int position);
   void focus(rt::Window* w, std::string_view id);
   void activate(rt::Window* w);
+  void deactivate(rt::Window* w);
   void resize(rt::Window* w, int width, int height);
   void maximize(rt::Window* w, bool on);
   void minimize(rt::Window* w, bool on);
@@ -94,6 +95,11 @@ class Desk : public rt::Backend {
   void rightClick(rt::Window* w, std::string_view id, int screenX = 100, int screenY = 100);
   void hover(rt::Window* w, std::string_view id, int screenX = 100, int screenY = 100);
   void post(rt::Window* w, int event, int field = 0);
+  // Controls a procedure created have no identifier: these take numbers.
+  void type(rt::Window* w, int f, std::string_view text);
+  void press(rt::Window* w, int f, int keyCode);
+  void choose(rt::Window* w, int f, int item);
+  void focus(rt::Window* w, int f);
 
   // rt::Backend
   void modal(const rt::ModalRequest& request) override;

@@ -242,6 +242,14 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
   if (imm) view_->verticalScrollBar()->setValue(0);
 }
 
+QRect ListWidget::cellRect(int row, int column) const {
+  QModelIndex i = model_->index(row - 1, column - 1);
+  if (!i.isValid()) return {};
+  QRect r = view_->visualRect(i).intersected(view_->viewport()->rect());
+  if (r.isEmpty()) return {};
+  return QRect(view_->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
 void ListWidget::scrollAction(int action) {
   rt::Window* w = window();
   if (!w || QtBackend::syncing()) return;

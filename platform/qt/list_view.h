@@ -60,6 +60,9 @@ class ListWidget : public QWidget {
   ListModel* model() const { return model_; }
   // Mirrors the control; `units` of the window's font for column widths.
   void sync(const rt::Control& c, const Units& units);
+  // Where the list draws a cell (row and column from 1), in this widget's
+  // coordinates; empty when the cell is not shown.
+  QRect cellRect(int row, int column) const;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include "platform/qt/cell_editor.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
@@ -110,17 +111,7 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
   buildMenus(w);
 
   widgets_.resize(static_cast<std::size_t>(w.controlCount()) + 1);
-  for (int n = 1; n <= w.controlCount(); ++n) {
-    const rt::Control& c = w.control(n);
-    QWidget* wd = make(w, c);
-    wd->setParent(canvas_);
-    wd->setProperty(kControl, n);
-    wd->setObjectName(qs(c.def.id));
-    wd->setAccessibleName(qs(c.def.id.empty() ? c.text : c.def.id));
-    if (!c.def.tip.empty()) wd->setToolTip(qs(c.def.tip));
-    connectInput(wd, c);
-    widgets_[static_cast<std::size_t>(n)] = wd;
-  }
+  for (int n = 1; n <= w.controlCount(); ++n) widgets_[static_cast<std::size_t>(n)] = install(w, w.control(n));
   // A prompt's access key moves the focus to the control after it.
   for (int n = 1; n < w.controlCount(); ++n)
     if (w.control(n).def.kind == rt::ControlKind::Prompt)
@@ -141,9 +132,21 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
 
 WindowView::~WindowView() = default;
 
+QWidget* WindowView::install(rt::Window& w, const rt::Control& c) {
+  QWidget* wd = make(w, c);
+  wd->setParent(canvas_);
+  wd->setProperty(kControl, c.number);
+  wd->setObjectName(qs(c.def.id));
+  wd->setAccessibleName(qs(c.def.id.empty() ? c.text : c.def.id));
+  if (!c.def.tip.empty()) wd->setToolTip(qs(c.def.tip));
+  connectInput(wd, c);
+  return wd;
+}
+
 rt::Window* WindowView::model() const { return rt::findWindow(id_); }
 
 QWidget* WindowView::widget(int control) const {
+  if (auto it = created_.find(control); it != created_.end()) return it->second;
   if (control < 1 || control >= static_cast<int>(widgets_.size())) return nullptr;
   return widgets_[static_cast<std::size_t>(control)];
 }
@@ -328,6 +331,8 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
     }
     case K::Spin: {
       auto* s = static_cast<QSpinBox*>(wd);
+      // Keys reach the spin box's own line edit.
+      for (QLineEdit* e : s->findChildren<QLineEdit*>()) e->installEventFilter(this);
       connect(s, &QSpinBox::valueChanged, this, [model, s, f] {
         if (rt::Window* w = model()) rt::input::edit(*w, f, s->text().toStdString());
       });
@@ -425,6 +430,13 @@ void WindowView::sync(rt::Window& w) {
     if (changed) syncControl(w, c, wd);
     else if (auto* l = qobject_cast<ListWidget*>(wd)) l->sync(c, units_);  // rows change without the window
   }
+  syncCreated(w);
+  for (int n : w.createdControls()) {
+    QWidget* wd = widget(n);
+    if (!wd) continue;
+    if (changed) syncControl(w, w.control(n), wd);
+    else keepOnCell(w.control(n), wd);  // the list may have moved its cells
+  }
   if (changed || !shown_) syncGeometry(w);
   if (!shown_) {
     shown_ = true;
@@ -488,10 +500,43 @@ void WindowView::place(QPoint at) {
              (!shown_ || frameGeometry().size() == geometry().size());
 }
 
+// Widgets for the controls a procedure made or destroyed since the last sync.
+void WindowView::syncCreated(rt::Window& w) {
+  std::vector<int> now = w.createdControls();
+  for (auto it = created_.begin(); it != created_.end();) {
+    if (!it->second || !std::binary_search(now.begin(), now.end(), it->first)) {
+      if (QWidget* wd = it->second) {
+        wd->hide();
+        wd->deleteLater();
+      }
+      it = created_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int n : now)
+    if (!created_.count(n)) created_[n] = install(w, w.control(n));
+}
+
+// A control over a list cell sits exactly where the list draws that cell,
+// looking like it. False when the control lies over no cell that is shown.
+bool WindowView::keepOnCell(const rt::Control& c, QWidget* wd) {
+  if (!c.overCell.list) return false;
+  auto* list = qobject_cast<ListWidget*>(widget(c.overCell.list));
+  if (!list) return false;
+  QRect r = cellOnCanvas(*list, c.overCell.row, c.overCell.column, *canvas_);
+  if (r.isEmpty()) return false;
+  dressAsCell(*wd, *list, c.overCell.column, c.def.align);
+  if (wd->geometry() != r) wd->setGeometry(r);
+  wd->raise();
+  return true;
+}
+
 void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   using K = rt::ControlKind;
   QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
-  if (wd->geometry() != r) wd->setGeometry(r);
+  if (!keepOnCell(c, wd) && wd->geometry() != r) wd->setGeometry(r);
+  if (wd->toolTip() != qs(c.def.tip)) wd->setToolTip(qs(c.def.tip));
   QFont f = mapFont(c.font, w.def().font);
   bool label = c.def.kind == K::Prompt || c.def.kind == K::String;
   if (!label && wd->font() != f) wd->setFont(f);
@@ -589,6 +634,8 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
     }
     case K::Spin: {
       auto* s = static_cast<QSpinBox*>(wd);
+      int high = c.def.rangeHigh > c.def.rangeLow ? c.def.rangeHigh : 999999;
+      if (s->minimum() != c.def.rangeLow || s->maximum() != high) s->setRange(c.def.rangeLow, high);
       int v = text.trimmed().toInt();
       if (s->value() != v && !s->hasFocus()) s->setValue(v);
       break;
@@ -660,6 +707,13 @@ void WindowView::moveEvent(QMoveEvent* e) {
 }
 
 bool WindowView::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate && !QtBackend::syncing()) {
+    // A message box or dialog of this window keeps it the user's window.
+    QWidget* now = QApplication::activeWindow();
+    while (now && now != this) now = now->parentWidget();
+    rt::Window* w = model();
+    if (w && !now) rt::input::deactivate(*w);
+  }
   if (e->type() == QEvent::WindowActivate && !QtBackend::syncing()) {
     if (rt::Window* w = model()) {
       if (w->held()) {
@@ -738,12 +792,22 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
         rt::input::type(*w, f, static_cast<QPlainTextEdit*>(o)->toPlainText().toStdString());
       }
       break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+      // An alerted key is the program's: the control does nothing with it
+      // (Tab moves no focus), and what was typed so far is already in the
+      // model.
+      int alertCode = keyCode(*static_cast<QKeyEvent*>(e));
+      if (alertCode != 0 && w->alerted(f, alertCode)) {
+        if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
+        rt::input::key(*w, f, alertCode);
+        return true;
+      }
       if (c.def.alrtKeys && c.def.kind != rt::ControlKind::List) {
         int code = keyCode(*static_cast<QKeyEvent*>(e));
         if (code != 0) rt::input::key(*w, f, code);
       }
       break;
+    }
     default:
       break;
   }

@@ -55,6 +55,9 @@ class WindowView : public QMainWindow {
   void buildMenus(rt::Window& w);
   void syncControl(rt::Window& w, const rt::Control& c, QWidget* wd);
   void syncGeometry(rt::Window& w);
+  void syncCreated(rt::Window& w);
+  QWidget* install(rt::Window& w, const rt::Control& c);
+  bool keepOnCell(const rt::Control& c, QWidget* wd);
   int controlOf(QObject* o) const;
   QSize frameExtra() const;
 
@@ -65,6 +68,7 @@ class WindowView : public QMainWindow {
   QWidget* canvas_ = nullptr;
   QLabel* status_ = nullptr;
   std::vector<QPointer<QWidget>> widgets_;  // index = control number
+  std::map<int, QPointer<QWidget>> created_;  // controls made while the window is open
   std::map<int, QAction*> actions_;         // menu items
   std::map<int, QMenu*> menus_;
   std::uint64_t revision_ = 0;

@@ -136,6 +136,10 @@ void key(Window& w, int f, int code) {
   if (!usable(w, f)) return;
   Control& c = w.control(f);
   if (w.focus() != f) focus(w, f);
+  if (w.alerted(f, code)) {
+    w.post(EVENT_ALERTKEY, f, code);
+    return;
+  }
   if (isList(c) && c.def.imm) {
     // The program scrolls this list itself, one page in memory at a time.
     switch (code) {
@@ -210,6 +214,11 @@ void focus(Window& w, int f) {
 void activate(Window& w) {
   if (!w.isOpen() || w.held()) return;
   w.post(EVENT_GAINFOCUS);
+}
+
+void deactivate(Window& w) {
+  if (!w.isOpen() || w.held()) return;
+  w.post(EVENT_LOSEFOCUS);
 }
 
 void resize(Window& w, int width, int height) {

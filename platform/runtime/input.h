@@ -15,11 +15,12 @@ void edit(Window& w, int f, std::string_view text);   // text changed, field not
 void selectRow(Window& w, int f, int row);            // list row clicked
 void doubleClick(Window& w, int f, int row);
 void choose(Window& w, int f, int item);              // drop list, option (radio number), tab
-void key(Window& w, int f, int code);                 // a key pressed on a control
+void key(Window& w, int f, int code);                 // a key pressed on a control (an alerted key only reports)
 void scroll(Window& w, int f, int event);             // list scrolling: EVENT_SCROLLUP..EVENT_SCROLLBOTTOM
 void thumb(Window& w, int f, int position);           // scroll thumb dragged to 0..100
 void focus(Window& w, int f);                         // control got the focus
 void activate(Window& w);                             // window came to the front
+void deactivate(Window& w);                           // another window came to the front
 void resize(Window& w, int width, int height);        // dialog units
 void moveTo(Window& w, int x, int y);
 void maximize(Window& w, bool on);

@@ -180,6 +180,8 @@ namespace {
 double gRow100 = 1000, gHeading100 = 1000, gFrame100 = 200;
 }  // namespace
 
+ListMetrics listMetrics() { return {gRow100, gHeading100, gFrame100}; }
+
 void setListMetrics(double row100, double heading100, double frame100) {
   if (row100 <= 0) return;
   gRow100 = row100;
@@ -388,7 +390,8 @@ int Window::feq(std::string_view id) const {
 }
 
 bool Window::has(int number) const {
-  if (number > 0) return number <= static_cast<int>(controls_.size());
+  if (number > static_cast<int>(controls_.size())) return created_.count(number) != 0;
+  if (number > 0) return true;
   if (number < 0) return -number <= static_cast<int>(menu_.size());
   return false;
 }
@@ -398,6 +401,7 @@ Control& Window::control(int number) {
     return controls_[static_cast<std::size_t>(number - 1)];
   if (number < 0 && -number <= static_cast<int>(menu_.size()))
     return menu_[static_cast<std::size_t>(-number - 1)];
+  if (auto it = created_.find(number); it != created_.end()) return it->second;
   gDummy = Control{};
   return gDummy;
 }
@@ -492,6 +496,12 @@ void Window::bind(int f, ListSource* from, std::string_view format) {
   touch();
 }
 
+void Window::setItems(int f, std::string_view from) {
+  if (!has(f)) return;
+  control(f).items = splitItems(std::string(from));
+  touch();
+}
+
 void Window::setFormat(int f, std::string_view format) {
   if (!has(f)) return;
   control(f).format = std::string(format);
@@ -507,7 +517,8 @@ void Window::setThumb(int f, int position) {
 }
 
 void Window::display(int f) {
-  for (Control& c : controls_) {
+  for (Control* each : boundControls()) {
+    Control& c = *each;
     if (f != 0 && c.number != f) continue;
     const Use& u = c.def.use;
     if (!u.bound()) continue;
@@ -549,7 +560,8 @@ void Window::display(int f) {
 }
 
 void Window::update(int f) {
-  for (Control& c : controls_) {
+  for (Control* each : boundControls()) {
+    Control& c = *each;
     if (f != 0 && c.number != f) continue;
     Use& u = c.def.use;
     if (!u.bound()) continue;

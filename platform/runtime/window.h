@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,12 @@ struct WindowDef {
   std::vector<MenuItemDef> menus;
 };
 
+// Where a control laid over a list cell sits (rt::placeOverCell): the list,
+// the row of its queue and the column of its format, from 1; list 0 = none.
+struct CellPlace {
+  int list = 0, row = 0, column = 0;
+};
+
 // Live state of one control. Menu items are controls too (negative numbers).
 struct Control {
   int number = 0;
@@ -146,6 +153,10 @@ struct Control {
   int visibleRows() const;    // rows that fit, from the height and headings
   int rowsOverride = 0;       // set by a backend that measured real rows
   std::shared_ptr<graph::GraphModel> graph;  // a graph control's property model
+  bool created = false;       // made by Window::create while the window is open
+  std::vector<int> alerts;    // keys reported as EVENT_ALERTKEY instead of acted on
+  CellPlace overCell;         // laid over a list cell; backends keep it on the cell
+  int column = 0;             // list: the current column, 0 = none
 };
 
 struct Event {
@@ -230,6 +241,29 @@ class Window {
   int selected(int f) const;   // highlighted row or choice
   void setSelected(int f, int row);  // highlight without moving the focus
 
+  // Controls made while the window is open, numbered above the definition's
+  // (an in-place editor's 101, 102, ...). A new control is hidden and has
+  // only its kind; a number already made is made anew. False for a number
+  // of the definition or a menu item.
+  bool create(int number, ControlKind kind, int parent = 0);
+  void destroy(int number);
+  std::vector<int> createdControls() const;
+
+  // Properties set after the window was built (created controls need them).
+  void use(int f, Use variable);  // what the control shows and writes back
+  void setPicture(int f, std::string_view picture);
+  void setTip(int f, std::string_view tip);
+  void setItems(int f, std::string_view from);  // fixed items, "cup|gallon|lb"
+  void setRange(int f, int low, int high, int step = 1);  // spin box
+  void setFont(int f, const Font& font);
+  void setColors(int f, int color, int background);  // 0xRRGGBB, -1 = default
+  void setAlign(int f, char align);                  // 'L', 'C', 'R'
+  // A key alerted on a control is reported as EVENT_ALERTKEY and does
+  // nothing else there (Tab then moves no focus).
+  void alert(int f, int key);
+  void unalert(int f, int key = 0);  // 0 = every key
+  bool alerted(int f, int key) const;
+
   // Lists
   void bind(int f, ListSource* from, std::string_view format = {});
   void setFormat(int f, std::string_view format);
@@ -299,10 +333,12 @@ class Window {
   void build();
   void addMenu(const MenuItemDef& m, int parent, int& next);
   void sizeEvent(int event);
+  std::vector<Control*> boundControls();  // the definition's, then the created ones
 
   WindowDef def_;
   std::vector<Control> controls_;  // 1..n
   std::vector<Control> menu_;      // -1..-m
+  std::map<int, Control> created_; // above n, made while open
   std::deque<Event> queue_;
   Event current_;
   std::string title_;
@@ -350,6 +386,10 @@ void setTitleListener(TitleListener listener);
 // Heights of a list row, a list's headings and its frame, in hundredths of
 // a dialog unit; a backend with real fonts measures them.
 void setListMetrics(double row100, double heading100, double frame100);
+struct ListMetrics {
+  double row100, heading100, frame100;
+};
+ListMetrics listMetrics();
 // Size of the screen in dialog units, used for maximized windows.
 void setScreenSize(int w, int h);
 void resetWindows();

@@ -1,0 +1,116 @@
+#include "platform/runtime/list_cells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/runtime/listformat.h"
+#include "platform/runtime/queue.h"
+
+namespace rt {
+
+namespace {
+
+bool isList(const Window& w, int list) {
+  return w.has(list) && list > 0 && w.control(list).def.kind == ControlKind::List;
+}
+
+// The columns as the list shows them; a list without a format shows its
+// first field across its whole width.
+std::vector<ListColumn> columnsOf(const Control& c) {
+  std::vector<ListColumn> cols = parseListFormat(c.format);
+  if (cols.empty()) {
+    ListColumn one;
+    one.width = c.w;
+    cols.push_back(one);
+  }
+  return cols;
+}
+
+bool hasHeadings(const std::vector<ListColumn>& cols) {
+  return std::any_of(cols.begin(), cols.end(), [](const ListColumn& c) { return !c.heading.empty(); });
+}
+
+int rowsOf(const Control& c) {
+  if (c.from) return c.from->records();
+  return static_cast<int>(c.items.size());
+}
+
+int round100(double v) { return static_cast<int>(std::lround(v / 100.0)); }
+
+}  // namespace
+
+int cellColumns(const Window& w, int list) {
+  if (!isList(w, list)) return 0;
+  return static_cast<int>(columnsOf(w.control(list)).size());
+}
+
+int columnOfField(const Window& w, int list, int field) {
+  if (!isList(w, list)) return 0;
+  std::vector<ListColumn> cols = columnsOf(w.control(list));
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].field == field) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+CellRect cellRect(const Window& w, int list, int row, int column) {
+  if (!isList(w, list)) return {};
+  const Control& c = w.control(list);
+  std::vector<ListColumn> cols = columnsOf(c);
+  if (column < 1 || column > static_cast<int>(cols.size())) return {};
+  if (row < 1 || row > rowsOf(c) || row > c.visibleRows()) return {};
+  ListMetrics m = listMetrics();
+  double left = c.x * 100.0 + m.frame100 / 2;
+  double right = (c.x + c.w) * 100.0 - m.frame100 / 2;
+  for (int i = 0; i < column - 1; ++i) left += cols[static_cast<std::size_t>(i)].width * 100.0;
+  double cellRight = std::min(left + cols[static_cast<std::size_t>(column - 1)].width * 100.0, right);
+  if (cellRight <= left) return {};
+  double top = c.y * 100.0 + m.frame100 / 2 + (hasHeadings(cols) ? m.heading100 : 0) + (row - 1) * m.row100;
+  CellRect r;
+  r.x = round100(left);
+  r.y = round100(top);
+  r.w = std::max(round100(cellRight) - r.x, 1);
+  r.h = std::max(round100(top + m.row100) - r.y, 1);
+  return r;
+}
+
+std::string cellShownText(const Window& w, int list, int row, int column) {
+  if (!isList(w, list)) return {};
+  const Control& c = w.control(list);
+  std::vector<ListColumn> cols = columnsOf(c);
+  if (column < 1 || column > static_cast<int>(cols.size())) return {};
+  if (c.from) return cellText(cols[static_cast<std::size_t>(column - 1)], *c.from, row);
+  if (column == 1 && row >= 1 && row <= static_cast<int>(c.items.size()))
+    return c.items[static_cast<std::size_t>(row - 1)];
+  return {};
+}
+
+void setCurrentColumn(Window& w, int list, int column) {
+  if (!isList(w, list)) return;
+  w.control(list).column = std::clamp(column, 0, cellColumns(w, list));
+  w.touch();
+}
+
+int currentColumn(const Window& w, int list) { return isList(w, list) ? w.control(list).column : 0; }
+
+bool placeOverCell(Window& w, int f, int list, int row, int column) {
+  CellRect r = cellRect(w, list, row, column);
+  if (r.empty() || !w.has(f) || f == list) return false;
+  const Control& l = w.control(list);
+  const ListColumn col = columnsOf(l)[static_cast<std::size_t>(column - 1)];
+  w.setPosition(f, r.x, r.y, r.w, r.h);
+  w.setFont(f, l.font);
+  w.setColors(f, l.color, l.background);
+  w.setAlign(f, col.align == 'D' ? 'R' : col.align);
+  w.setText(f, cellShownText(w, list, row, column));
+  w.control(f).overCell = CellPlace{list, row, column};
+  return true;
+}
+
+void releaseFromCell(Window& w, int f) {
+  if (!w.has(f)) return;
+  w.control(f).overCell = CellPlace{};
+  w.touch();
+}
+
+}  // namespace rt

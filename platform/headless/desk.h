@@ -59,6 +59,8 @@ class Desk : public rt::Backend {
   };
   const std::vector<ProgramRun>& programs() const { return programs_; }
   bool busy() const { return busy_; }
+  // Every clipboard copy the program made, oldest first.
+  const std::vector<std::vector<rt::ClipboardFormat>>& clipboardCopies() const { return copies_; }
 
   // Program control
   int start(rt::Procedure proc, std::size_t stack = 0);
@@ -108,6 +110,7 @@ class Desk : public rt::Backend {
   void busyCursor(bool busy) override { busy_ = busy; }
   void help(const std::string& file, const std::string& topic, rt::HelpAction action) override;
   bool runProgram(const std::string& program, const std::vector<std::string>& args) override;
+  void clipboard(const std::vector<rt::ClipboardFormat>& formats) override { copies_.push_back(formats); }
 
  private:
   int feq(rt::Window* w, std::string_view id) const;
@@ -116,6 +119,7 @@ class Desk : public rt::Backend {
   std::vector<Asked> asked_;
   std::vector<HelpShown> helps_;
   std::vector<ProgramRun> programs_;
+  std::vector<std::vector<rt::ClipboardFormat>> copies_;
   int beeps_ = 0;
   bool busy_ = false;
   bool halted_ = false;

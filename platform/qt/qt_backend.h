@@ -79,6 +79,7 @@ class QtBackend : public QObject, public rt::Backend {
   void busyCursor(bool busy) override;
   void help(const std::string& file, const std::string& topic, rt::HelpAction action) override;
   bool runProgram(const std::string& program, const std::vector<std::string>& args) override;
+  void clipboard(const std::vector<rt::ClipboardFormat>& formats) override;  // qt_clipboard.cpp
   void wake() override;
 
  private:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/clipboard.h"
 #include "platform/runtime/events.h"
 #include "platform/runtime/messages.h"
 
@@ -56,6 +57,8 @@ class Backend {
   virtual void busyCursor(bool /*busy*/) {}
   virtual void help(const std::string& /*file*/, const std::string& /*topic*/, HelpAction) {}
   virtual bool runProgram(const std::string& program, const std::vector<std::string>& args);
+  // Replace the clipboard's contents (rt::setClipboard).
+  virtual void clipboard(const std::vector<ClipboardFormat>& /*formats*/) {}
   // Something became ready to run: the backend should call rt::pump() soon.
   // Called from any thread.
   virtual void wake() {}

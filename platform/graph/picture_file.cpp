@@ -1,0 +1,136 @@
+#include "platform/graph/picture_file.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files/keyed_file.h"
+#include "platform/graph/wmf_device.h"
+
+namespace graph {
+
+namespace {
+
+bool fail(int err) {
+  int code = (err == EACCES || err == EPERM || err == EROFS) ? files::ERR_ACCESS_DENIED
+                                                             : files::ERR_DRIVER;
+  files::setError(code, err, std::generic_category().message(err));
+  return false;
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view tail) {
+  if (s.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i])
+      return false;
+  return true;
+}
+
+void paintOn(QPaintDevice& device, QSize size, const DrawPicture& draw) {
+  QPainter p(&device);
+  QRect all(QPoint(0, 0), size);
+  p.fillRect(all, Qt::white);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  draw(p, all);
+}
+
+}  // namespace
+
+PictureFormat pictureFormatOf(std::string_view name) {
+  // Trailing blanks are the padding of the system's fixed-length texts.
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (endsWithNoCase(name, ".BMP")) return PictureFormat::Bitmap;
+  if (endsWithNoCase(name, ".WMF")) return PictureFormat::Metafile;
+  return PictureFormat::Unknown;
+}
+
+QImage pictureImage(QSize size, const DrawPicture& draw) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  paintOn(image, image.size(), draw);
+  return image;
+}
+
+QByteArray bitmapBytes(QSize size, const DrawPicture& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  pictureImage(size, draw).save(&buffer, "BMP");
+  return bytes;
+}
+
+QByteArray metafileBytes(QSize size, const DrawPicture& draw) {
+  WmfDevice device(size);
+  paintOn(device, size.expandedTo(QSize(1, 1)), draw);
+  return device.data();
+}
+
+bool writePicture(const std::string& path, QSize size, const DrawPicture& draw) {
+  return writePicture(path, pictureFormatOf(path), size, draw);
+}
+
+bool writePicture(const std::string& path, PictureFormat format, QSize size,
+                  const DrawPicture& draw) {
+  files::clearError();
+  QByteArray bytes;
+  switch (format) {
+    case PictureFormat::Bitmap: bytes = bitmapBytes(size, draw); break;
+    case PictureFormat::Metafile: bytes = metafileBytes(size, draw); break;
+    case PictureFormat::Unknown: return fail(EINVAL);
+  }
+  if (bytes.isEmpty()) return fail(EIO);
+  return writeFileBytes(path, bytes);
+}
+
+bool writeFileBytes(const std::string& path, const QByteArray& bytes) {
+  files::clearError();
+  std::filesystem::path target(path);
+  if (target.filename().empty()) return fail(path.empty() ? ENOENT : EISDIR);
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) return fail(EISDIR);
+  // Replacing by rename would pass over a read-only file's protection, and
+  // a file nobody may write stays read-only for root too.
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if ((st.st_mode & 0222) == 0) return fail(EACCES);
+    if (::access(target.c_str(), W_OK) != 0) return fail(errno);
+  }
+
+  static std::atomic<unsigned> serial{0};
+  std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  std::filesystem::path temp =
+      folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                std::to_string(serial++) + ".part");
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(errno);
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, static_cast<std::size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return fail(e);
+    }
+    p += n;
+    left -= n;
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp.c_str());
+    return fail(e);
+  }
+  return true;
+}
+
+}  // namespace graph

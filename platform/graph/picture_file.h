@@ -1,0 +1,51 @@
+// The graph's picture as files and bytes, all from one drawing routine: a
+// Windows bitmap (.BMP) through QImage and a Windows metafile (.WMF) through
+// WmfDevice (vector records, see wmf_device.h).
+//
+// Both pictures start on white paper; the routine is called once with a
+// painter and the rectangle to fill, (0, 0) to `size`, in pixels at 96 dots
+// per inch.
+//
+// A file that cannot be written is reported as the file manager reports its
+// errors: false, with files::errorCode() 5 (access denied) or 90 (the
+// system's error, its number and text in driverErrorCode() and
+// driverErrorText()). A file is written whole or not at all: the picture
+// goes to a new file beside it that then takes its name.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QPainter;
+
+namespace graph {
+
+using DrawPicture = std::function<void(QPainter&, const QRect&)>;
+
+enum class PictureFormat { Unknown, Bitmap, Metafile };
+
+// The format a file name asks for by its extension, in any letter case:
+// ".BMP" a bitmap, ".WMF" a metafile, anything else Unknown.
+PictureFormat pictureFormatOf(std::string_view name);
+
+QImage pictureImage(QSize size, const DrawPicture& draw);
+QByteArray bitmapBytes(QSize size, const DrawPicture& draw);
+QByteArray metafileBytes(QSize size, const DrawPicture& draw);
+
+// Writes the picture in the format its name asks for. A name with neither
+// extension is refused (error 90, EINVAL) and nothing is written.
+bool writePicture(const std::string& path, QSize size, const DrawPicture& draw);
+// Writes the picture in the given format whatever the name says.
+bool writePicture(const std::string& path, PictureFormat format, QSize size,
+                  const DrawPicture& draw);
+
+// Writes bytes to a file whole or not at all, reporting as above.
+bool writeFileBytes(const std::string& path, const QByteArray& bytes);
+
+}  // namespace graph

@@ -1,0 +1,53 @@
+// A paint device whose QPainter drawing becomes a Windows metafile (.WMF):
+// vector records encoded by libUEMF, so any drawing routine that paints on a
+// QPainter -- the graph renderer above all -- can write one.
+//
+// The metafile is "placeable" (the 22-byte header that gives its size in
+// inches) and keeps the drawing's own kinds of record: text stays text
+// (EXTTEXTOUT with a font object), lines stay polylines, rectangles,
+// ellipses and polygons stay shapes. What a metafile cannot hold is
+// approximated, not rasterised: translucent colours are mixed over white,
+// gradients and textures become their average colour, the dense fill
+// patterns a tint of their colour, and a clip becomes its bounding
+// rectangle.
+//
+// Coordinates: the device measures `size` pixels at 96 dots per inch, as a
+// QImage does, so text and lines lay out the same on both. The metafile
+// counts several logical units to the pixel (as many as fit in its 16-bit
+// coordinates, up to 20), so fractional positions survive.
+#pragma once
+
+#include <QByteArray>
+#include <QPaintDevice>
+#include <QSize>
+
+#include <memory>
+
+namespace graph {
+
+class WmfEngine;
+
+class WmfDevice : public QPaintDevice {
+ public:
+  explicit WmfDevice(QSize size);
+  ~WmfDevice() override;
+  WmfDevice(const WmfDevice&) = delete;
+  WmfDevice& operator=(const WmfDevice&) = delete;
+
+  QPaintEngine* paintEngine() const override;
+  // The metafile's bytes once a painter on the device has ended; empty
+  // before, and when encoding failed.
+  QByteArray data() const;
+  // Logical units per pixel in the metafile.
+  int unitsPerPixel() const { return unitsPerPixel_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override;
+
+ private:
+  QSize size_;
+  int unitsPerPixel_;
+  std::unique_ptr<WmfEngine> engine_;
+};
+
+}  // namespace graph

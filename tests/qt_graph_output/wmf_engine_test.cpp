@@ -1,0 +1,189 @@
+// What the metafile engine makes of each kind of QPainter drawing: the
+// record it chooses, and what it does with what a metafile cannot hold.
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+
+#include <fstream>
+
+#include "platform/graph/picture_file.h"
+#include "platform/graph/wmf_device.h"
+#include "tests/common/temp_folder.h"
+#include "tests/qt_graph_output/picture_fixture.h"
+
+using namespace graph;
+
+namespace {
+
+struct Drawn {
+  QByteArray bytes;
+  std::vector<WmfRecord> records;
+  int k = 1;
+  std::vector<const WmfRecord*> all(uint16_t function) const {
+    std::vector<const WmfRecord*> out;
+    for (const WmfRecord& r : records)
+      if (r.function == function) out.push_back(&r);
+    return out;
+  }
+};
+
+// Drawn as the picture writers draw: on white paper first.
+Drawn draw(QSize size, const std::function<void(QPainter&)>& f) {
+  guiApp();
+  QByteArray bytes = metafileBytes(size, [&](QPainter& p, const QRect&) { f(p); });
+  return Drawn{bytes, wmfRecords(bytes), WmfDevice(size).unitsPerPixel()};
+}
+
+// A colour as CREATEBRUSHINDIRECT and CREATEPENINDIRECT keep it.
+uint32_t rgbOf(uint16_t low, uint16_t high) { return low | (uint32_t(high) << 16); }
+uint32_t colorref(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
+
+enum : uint16_t { META_CREATEBRUSHINDIRECT = 0x02FC, META_CREATEPENINDIRECT = 0x02FA };
+
+std::vector<uint32_t> brushColors(const Drawn& d) {
+  std::vector<uint32_t> out;
+  for (const WmfRecord* r : d.all(META_CREATEBRUSHINDIRECT))
+    if (r->words[0] != 1) out.push_back(rgbOf(r->words[1], r->words[2]));  // 1 = null brush
+  return out;
+}
+
+bool has(const std::vector<uint32_t>& v, uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+}  // namespace
+
+TEST(WmfEngine, EveryDrawingMakesAWellFormedStreamLibwmfReads) {
+  struct Case {
+    const char* what;
+    std::function<void(QPainter&)> draw;
+    uint16_t record = 0;  // a record the drawing must make
+  } cases[] = {
+      {"nothing", [](QPainter&) {}},
+      {"a clip", [](QPainter& p) { p.setClipRect(10, 10, 50, 50); p.fillRect(0, 0, 100, 100, Qt::red); }, META_INTERSECTCLIPRECT},
+      {"an image", [](QPainter& p) { QImage i(8, 8, QImage::Format_ARGB32); i.fill(QColor(0, 0, 255, 128)); p.drawImage(QRect(5, 5, 40, 40), i); }, META_STRETCHDIB},
+      {"a path with a hole", [](QPainter& p) {
+         QPainterPath path; path.addRect(10, 10, 80, 80); path.addEllipse(30, 30, 40, 40);
+         p.setBrush(Qt::green); p.drawPath(path); }, META_POLYPOLYGON},
+      {"points", [](QPainter& p) { p.setPen(QPen(Qt::blue, 5, Qt::SolidLine, Qt::RoundCap)); p.drawPoint(20, 20); p.drawPoint(40, 20); }, META_ELLIPSE},
+      {"a long line", [](QPainter& p) {
+         QPolygonF l; for (int i = 0; i < 15 * 150; ++i) l << QPointF(i * 0.05, 50 + 40 * std::sin(i / 10.0));
+         p.drawPolyline(l); }, META_POLYLINE},
+      {"hatches", [](QPainter& p) {
+         Qt::BrushStyle s[] = {Qt::HorPattern, Qt::VerPattern, Qt::CrossPattern, Qt::BDiagPattern, Qt::FDiagPattern, Qt::DiagCrossPattern, Qt::Dense4Pattern};
+         for (int i = 0; i < 7; ++i) p.fillRect(i * 14, 0, 12, 100, QBrush(Qt::black, s[i])); }},
+      {"many colours", [](QPainter& p) {
+         for (int i = 0; i < 200; ++i) p.fillRect(i % 20 * 5, i / 20 * 10, 5, 10, QColor::fromHsv(i, 200, 200)); }},
+      {"turned and scaled", [](QPainter& p) {
+         p.translate(50, 50); p.rotate(30); p.scale(2, 1); p.setBrush(Qt::yellow);
+         p.drawRect(-10, -10, 20, 20); p.drawEllipse(QPointF(0, 0), 5, 5); p.drawText(0, 0, "turned"); }, META_POLYGON},
+  };
+  TempFolder folder("wmf-engine");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawn d = draw(QSize(100, 100), c.draw);
+    ASSERT_FALSE(d.bytes.isEmpty());
+    // The records add up to the file exactly and end with EOF.
+    qsizetype total = 22 + 18;
+    for (const WmfRecord& r : d.records) total += 6 + 2 * qsizetype(r.words.size());
+    EXPECT_EQ(total, d.bytes.size());
+    ASSERT_FALSE(d.records.empty());
+    EXPECT_EQ(d.records.back().function, META_EOF);
+    EXPECT_EQ(d.all(META_SAVEDC).size(), d.all(META_RESTOREDC).size());
+    if (c.record) {
+      EXPECT_FALSE(d.all(c.record).empty());
+    }
+    uint16_t objects = word(d.bytes, 22 + 10);
+    for (const WmfRecord* r : d.all(META_SELECTOBJECT)) EXPECT_LT(r->words[0], objects);
+    std::filesystem::path wmf = folder.path() / "case.wmf";
+    std::ofstream(wmf, std::ios::binary).write(d.bytes.constData(), d.bytes.size());
+    QString error;
+    EXPECT_FALSE(metafileAsSeenByLibwmf(wmf, QSize(100, 100), &error).isNull()) << error.toStdString();
+  }
+}
+
+TEST(WmfEngine, AClipFollowsThePaintersTransformAndEndsWithIt) {
+  Drawn d = draw(QSize(200, 100), [](QPainter& p) {
+    p.save();
+    p.translate(100, 0);
+    p.setClipRect(0, 10, 50, 40);
+    p.fillRect(0, 0, 200, 100, Qt::red);
+    p.restore();
+    p.fillRect(0, 0, 10, 10, Qt::blue);
+  });
+  auto clips = d.all(META_INTERSECTCLIPRECT);
+  ASSERT_EQ(clips.size(), 1u);
+  // Parameters bottom, right, top, left.
+  const std::vector<uint16_t>& w = clips[0]->words;
+  EXPECT_EQ(int16_t(w[3]), 100 * d.k);
+  EXPECT_EQ(int16_t(w[2]), 10 * d.k);
+  EXPECT_EQ(int16_t(w[1]), 150 * d.k);
+  EXPECT_EQ(int16_t(w[0]), 50 * d.k);
+  // The clip is undone before the blue square, which lies outside it.
+  int restoreAt = -1, blueAt = -1;
+  for (int i = 0; i < int(d.records.size()); ++i) {
+    const WmfRecord& r = d.records[i];
+    if (r.function == META_RESTOREDC && restoreAt < 0) restoreAt = i;
+    if (r.function == META_CREATEBRUSHINDIRECT && rgbOf(r.words[1], r.words[2]) == colorref(0, 0, 255)) blueAt = i;
+  }
+  ASSERT_GE(blueAt, 0);
+  EXPECT_LT(restoreAt, blueAt);
+}
+
+TEST(WmfEngine, WhatAMetafileCannotHoldIsApproximated) {
+  Drawn d = draw(QSize(100, 100), [](QPainter& p) {
+    p.fillRect(0, 0, 10, 10, QColor(255, 0, 0, 102));  // 40% red over white
+    QLinearGradient g(0, 0, 10, 0);
+    g.setColorAt(0, QColor(0, 0, 0));
+    g.setColorAt(1, QColor(0, 200, 100));
+    p.fillRect(20, 0, 10, 10, g);                     // its average
+    p.setOpacity(0.5);
+    p.fillRect(40, 0, 10, 10, QColor(0, 0, 255));      // half blue
+  });
+  std::vector<uint32_t> colors = brushColors(d);
+  EXPECT_TRUE(has(colors, colorref(255, 153, 153)));
+  EXPECT_TRUE(has(colors, colorref(0, 100, 50)));
+  EXPECT_TRUE(has(colors, colorref(128, 128, 255)));
+  EXPECT_EQ(d.all(META_STRETCHDIB).size(), 0u);
+}
+
+TEST(WmfEngine, PensKeepTheirStyleAndWidth) {
+  struct Case {
+    Qt::PenStyle style;
+    qreal width;
+    uint16_t wmfStyle;  // without the cap and join bits
+  } cases[] = {{Qt::SolidLine, 3, 0}, {Qt::DashLine, 1, 1}, {Qt::DotLine, 1, 2}, {Qt::DashDotLine, 1, 3},
+               {Qt::DashDotDotLine, 1, 4}};
+  for (const Case& c : cases) {
+    Drawn d = draw(QSize(100, 100), [&](QPainter& p) {
+      p.setPen(QPen(Qt::black, c.width, c.style));
+      p.drawLine(0, 50, 100, 50);
+    });
+    auto pens = d.all(META_CREATEPENINDIRECT);
+    ASSERT_FALSE(pens.empty());
+    const std::vector<uint16_t>& w = pens.back()->words;
+    EXPECT_EQ(w[0] & 0xFF, c.wmfStyle) << c.style;
+    EXPECT_EQ(w[1], c.width * d.k) << c.style;
+  }
+}
+
+TEST(WmfEngine, TextIsWrittenInTheWindowsCodePage) {
+  Drawn d = draw(QSize(200, 50), [](QPainter& p) { p.drawText(10, 30, QString::fromUtf8("Größe 5 € – ok")); });
+  auto texts = d.all(META_EXTTEXTOUT);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(extTextOut(*texts[0]), "Gr\xF6\xDF" "e 5 \x80 \x96 ok");
+}
+
+TEST(WmfEngine, TheCharacterAdvancesAddUpToTheLaidOutWidth) {
+  QFont f("DejaVu Sans");
+  f.setPixelSize(20);
+  const QString text = "Quarterly Sales";
+  Drawn d = draw(QSize(300, 50), [&](QPainter& p) { p.setFont(f); p.drawText(10, 30, text); });
+  auto texts = d.all(META_EXTTEXTOUT);
+  ASSERT_EQ(texts.size(), 1u);
+  const std::vector<uint16_t>& w = texts[0]->words;
+  int n = w[2];
+  int sum = 0;
+  for (int i = 0; i < n; ++i) sum += int16_t(w[4 + (n + 1) / 2 + i]);
+  WmfDevice device(QSize(300, 50));
+  double laid = QFontMetricsF(f, &device).horizontalAdvance(text) * d.k;
+  EXPECT_NEAR(sum, laid, 1.0);
+}

@@ -32,6 +32,8 @@ class GraphWindowTest : public ChartTest {
           auto job = std::move(job_);
           job_ = nullptr;
           job();
+        } else if (w.event() > rt::EVENT_USER) {
+          ++otherUserEvents_;
         }
       }
     });
@@ -57,6 +59,7 @@ class GraphWindowTest : public ChartTest {
   }
 
   rt::Window* window_ = nullptr;
+  int otherUserEvents_ = 0;  // user events the window got from elsewhere
 
  private:
   std::function<void()> job_;

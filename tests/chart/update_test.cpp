@@ -192,16 +192,12 @@ TEST_F(GraphWindowTest, DeletingPointZeroDeletesNothingButShowsTheGraphAgain) {
 
 TEST_F(GraphWindowTest, WithoutAToolboxAReshapeTellsNoOne) {
   // Thread 0 would have meant the graph window itself.
-  int stray = 0;
   GraphDataQueue q;
   Fill(q, kThreeByFour);
   Queue({{57, 0, 1, ""}});
   OnGraphThread([&] { GK_UPDATEGRAPH(kGraph, &q); });
-  OnGraphThread([&] {
-    rt::Window* w = rt::currentWindow();
-    stray = w && w->pending();
-  });
-  EXPECT_FALSE(stray);
+  desk.settle();
+  EXPECT_EQ(otherUserEvents_, 0);
   EXPECT_EQ(RowsOf(q).size(), kThreeByFour.size() - 4);
 }
 

@@ -50,9 +50,21 @@ bool isEntry(std::string_view line, std::string_view& key, std::string_view& val
   return !key.empty();
 }
 
+// Every line keeps the ending it was read with: files edited on several
+// systems mix CR LF and LF, and a rewrite must not change lines it leaves
+// alone. `endings[i]` is "\r\n", "\n" or "" (a last line without one).
 struct Text {
   std::vector<std::string> lines;
-  bool crlf = false;
+  std::vector<std::string> endings;
+  // For lines the rewrite adds: the ending of the file's first line.
+  std::string usual() const {
+    return !endings.empty() && !endings.front().empty() ? endings.front() : std::string("\n");
+  }
+  void insert(std::size_t at, std::string line) {
+    endings.insert(endings.begin() + static_cast<std::ptrdiff_t>(at), usual());
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  }
+  void add(std::string line) { insert(lines.size(), std::move(line)); }
 };
 
 // False when the file is missing or cannot be read.
@@ -62,14 +74,14 @@ bool readText(const std::string& path, Text& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string line;
-  bool first = true;
   while (std::getline(in, line)) {
+    std::string ending = in.eof() ? "" : "\n";
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
-      if (first) text.crlf = true;
+      ending.insert(0, "\r");
     }
-    first = false;
     text.lines.push_back(std::move(line));
+    text.endings.push_back(std::move(ending));
   }
   return !in.bad();
 }
@@ -91,9 +103,11 @@ bool writeAll(int fd, const std::string& data) {
 // new one, never a part.
 bool writeText(const std::string& path, const Text& text) {
   std::string data;
-  for (const std::string& l : text.lines) {
-    data += l;
-    data += text.crlf ? "\r\n" : "\n";
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    data += text.lines[i];
+    // A line that lost its place at the end of the file needs an ending.
+    const std::string& ending = text.endings[i];
+    data += ending.empty() && i + 1 < text.lines.size() ? text.usual() : ending;
   }
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -195,11 +209,11 @@ bool putIni(std::string_view section, std::string_view key, std::string_view val
 
     std::string entry = std::string(key) + "=" + std::string(value);
     if (seenSection) {
-      text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+      text.insert(insertAt, entry);
     } else {
-      if (!text.lines.empty() && !trim(text.lines.back()).empty()) text.lines.emplace_back();
-      text.lines.push_back("[" + std::string(section) + "]");
-      text.lines.push_back(entry);
+      if (!text.lines.empty() && !trim(text.lines.back()).empty()) text.add("");
+      text.add("[" + std::string(section) + "]");
+      text.add(entry);
     }
     return writeText(path, text);
   } catch (...) {

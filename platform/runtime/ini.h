@@ -2,8 +2,8 @@
 // names ignore case and surrounding blanks; values are kept as written, less
 // the blanks around them. Lines starting with ';' or '#' are comments, lines
 // that are neither a header nor "key=value" are ignored; a rewrite keeps
-// every line it did not change. Keys before the first header belong to the
-// section "".
+// every line it did not change, and every line its own ending (CR LF or LF,
+// mixed in one file). Keys before the first header belong to the section "".
 #pragma once
 
 #include <string>

@@ -158,6 +158,34 @@ TEST_F(IniTest, LineEndingsOfTheFileAreKept) {
   EXPECT_EQ(read(p), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
+TEST_F(IniTest, EachLineKeepsItsOwnEndingInAFileOfMixedEndings) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after;
+  };
+  const Case cases[] = {
+      // A changed line keeps its ending; the lines around keep theirs.
+      {"[S]\r\nA=1\nB=2\r\n;note\n", "S", "B", "[S]\r\nA=1\nB=9\r\n;note\n"},
+      {"[S]\nA=1\r\nB=2\n", "S", "A", "[S]\nA=9\r\nB=2\n"},
+      // An added line takes the ending of the file's first line.
+      {"[S]\r\nA=1\n[T]\nX=1\n", "S", "C", "[S]\r\nA=1\nC=9\r\n[T]\nX=1\n"},
+      // A last line without an ending gets one when a line comes after it.
+      {"[S]\nA=1", "S", "C", "[S]\nA=1\nC=9\n"},
+      {"[S]\r\nA=1", "T", "C", "[S]\r\nA=1\r\n\r\n[T]\r\nC=9\r\n"},
+      // Changing the last line leaves it without an ending.
+      {"[S]\r\nA=1", "S", "A", "[S]\r\nA=9"},
+  };
+  for (const Case& c : cases) {
+    std::string p = path("mixed.ini");
+    write(p, c.before);
+    ASSERT_TRUE(putIni(c.section, c.key, "9", p)) << c.before;
+    EXPECT_EQ(read(p), c.after) << c.before;
+    EXPECT_EQ(getIni(c.section, c.key, "", p), "9") << c.before;
+  }
+}
+
 TEST_F(IniTest, TheFileIsReplacedWholeWithItsPermissionsAndNoLeftovers) {
   std::string p = path("f.ini");
   write(p, "[S]\nA=1\n");

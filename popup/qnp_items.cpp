@@ -110,9 +110,17 @@ std::int16_t QNP_PARSE(win::HWND h, std::string_view menu) {
   int subs = 0;
   int counter = 0;
   long start = 1;
+  std::vector<int> depthOf{0};  // nesting depth of each level
+  int unopened = 0;             // sub-menus past the cap, waiting for their "]"
+  auto roomBelow = [&] { return depthOf[static_cast<std::size_t>(level)] < QNP_MAXDEPTH; };
   auto open = [&] {
+    if (!roomBelow()) {
+      ++unopened;
+      return;
+    }
     stack.push_back(level);
     parent = level;
+    depthOf.push_back(depthOf[static_cast<std::size_t>(level)] + 1);
     level = ++subs;
   };
   while (counter < QNP_MAXELEMENTS) {
@@ -120,7 +128,9 @@ std::int16_t QNP_PARSE(win::HWND h, std::string_view menu) {
     std::size_t found = start <= length ? menu.find('|', static_cast<std::size_t>(start - 1)) : std::string_view::npos;
     long bar = found == std::string_view::npos ? 0 : static_cast<long>(found) + 1;
     // "]" just before the "|" that ended the previous element: up one level.
-    if (at(start - 2) == ']') {
+    if (at(start - 2) == ']' && unopened > 0) {
+      --unopened;
+    } else if (at(start - 2) == ']') {
       level = stack.empty() ? 0 : stack.back();
       if (!stack.empty()) stack.pop_back();
       parent = stack.empty() ? 0 : stack.back();
@@ -133,7 +143,7 @@ std::int16_t QNP_PARSE(win::HWND h, std::string_view menu) {
         label = text(start + 1, bar - 1);
       } else {
         label = text(start, bar - 1);
-        if (at(bar + 1) == '[') heads = subs + 1;
+        if (at(bar + 1) == '[' && roomBelow()) heads = subs + 1;
       }
       items.push_back(qnp::fill(h, label, level, parent, counter, heads));
       start = bar + 1;

@@ -75,6 +75,11 @@ extern std::uint8_t QNP_CURSORRESET;   // set while a popup is up; see QNP_WNDPR
 // it are dropped.
 constexpr int QNP_MAXELEMENTS = 32767;
 constexpr int QNP_MAXTEXT = 99;
+// Sub-menus nest at most this deep. Showing and destroying a menu walks it
+// level by level on the window's own thread, whose stack is small; a deeper
+// "[" opens nothing, its elements stay in the deepest menu and its "]"
+// closes nothing.
+constexpr int QNP_MAXDEPTH = 32;
 
 // Gives the control a popup from the menu string, or replaces the one it
 // has. Controls that cannot carry a popup get the message

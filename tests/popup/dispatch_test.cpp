@@ -90,7 +90,7 @@ class Popups : public ::testing::Test {
     });
   }
 
-  rt::Window* open(const std::string& title, std::function<void()> setup) {
+  rt::Window* open(const std::string& title, std::function<void()> setup, std::size_t stack = 0) {
     desk.start([this, title, setup] {
       rt::Window w(testDef(title));
       w.open();
@@ -100,7 +100,7 @@ class Popups : public ::testing::Test {
         if (w.event() == rt::EVENT_USER && action) action();
         if (w.event() == QNP_EVENT) choices[title].push_back({w.field(), QNP_CHOICE});
       }
-    });
+    }, stack);
     return desk.window(title);
   }
 
@@ -430,6 +430,45 @@ TEST_F(Popups, ItemOperationsChangeTheNextMenu) {
   EXPECT_TRUE(menu[4].flags & rt::MenuEntry::CHECKED);
   run(w, [] { QNP_SETCHECK(LIST, 6, 0); });
   EXPECT_FALSE(QNP_FINDITEM(h, 6)->Flags & win::MF_CHECKED);
+}
+
+// The depth of a menu: 1 for a menu without sub-menus.
+int depth(const std::vector<rt::MenuEntry>& menu) {
+  int deepest = 0;
+  // Level by level, so that measuring a deep menu needs no deep stack.
+  std::vector<const std::vector<rt::MenuEntry>*> level{&menu}, next;
+  while (!level.empty()) {
+    ++deepest;
+    next.clear();
+    for (const auto* m : level)
+      for (const rt::MenuEntry& e : *m)
+        if (!e.items.empty()) next.push_back(&e.items);
+    level.swap(next);
+  }
+  return deepest;
+}
+
+TEST_F(Popups, AMenuNestedThousandsDeepOnAnExerciseStackShowsAtMostTheDeepestLevels) {
+  // Every sub-menu has a heading, so every level would show: "Deeper|[Item|Deeper|[Item|...".
+  std::string menu = "Top";
+  for (int i = 0; i < 6000; ++i) menu += "|Deeper|[Item";
+  rt::Window* w = open("Deep", [menu] { QNP_CREATE(BUTTON, menu); }, 25000);
+  int menus = win::menusAlive();
+  choose = "Top";
+  desk.rightClick(w, "?BUTTON");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(depth(lastShown()), QNP_MAXDEPTH + 1) << "the top-level menu and its sub-menus";
+  EXPECT_EQ(choices["Deep"], (std::vector<Choice>{{BUTTON, 1}}));
+  EXPECT_EQ(win::menusAlive(), menus);
+  // Below the cap the elements stay in the deepest menu, with their own numbers.
+  std::vector<rt::MenuEntry> top = lastShown();
+  const std::vector<rt::MenuEntry>* deepest = &top;
+  while (!deepest->back().items.empty()) deepest = &deepest->back().items;
+  EXPECT_EQ(deepest->size(), 1u + 2 * (6000 - QNP_MAXDEPTH));
+  choose.clear();
+  answer = 2 * 6000 + 1;  // the last "[Item"
+  desk.rightClick(w, "?BUTTON");
+  EXPECT_EQ(choices["Deep"].back(), (Choice{BUTTON, 2 * 6000 + 1}));
 }
 
 }  // namespace

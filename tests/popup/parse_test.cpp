@@ -266,4 +266,26 @@ TEST_F(Parse, RandomMenuStringsNeverBreakTheParserOrTheBuild) {
   }
 }
 
+TEST_F(Parse, NestingBeyondTheCapStaysInTheDeepestMenuAndItsClosingBracketsCloseNothing) {
+  std::string menu = "Top";
+  for (int i = 0; i < QNP_MAXDEPTH + 2; ++i) menu += "|H|[I";
+  // One level closes per element: the first two close the sub-menus that
+  // were never opened past the cap, the third a real one.
+  menu += "]|C1]|C2]|Back";
+  ASSERT_EQ(QNP_PARSE(kControl, menu), QNP_MAXDEPTH);
+  std::vector<QNP_ITEM> all = items();
+  ASSERT_EQ(all.size(), 1u + 2 * (QNP_MAXDEPTH + 2) + 3);
+  EXPECT_STREQ(all.back().Text, "Back");
+  EXPECT_EQ(all.back().Level, QNP_MAXDEPTH - 1);
+  EXPECT_STREQ(all[all.size() - 2].Text, "C2");
+  EXPECT_EQ(all[all.size() - 2].Level, QNP_MAXDEPTH);
+  int headings = 0;
+  for (const QNP_ITEM& i : all) {
+    headings += i.Heads != 0;
+    EXPECT_NE(i.Text[0], '[') << "an element that opens nothing still loses its '['";
+    EXPECT_LE(i.Level, QNP_MAXDEPTH);
+  }
+  EXPECT_EQ(headings, QNP_MAXDEPTH) << "an element that would head a sub-menu past the cap is a plain item";
+}
+
 }  // namespace

@@ -328,8 +328,9 @@ void QtBackend::showMessage(const rt::ModalRequest& r) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("message"));
   box->setIcon(iconOf(r.icon));
-  box->setWindowTitle(r.caption.empty() ? (parent ? parent->windowTitle() : QGuiApplication::applicationDisplayName())
-                                        : qs(r.caption));
+  // An empty caption is meant: a blank, because an empty title would make
+  // the platform show the program's name instead.
+  box->setWindowTitle(r.caption.empty() ? QStringLiteral(" ") : qs(r.caption));
   box->setText(lines(r.text));
   box->setAccessibleName(lines(r.text));
   std::map<QAbstractButton*, int> flags;

@@ -288,6 +288,26 @@ TEST_F(QtBackendTest, AMessageBoxShowsWhatWasAskedAndAnswersTheButtonPressed) {
   EXPECT_EQ(answer, BUTTON_YES);
 }
 
+TEST_F(QtBackendTest, AMessageBoxWithAnEmptyCaptionShowsNoTitle) {
+  int answer = 0;
+  start([&] {
+    WindowDef d;
+    d.title = "Control Types";
+    Window w(d);
+    w.open();
+    answer = message("Check Option 2", "", Icon::None, BUTTON_OK);
+  });
+  QMessageBox* box = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->windowHandle(), nullptr);
+  EXPECT_EQ(box->windowHandle()->title().trimmed(), "") << "neither the window's title nor the program's name";
+  QTest::keyClick(box, Qt::Key_Return);
+  backend.settle();
+  EXPECT_EQ(answer, BUTTON_OK);
+}
+
 TEST_F(QtBackendTest, AHeldWindowIsDisabledAndTheCloseBoxAsksTheProcedure) {
   bool closeSeen = false;
   start([&] {

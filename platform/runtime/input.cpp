@@ -165,8 +165,12 @@ void key(Window& w, int f, int code) {
     switch (code) {
       case KEY_UP: target = row - 1; break;
       case KEY_DOWN: target = row + 1; break;
-      case KEY_HOME: target = 1; break;
-      case KEY_END: target = rows; break;
+      case KEY_HOME:
+      case KEY_CTRL | KEY_HOME:
+      case KEY_CTRL | KEY_PGUP: target = 1; break;
+      case KEY_END:
+      case KEY_CTRL | KEY_END:
+      case KEY_CTRL | KEY_PGDN: target = rows; break;
       case KEY_PGUP: target = row - c.visibleRows(); break;
       case KEY_PGDN: target = row + c.visibleRows(); break;
       default:

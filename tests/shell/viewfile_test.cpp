@@ -98,3 +98,18 @@ TEST_F(ViewFileTest, TheListFollowsTheWindowsSize) {
   EXPECT_EQ(w->control(1).h, w->height());
   EXPECT_GT(w->control(1).w, 420);
 }
+
+TEST_F(ViewFileTest, KeysMoveTheHighlightToTheEndsOfTheFile) {
+  hl::Desk desk;
+  Window* w = view(desk, file("keys.txt", 250));
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    int key;
+    int row;
+  };
+  for (Case c : {Case{KEY_CTRL | KEY_END, 250}, Case{KEY_CTRL | KEY_HOME, 1}, Case{KEY_CTRL | KEY_PGDN, 250},
+                 Case{KEY_UP, 249}, Case{KEY_CTRL | KEY_PGUP, 1}, Case{KEY_END, 250}, Case{KEY_HOME, 1}}) {
+    desk.press(w, "?LIST", c.key);
+    EXPECT_EQ(w->selected(1), c.row) << "key " << c.key;
+  }
+}

@@ -26,20 +26,19 @@ int number(std::string_view file, std::string_view section, std::string_view key
 void RestoreWindowPosition(std::string_view file, std::string_view section) {
   rt::Window* w = rt::currentWindow();
   if (!w) return;
-  // No stored position (0 counts as none): the definition's place and size.
-  if (number(file, section, "XPosit") == 0) return;
   if (!w->maximized()) {
+    // A position of 0 counts as none: the window keeps the place of its
+    // definition. Its size and its maximized state still come back, or a
+    // frame that lives at the top left would never reopen as it was left.
     int x = number(file, section, "XPosit");
     int y = number(file, section, "YPosit");
-    if (x != 0 && y != 0) {
-      int width = w->width(), height = w->height();
-      bool ok = true;
-      if (w->resizable()) {
-        width = number(file, section, "Width");
-        height = number(file, section, "Height");
-        ok = width != 0 && height != 0;
-      }
-      if (ok) w->move(x, y, width, height);
+    bool placed = x != 0 && y != 0;
+    if (w->resizable()) {
+      int width = number(file, section, "Width");
+      int height = number(file, section, "Height");
+      if (width != 0 && height != 0) w->move(placed ? x : -1, placed ? y : -1, width, height);
+    } else if (placed) {
+      w->move(x, y, -1, -1);
     }
   }
   // Maximized on top of the normal geometry, so that restoring it later

@@ -459,9 +459,12 @@ void WindowView::syncGeometry(rt::Window& w) {
       else showNormal();
     }
   }
-  if (w.maximized() || w.minimized()) return;
-  if (w.x() == gx_ && w.y() == gy_ && w.width() == gw_ && w.height() == gh_) return;
-  QSize client(units_.px(w.width()), units_.py(w.height()));
+  // A window that first shows maximised or minimised still gets its normal
+  // place and size, so that restoring it gives them back.
+  if ((w.maximized() || w.minimized()) && shown_) return;
+  const int x = w.normalX(), y = w.normalY(), width = w.normalWidth(), height = w.normalHeight();
+  if (x == gx_ && y == gy_ && width == gw_ && height == gh_) return;
+  QSize client(units_.px(width), units_.py(height));
   QSize total = client + frameExtra();
   if (w.resizable()) {
     setMinimumSize(0, 0);
@@ -470,8 +473,8 @@ void WindowView::syncGeometry(rt::Window& w) {
   } else {
     setFixedSize(total);
   }
-  bool defaultPlace = !shown_ && (w.def().x < 0 || w.def().center) && w.x() == std::max(w.def().x, 0) &&
-                      w.y() == std::max(w.def().y, 0);
+  bool defaultPlace = !shown_ && (w.def().x < 0 || w.def().center) && x == std::max(w.def().x, 0) &&
+                      y == std::max(w.def().y, 0);
   if (defaultPlace) {
     // Centred over the window it was opened from, or on the screen.
     QRect over;
@@ -483,12 +486,12 @@ void WindowView::syncGeometry(rt::Window& w) {
     QPoint at = over.center() - QPoint(total.width() / 2, total.height() / 2);
     place(QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top())));
   } else {
-    place(QPoint(units_.px(w.x()), units_.py(w.y())));
+    place(QPoint(units_.px(x), units_.py(y)));
   }
-  gx_ = w.x();
-  gy_ = w.y();
-  gw_ = w.width();
-  gh_ = w.height();
+  gx_ = x;
+  gy_ = y;
+  gw_ = width;
+  gh_ = height;
 }
 
 void WindowView::place(QPoint at) {
@@ -663,10 +666,10 @@ void WindowView::reportSize() {
   int dy = units_.dy(pos().y());
   if (dx != w->x() || dy != w->y()) rt::input::moveTo(*w, dx, dy);
   if (dw != w->width() || dh != w->height()) rt::input::resize(*w, dw, dh);
-  gx_ = w->x();
-  gy_ = w->y();
-  gw_ = w->width();
-  gh_ = w->height();
+  gx_ = w->normalX();
+  gy_ = w->normalY();
+  gw_ = w->normalWidth();
+  gh_ = w->normalHeight();
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {
@@ -697,16 +700,27 @@ void WindowView::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
   if (placing_ && !QtBackend::syncing()) {
     if (frameGeometry().size() == geometry().size()) return;  // not framed yet
-    placing_ = false;
-    if (pos() != placeAt_) {
-      move(placeAt_);
-      return;
-    }
+    settlePlacement();
+    return;
   }
   if (!isMaximized()) reportSize();
 }
 
+void WindowView::settlePlacement() {
+  // The window manager may frame a window without moving it, so no move
+  // event says so: whichever event first sees the frame settles the place.
+  // Until then a move is the window manager's, not the user's.
+  if (!placing_ || QtBackend::syncing() || frameGeometry().size() == geometry().size()) return;
+  placing_ = false;
+  // A maximised window stays where the window manager put it.
+  if (pos() != placeAt_ && !isMaximized() && !isMinimized())
+    move(placeAt_);  // its move event tells the model
+  else
+    reportSize();
+}
+
 bool WindowView::event(QEvent* e) {
+  settlePlacement();
   if (e->type() == QEvent::WindowDeactivate && !QtBackend::syncing()) {
     // A message box or dialog of this window keeps it the user's window.
     QWidget* now = QApplication::activeWindow();

@@ -80,6 +80,7 @@ class WindowView : public QMainWindow {
   QPoint placeAt_;
   bool placing_ = false;
   void place(QPoint at);
+  void settlePlacement();
 };
 
 }  // namespace qtb

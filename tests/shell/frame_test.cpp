@@ -174,34 +174,44 @@ TEST_F(ShellTest, CommandsWithoutAnExerciseYetStartNothing) {
 }
 
 TEST_F(ShellTest, AFrameClosedMaximisedReopensMaximisedAndRestoresItsEarlierSize) {
-  {
-    hl::Desk desk;
-    Window* frame = startFrame(desk);
-    ASSERT_NE(frame, nullptr);
-    desk.resize(frame, 400, 250);
-    rt::input::moveTo(*frame, 30, 40);
-    desk.maximize(frame, true);
-    desk.menu(frame, "?EXIT");
-    ASSERT_TRUE(desk.finished());
+  struct Case {
+    const char* name;
+    int x, y;  // where the frame was left before it was maximised
+  };
+  // The frame's own place is the top left: a position of 0 is no position,
+  // but its size and state still come back.
+  for (Case c : {Case{"moved", 30, 40}, Case{"at its own place", 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(ini());
+    {
+      hl::Desk desk;
+      Window* frame = startFrame(desk);
+      ASSERT_NE(frame, nullptr);
+      desk.resize(frame, 400, 250);
+      rt::input::moveTo(*frame, c.x, c.y);
+      desk.maximize(frame, true);
+      desk.menu(frame, "?EXIT");
+      ASSERT_TRUE(desk.finished());
+    }
+    std::string text = readIni();
+    EXPECT_NE(text.find("Maximize=Yes"), std::string::npos) << text;
+    EXPECT_NE(text.find("Width=400"), std::string::npos) << "the normal size is stored, not the screen's";
+    {
+      hl::Desk desk;
+      Window* frame = startFrame(desk);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_TRUE(frame->maximized());
+      desk.maximize(frame, false);
+      EXPECT_EQ(frame->x(), c.x);
+      EXPECT_EQ(frame->y(), c.y);
+      EXPECT_EQ(frame->width(), 400);
+      EXPECT_EQ(frame->height(), 250);
+      desk.close(frame);
+    }
+    text = readIni();
+    EXPECT_NE(text.find("Maximize=No"), std::string::npos) << text;
+    EXPECT_NE(text.find("XPosit=" + std::to_string(c.x) + "\n"), std::string::npos) << text;
   }
-  std::string text = readIni();
-  EXPECT_NE(text.find("Maximize=Yes"), std::string::npos) << text;
-  EXPECT_NE(text.find("Width=400"), std::string::npos) << "the normal size is stored, not the screen's";
-  {
-    hl::Desk desk;
-    Window* frame = startFrame(desk);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->maximized());
-    desk.maximize(frame, false);
-    EXPECT_EQ(frame->x(), 30);
-    EXPECT_EQ(frame->y(), 40);
-    EXPECT_EQ(frame->width(), 400);
-    EXPECT_EQ(frame->height(), 250);
-    desk.close(frame);
-  }
-  text = readIni();
-  EXPECT_NE(text.find("Maximize=No"), std::string::npos) << text;
-  EXPECT_NE(text.find("XPosit=30"), std::string::npos) << text;
 }
 
 TEST(EntryRule, HandsTheRequestOverAndLeavesTheResponse) {

@@ -48,12 +48,18 @@ TEST_F(ShellTest, RestoreTakesOnlyCompleteStoredPositions) {
   const Case cases[] = {
       {"no file", nullptr, true, 10, 10, 200, 100, false},
       {"all stored", "XPosit=50\nYPosit=60\nWidth=300\nHeight=150\nMaximize=No\n", true, 50, 60, 300, 150, false},
-      {"x 0 is no position, maximize ignored", "XPosit=0\nYPosit=60\nWidth=300\nHeight=150\nMaximize=Yes\n",
-       true, 10, 10, 200, 100, false},
-      {"x not a number", "XPosit=left\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 200, 100, false},
-      {"x with trailing junk", "XPosit=50px\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 200, 100, false},
+      {"x 0: not moved, still sized", "XPosit=0\nYPosit=60\nWidth=300\nHeight=150\nMaximize=No\n", true, 10,
+       10, 300, 150, false},
+      {"x 0: not moved, still maximized", "XPosit=0\nYPosit=60\nWidth=300\nHeight=150\nMaximize=Yes\n", true,
+       0, 0, 300, 150, true},
+      {"x not a number counts as 0", "XPosit=left\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 300, 150,
+       false},
+      {"x with trailing junk counts as 0", "XPosit=50px\nYPosit=60\nWidth=300\nHeight=150\n", true, 10, 10, 300,
+       150, false},
       {"y 0: not moved, still maximized", "XPosit=50\nYPosit=0\nWidth=300\nHeight=150\nMaximize=Yes\n", true,
-       0, 0, -1, -1, true},
+       0, 0, 300, 150, true},
+      {"fixed size at x 0: nothing", "XPosit=0\nYPosit=60\nWidth=300\nHeight=150\n", false, 10, 10, 200, 100,
+       false},
       {"missing width: not moved", "XPosit=50\nYPosit=60\nHeight=150\n", true, 10, 10, 200, 100, false},
       {"fixed size: only the position", "XPosit=50\nYPosit=60\nWidth=300\nHeight=150\n", false, 50, 60, 200,
        100, false},
@@ -67,9 +73,9 @@ TEST_F(ShellTest, RestoreTakesOnlyCompleteStoredPositions) {
     Geometry g = restored(desk, c.resizable);
     EXPECT_EQ(g.maximized, c.maximized);
     if (c.maximized) {
-      // Maximized over the definition's normal size.
-      EXPECT_EQ(g.normalW, 200);
-      EXPECT_EQ(g.normalH, 100);
+      // Maximized over the normal size, which is the stored one.
+      EXPECT_EQ(g.normalW, c.w);
+      EXPECT_EQ(g.normalH, c.h);
       continue;
     }
     EXPECT_EQ(g.x, c.x);

@@ -1,0 +1,129 @@
+// Windows come back where and how large the user left them: the real
+// program under a real window manager, which frames, places, moves and
+// maximises its windows in its own time.
+#include "real_desktop.h"
+
+using namespace realdesk;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* kSplash = "Vantor Templates Demo";
+const char* kBrowse = "Beginning Browse Exercise";
+const char* kForm = "Update Recipe Records";
+
+class WindowPlaces : public RealDesktop {
+ protected:
+  void SetUp() override {
+    RealDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (wm_ <= 0) GTEST_SKIP() << "openbox is needed: without a window manager nothing frames or moves a window";
+  }
+  // Starts the program and puts the welcome box away.
+  pid_t startAndContinue() {
+    pid_t p = startDemo();
+    EXPECT_TRUE(waitForWindows(kSplash, 1)) << "the welcome box shows";
+    keys("Return");
+    EXPECT_TRUE(waitForWindows(kSplash, 0));
+    return p;
+  }
+  void openBrowse() {
+    keys("alt+b b");
+    ASSERT_TRUE(waitForWindows(kBrowse, 1));
+  }
+  Geometry openForm() {
+    keys("Insert");
+    EXPECT_TRUE(waitForWindows(kForm, 1));
+    std::this_thread::sleep_for(500ms);  // framed and settled
+    return geometry(window(kForm));
+  }
+  void closeForm() {
+    keys("Escape");
+    EXPECT_TRUE(waitForWindows(kForm, 0));
+  }
+  bool maximized(const std::string& id) const {
+    return x("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+  }
+  bool waitMaximized(const std::string& id, bool on) const {
+    for (int i = 0; i < 50 && maximized(id) != on; ++i) std::this_thread::sleep_for(100ms);
+    return maximized(id) == on;
+  }
+  // A double-click on the title bar, which maximises and restores.
+  void doubleClickTitle(const Geometry& client) const {
+    x("xdotool mousemove " + std::to_string(client.x + client.w / 2) + " " + std::to_string(std::max(client.y - 8, 2)) +
+      " click --repeat 2 --delay 80 1");
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowPlaces, AFormComesBackWhereItWasLeftAndStaysWhereItIsDragged) {
+  startAndContinue();
+  openBrowse();
+  Geometry first = openForm();
+  closeForm();
+  EXPECT_NE(ini("UpdateRecipe", "XPosit"), "0") << "the place where the window manager put it is stored";
+  EXPECT_NE(ini("UpdateRecipe", "YPosit"), "0");
+
+  Geometry again = openForm();
+  EXPECT_NEAR(again.x, first.x, 1) << "the form reopens where it was";
+  EXPECT_NEAR(again.y, first.y, 1) << "not higher by its title bar";
+
+  x("xdotool windowmove " + window(kForm) + " 100 150");
+  std::this_thread::sleep_for(800ms);
+  Geometry dragged = geometry(window(kForm));
+  EXPECT_NEAR(dragged.x, 100, 2) << "the first move is the user's, and it stays";
+  EXPECT_NEAR(dragged.y, 150, 2);
+  closeForm();
+
+  Geometry back = openForm();
+  EXPECT_NEAR(back.x, dragged.x, 1);
+  EXPECT_NEAR(back.y, dragged.y, 1);
+  closeForm();
+}
+
+TEST_F(WindowPlaces, AWindowSizedByTheUserReopensAtThatSize) {
+  startAndContinue();
+  openBrowse();
+  std::string browse = window(kBrowse);
+  std::this_thread::sleep_for(500ms);
+  x("xdotool windowsize " + browse + " 600 450");
+  std::this_thread::sleep_for(800ms);
+  Geometry sized = geometry(browse);
+  ASSERT_NEAR(sized.w, 600, 2);
+  keys("alt+F4");
+  ASSERT_TRUE(waitForWindows(kBrowse, 0));
+  EXPECT_GT(std::atoi(ini("BrowseBeginning", "Width").c_str()), 300) << "the program saw the new size";
+
+  openBrowse();
+  std::this_thread::sleep_for(500ms);
+  Geometry reopened = geometry(window(kBrowse));
+  EXPECT_NEAR(reopened.w, sized.w, 2);
+  EXPECT_NEAR(reopened.h, sized.h, 2);
+  EXPECT_NEAR(reopened.x, sized.x, 2);
+  EXPECT_NEAR(reopened.y, sized.y, 2);
+}
+
+TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSize) {
+  pid_t first = startAndContinue();
+  std::string frame = window(kFrame);
+  Geometry normal = geometry(frame);
+  doubleClickTitle(normal);
+  if (!waitMaximized(frame, true)) GTEST_SKIP() << "this window manager does not maximise on a double-click";
+  keys("alt+f x");
+  EXPECT_EQ(waitExit(first, 5s), 0);
+  demos_.clear();
+  EXPECT_EQ(ini("Main", "Maximize"), "Yes");
+
+  startAndContinue();
+  frame = window(kFrame);
+  ASSERT_TRUE(waitMaximized(frame, true)) << "the frame reopens maximised";
+  doubleClickTitle(geometry(frame));
+  ASSERT_TRUE(waitMaximized(frame, false));
+  std::this_thread::sleep_for(500ms);
+  Geometry restored = geometry(frame);
+  EXPECT_NEAR(restored.w, normal.w, 2) << "its own size, not a default one";
+  EXPECT_NEAR(restored.h, normal.h, 2);
+  EXPECT_NEAR(restored.x, normal.x, 2);
+  EXPECT_NEAR(restored.y, normal.y, 2);
+}

@@ -11,3 +11,8 @@ target_compile_definitions(test_chart_bind PRIVATE QNGKWRAP_LIBRARY="$<TARGET_FI
 add_dependencies(test_chart_bind QNGKWRAP)
 plain_side(test_chart_bind)
 gtest_discover_tests(test_chart_bind DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+
+# bmp_check FILE RRGGBB...: does QImage read the bitmap, with these colours?
+add_executable(bmp_check ${CMAKE_SOURCE_DIR}/tools/bmp_check.cpp)
+target_link_libraries(bmp_check PRIVATE Qt6::Gui)
+

@@ -1,16 +1,37 @@
-// The browse engine against a naive pager, on files of 1,000, 100,000 and
-// 1,000,000 records. The engine seeks from the rows it shows, so a step costs
-// the same whatever the size of the file; a pager that counts its way in with
-// LIMIT/OFFSET pays for every record before the page.
+// The browse engine against its floor and against a naive pager, on files of
+// 1,000, 100,000 and 1,000,000 records (and 10,000,000 when
+// VANTOR_BENCH_10M is set).
 //
-// Both read the same keyed file, 20 rows to a page, in name order. The engine
+// The floor is what one page costs in the plain SQLite API: one prepared
+// keyset statement, bound and stepped over one page of rows (and, for a line
+// scroll, over one row). Each engine step times the matching floor operation
+// right after itself, in the same iteration, so its "x_floor" counter is a
+// ratio measured in one run under the same load. The engine seeks from the
+// rows it shows, so a step costs the same whatever the size of the file; a
+// pager that counts its way in with LIMIT/OFFSET pays for every record before
+// the page.
+//
+// All read the same keyed file, 20 rows to a page, in name order. The engine
 // runs its caller loop on this thread with a real list control in a window
 // model; no backend is involved.
+//
+// The files are kept in $VANTOR_BENCH_DIR (default: vantor-browse-bench in
+// the temporary folder) and reused by later runs; a file whose record count
+// is wrong is built again. The 10,000,000-record file takes some 15 seconds
+// to build and 0.45 GB of disk. Typical run:
+//
+//   VANTOR_BENCH_10M=1 demo_bench --benchmark_filter='Floor|Engine'
+//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// At the end the run prints each step's median at every size, its ratio to
+// the floor and its 10M (or largest) ÷ 1K ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,30 +68,31 @@ const rt::Layout kRow{"ROW", sizeof(Row),
 
 std::string nameOf(long i) {
   char b[32];
-  std::snprintf(b, sizeof b, "N%07ld", i);
+  std::snprintf(b, sizeof b, "N%08ld", i);
   return b;
+}
+
+bool withTenMillion() {
+  const char* v = std::getenv("VANTOR_BENCH_10M");
+  return v && *v && std::string(v) != "0";
 }
 
 std::filesystem::path benchFolder() {
   static std::filesystem::path folder = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "vantor-browse-bench-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("no temporary folder");
-    files::setDataFolder(t);
-    return std::filesystem::path(t);
+    const char* d = std::getenv("VANTOR_BENCH_DIR");
+    std::filesystem::path p = d && *d ? std::filesystem::path(d)
+                                      : std::filesystem::temp_directory_path() / "vantor-browse-bench";
+    std::filesystem::create_directories(p);
+    return p;
   }();
   return folder;
 }
 
-struct Cleanup {
-  std::filesystem::path folder;
-  ~Cleanup() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-};
+using Clock = std::chrono::steady_clock;
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-// One file of n records, a list over it in a window, and a naive pager on the
-// same database file.
+// One file of n records, a list over it in a window, the floor's statements
+// and a naive pager on the same database file.
 struct Browse {
   long n;
   Rec rec{};
@@ -83,21 +105,17 @@ struct Browse {
   sqlite3_stmt* page = nullptr;
   sqlite3_stmt* below = nullptr;
   sqlite3_stmt* count = nullptr;
+  sqlite3_stmt* after = nullptr;    // the floor: keyset forward
+  sqlite3_stmt* before = nullptr;   // the floor: keyset backward
+  sqlite3_stmt* oneAfter = nullptr; // the floor of a line: one row forward
 
   explicit Browse(long records) : n(records) {
     files::setDataFolder(benchFolder());  // other benchmarks may have moved it
-    std::string name = "BENCH" + std::to_string(n);
+    std::string name = "BROWSE" + std::to_string(n);
     file = std::make_unique<files::KeyedFile>(
         name, kRec, &rec, std::vector<files::KeyDef>{{"BEN:KEY_NAME", "BEN:Key_Name", {"BEN:NAME"}, true, true}});
     key = files::Key{file.get(), 1};
-    if (!file->create() || !file->open()) throw std::runtime_error("cannot create " + name);
-    if (!files::begin({file.get()})) throw std::runtime_error(files::errorText());
-    for (long i = 1; i <= n; ++i) {
-      rec.NO = static_cast<std::int32_t>(i);
-      rec.NAME = nameOf(i);
-      if (!file->add()) throw std::runtime_error(files::errorText());
-    }
-    if (!files::commit()) throw std::runtime_error(files::errorText());
+    if (!reuse()) build();
 
     rt::WindowDef d;
     d.title = name;
@@ -119,22 +137,59 @@ struct Browse {
     if (sqlite3_open_v2(file->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw std::runtime_error("sqlite3_open");
     std::string t = "\"" + name + "\"";
-    sqlite3_prepare_v2(db, ("SELECT NAME, _RECNO FROM " + t +
-                            " ORDER BY NAME COLLATE NOCASE, _RECNO LIMIT ?1 OFFSET ?2").c_str(),
-                       -1, &page, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + t + " WHERE NAME < ?1 COLLATE NOCASE").c_str(), -1,
-                       &below, nullptr);
-    sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + t).c_str(), -1, &count, nullptr);
-    if (!page || !below || !count) throw std::runtime_error(sqlite3_errmsg(db));
+    prepare(page, "SELECT NAME, _RECNO FROM " + t +
+                      " ORDER BY NAME COLLATE NOCASE, _RECNO LIMIT ?1 OFFSET ?2");
+    prepare(below, "SELECT count(*) FROM " + t + " WHERE NAME < ?1 COLLATE NOCASE");
+    prepare(count, "SELECT count(*) FROM " + t);
+    // The key is unique: the record number plays no part in its order.
+    const std::string cols = "SELECT _RECNO, NO, NAME FROM " + t;
+    prepare(after, cols + " WHERE NAME > ?1 COLLATE NOCASE ORDER BY NAME COLLATE NOCASE");
+    prepare(before, cols + " WHERE NAME < ?1 COLLATE NOCASE ORDER BY NAME COLLATE NOCASE DESC");
+    prepare(oneAfter, cols + " WHERE NAME > ?1 COLLATE NOCASE ORDER BY NAME COLLATE NOCASE LIMIT 1");
   }
   ~Browse() {
-    sqlite3_finalize(page);
-    sqlite3_finalize(below);
-    sqlite3_finalize(count);
+    for (sqlite3_stmt* s : {page, below, count, after, before, oneAfter}) sqlite3_finalize(s);
     sqlite3_close(db);
     QNB_CLOSE(handle);
     win.reset();
     file->close();
+  }
+
+  void prepare(sqlite3_stmt*& s, const std::string& sql) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db));
+  }
+
+  // A file left by an earlier run, complete.
+  bool reuse() {
+    if (!file->open()) return false;
+    if (file->records() == n) return true;
+    file->close();
+    return false;
+  }
+  // Built under a temporary name and moved into place when complete, so a
+  // run stopped half-way leaves nothing that looks reusable.
+  void build() {
+    std::filesystem::path final = file->path();
+    std::filesystem::path partial = final.string() + ".partial";
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+    file->setPath(partial);
+    if (!file->create() || !file->open()) throw std::runtime_error("cannot create " + partial.string());
+    std::fprintf(stderr, "building %s (%ld records)\n", final.c_str(), n);
+    for (long i = 1; i <= n;) {
+      if (!files::begin({file.get()})) throw std::runtime_error(files::errorText());
+      for (long end = std::min(n, i + 99999); i <= end; ++i) {
+        rec.NO = static_cast<std::int32_t>(i);
+        rec.NAME = nameOf(i);
+        if (!file->add()) throw std::runtime_error(files::errorText());
+      }
+      if (!files::commit()) throw std::runtime_error(files::errorText());
+    }
+    file->close();
+    std::filesystem::rename(partial, final);
+    file->clearPath();
+    if (!file->open()) throw std::runtime_error("cannot open " + final.string());
   }
 
   qnb::Handle& h() { return qnb::handle(handle); }
@@ -165,6 +220,26 @@ struct Browse {
   }
   int thumb() const { return win->control(kList).thumb; }
 
+  // ---- the floor: rows beyond `from` in one direction, each read into a
+  // record as the file manager would; returns how many there were and leaves
+  // `from` at the last.
+  Rec floorRec{};
+  int floorStep(sqlite3_stmt* s, std::string& from, int rows) {
+    sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+    int got = 0;
+    while (got < rows && sqlite3_step(s) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+      floorRec.NO = static_cast<std::int32_t>(sqlite3_column_int64(s, 1));
+      floorRec.NAME = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+      ++got;
+    }
+    sqlite3_reset(s);
+    if (got) from = floorRec.NAME.str();
+    benchmark::DoNotOptimize(floorRec);
+    return got;
+  }
+
   // ---- the naive pager: rows [offset, offset + kPage)
   std::vector<std::string> rows;
   void naivePage(long offset) {
@@ -192,9 +267,8 @@ struct Browse {
 
 // Built once per size and kept to the end of the process: the runtime's
 // window registry may already be gone when static objects are destroyed, so
-// they are never destroyed; the folder is removed all the same.
+// they are never destroyed.
 Browse& browseOf(long n) {
-  static Cleanup cleanup{benchFolder()};
   static std::map<long, Browse*> files;
   Browse*& b = files[n];
   if (!b) b = new Browse(n);
@@ -203,20 +277,108 @@ Browse& browseOf(long n) {
 
 long middle(long n) { return n / 2; }
 
+// ---- the summary printed at the end -------------------------------------------
+
+// Per step and size: the mean of each repetition's engine and floor times.
+struct Sample {
+  std::vector<double> engine, floor;
+};
+std::map<std::string, std::map<long, Sample>>& samples() {
+  static std::map<std::string, std::map<long, Sample>> s;
+  return s;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+struct Summary {
+  Summary() { samples(); }  // made first, so it is destroyed after this
+  ~Summary() {
+    if (samples().empty()) return;
+    std::fprintf(stderr, "\n%-10s %10s %10s %10s %8s\n", "step", "records", "engine us", "floor us",
+                 "x floor");
+    for (auto& [step, bySize] : samples()) {
+      for (auto& [n, s] : bySize) {
+        double e = median(s.engine), f = median(s.floor);
+        std::fprintf(stderr, "%-10s %10ld %10.2f %10.2f %8.2f\n", step.c_str(), n, e, f, f > 0 ? e / f : 0);
+      }
+      const Sample& small = bySize.begin()->second;
+      const Sample& large = bySize.rbegin()->second;
+      if (bySize.size() > 1 && median(small.engine) > 0)
+        std::fprintf(stderr, "%-10s %10s %10.2f\n", step.c_str(), "large/1K",
+                     median(large.engine) / median(small.engine));
+    }
+  }
+} gSummary;
+
+// Times one engine step and then its floor operation in every iteration;
+// the benchmark's own time is the engine's (manual time).
+struct Paired {
+  benchmark::State& state;
+  std::string step;
+  double engine = 0, floor = 0;
+  long count = 0;
+
+  template <class Engine, class Floor>
+  void time(Engine&& e, Floor&& f) {
+    auto t0 = Clock::now();
+    e();
+    auto t1 = Clock::now();
+    f();
+    auto t2 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    engine += micros(t1 - t0);
+    floor += micros(t2 - t1);
+    ++count;
+  }
+  ~Paired() {
+    if (!count) return;
+    state.counters["floor_us"] = floor / count;
+    state.counters["x_floor"] = engine / floor;
+    Sample& s = samples()[step][state.range(0)];
+    s.engine.push_back(engine / count);
+    s.floor.push_back(floor / count);
+  }
+};
+
+// The floor's walks: pages (or rows) onward from where the last one ended,
+// starting again from the middle at an end.
+struct FloorWalk {
+  Browse& b;
+  std::string from;
+  explicit FloorWalk(Browse& b) : b(b), from(nameOf(middle(b.n))) {}
+  void page(bool forward) {
+    if (b.floorStep(forward ? b.after : b.before, from, kPage) < kPage) from = nameOf(middle(b.n));
+  }
+  void row() {
+    if (b.floorStep(b.oneAfter, from, 1) < 1) from = nameOf(middle(b.n));
+  }
+};
+
 // Walks from the middle; when a walk reaches an end it starts again from the
 // middle, outside the timing.
-void walk(benchmark::State& state, int ev, int endThumb) {
+void walk(benchmark::State& state, const char* step, int ev, int endThumb) {
   Browse& b = browseOf(state.range(0));
-  b.locate(middle(b.n));
-  if (ev == rt::EVENT_SCROLLDOWN || ev == rt::EVENT_PAGEDOWN) b.event(rt::EVENT_PAGEDOWN);  // last row
+  const bool down = ev == rt::EVENT_SCROLLDOWN || ev == rt::EVENT_PAGEDOWN;
+  auto start = [&] {
+    b.locate(middle(b.n));
+    if (down) b.event(rt::EVENT_PAGEDOWN);  // onto the last row
+  };
+  start();
+  FloorWalk floor(b);
   qnb::resetReads();
-  for (auto _ : state) {
-    b.event(ev);
-    if (b.thumb() == endThumb) {
-      state.PauseTiming();
-      b.locate(middle(b.n));
-      if (ev == rt::EVENT_SCROLLDOWN || ev == rt::EVENT_PAGEDOWN) b.event(rt::EVENT_PAGEDOWN);
-      state.ResumeTiming();
+  {
+    Paired p{state, step};
+    for (auto _ : state) {
+      if (ev == rt::EVENT_SCROLLDOWN)
+        p.time([&] { b.event(ev); }, [&] { floor.row(); });
+      else
+        p.time([&] { b.event(ev); }, [&] { floor.page(ev == rt::EVENT_PAGEDOWN); });
+      if (b.thumb() == endThumb) start();
     }
   }
   state.counters["reads/step"] =
@@ -225,25 +387,52 @@ void walk(benchmark::State& state, int ev, int endThumb) {
 
 void BM_Engine_Reset(benchmark::State& state) {
   Browse& b = browseOf(state.range(0));
+  Paired p{state, "reset"};
   for (auto _ : state) {
-    b.h().State = qnb::Reset;
-    b.event(rt::EVENT_USER + 1);
+    std::string first;
+    p.time(
+        [&] {
+          b.h().State = qnb::Reset;
+          b.event(rt::EVENT_USER + 1);
+        },
+        [&] { b.floorStep(b.after, first, kPage); });
   }
 }
-void BM_Engine_LineDown(benchmark::State& state) { walk(state, rt::EVENT_SCROLLDOWN, 100); }
-void BM_Engine_PageDown(benchmark::State& state) { walk(state, rt::EVENT_PAGEDOWN, 100); }
-void BM_Engine_PageUp(benchmark::State& state) { walk(state, rt::EVENT_PAGEUP, 0); }
+void BM_Engine_LineDown(benchmark::State& state) { walk(state, "line down", rt::EVENT_SCROLLDOWN, 100); }
+void BM_Engine_PageDown(benchmark::State& state) { walk(state, "page down", rt::EVENT_PAGEDOWN, 100); }
+void BM_Engine_PageUp(benchmark::State& state) { walk(state, "page up", rt::EVENT_PAGEUP, 0); }
 void BM_Engine_Bottom(benchmark::State& state) {
   Browse& b = browseOf(state.range(0));
-  for (auto _ : state) b.event(rt::EVENT_SCROLLBOTTOM);
+  Paired p{state, "bottom"};
+  for (auto _ : state) {
+    std::string end = "~";
+    p.time([&] { b.event(rt::EVENT_SCROLLBOTTOM); }, [&] { b.floorStep(b.before, end, kPage); });
+  }
 }
 void BM_Engine_Locate(benchmark::State& state) {
   Browse& b = browseOf(state.range(0));
+  Paired p{state, "locate"};
   unsigned long x = 12345;
   for (auto _ : state) {
     x = x * 6364136223846793005ul + 1442695040888963407ul;
-    b.locate(static_cast<long>((x >> 33) % static_cast<unsigned long>(b.n)) + 1);
+    long i = static_cast<long>((x >> 33) % static_cast<unsigned long>(b.n)) + 1;
+    std::string at = nameOf(i - 1);
+    p.time([&] { b.locate(i); }, [&] { b.floorStep(b.after, at, kPage); });
   }
+}
+
+// The floor alone: one page forward, one page backward, one row forward.
+void BM_Floor_PageForward(benchmark::State& state) {
+  FloorWalk floor(browseOf(state.range(0)));
+  for (auto _ : state) floor.page(true);
+}
+void BM_Floor_PageBackward(benchmark::State& state) {
+  FloorWalk floor(browseOf(state.range(0)));
+  for (auto _ : state) floor.page(false);
+}
+void BM_Floor_Row(benchmark::State& state) {
+  FloorWalk floor(browseOf(state.range(0)));
+  for (auto _ : state) floor.row();
 }
 
 // The file manager alone: one page of reads forward from the start, the
@@ -299,19 +488,37 @@ void BM_Naive_Locate(benchmark::State& state) {
   }
 }
 
-#define BROWSE_SIZES Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Engine_Reset)->BROWSE_SIZES;
-BENCHMARK(BM_File_PageOfReads)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_Reset)->BROWSE_SIZES;
-BENCHMARK(BM_Engine_LineDown)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_LineDown)->BROWSE_SIZES;
-BENCHMARK(BM_Engine_PageDown)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_PageDown)->BROWSE_SIZES;
-BENCHMARK(BM_Engine_PageUp)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_PageUp)->BROWSE_SIZES;
-BENCHMARK(BM_Engine_Bottom)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_Bottom)->BROWSE_SIZES;
-BENCHMARK(BM_Engine_Locate)->BROWSE_SIZES;
-BENCHMARK(BM_Naive_Locate)->BROWSE_SIZES;
+// The engine and its floor at every size; the naive pager up to 1M, where
+// one of its steps already takes tens of milliseconds.
+void allSizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000L, 100000L, 1000000L}) b->Arg(n);
+  if (withTenMillion()) b->Arg(10000000L);
+  b->Unit(benchmark::kMicrosecond);
+}
+void engineSizes(benchmark::internal::Benchmark* b) {
+  allSizes(b);
+  b->UseManualTime();
+}
+void naiveSizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000L, 100000L, 1000000L}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Floor_PageForward)->Apply(allSizes);
+BENCHMARK(BM_Floor_PageBackward)->Apply(allSizes);
+BENCHMARK(BM_Floor_Row)->Apply(allSizes);
+BENCHMARK(BM_Engine_Reset)->Apply(engineSizes);
+BENCHMARK(BM_File_PageOfReads)->Apply(allSizes);
+BENCHMARK(BM_Naive_Reset)->Apply(naiveSizes);
+BENCHMARK(BM_Engine_LineDown)->Apply(engineSizes);
+BENCHMARK(BM_Naive_LineDown)->Apply(naiveSizes);
+BENCHMARK(BM_Engine_PageDown)->Apply(engineSizes);
+BENCHMARK(BM_Naive_PageDown)->Apply(naiveSizes);
+BENCHMARK(BM_Engine_PageUp)->Apply(engineSizes);
+BENCHMARK(BM_Naive_PageUp)->Apply(naiveSizes);
+BENCHMARK(BM_Engine_Bottom)->Apply(engineSizes);
+BENCHMARK(BM_Naive_Bottom)->Apply(naiveSizes);
+BENCHMARK(BM_Engine_Locate)->Apply(engineSizes);
+BENCHMARK(BM_Naive_Locate)->Apply(naiveSizes);
 
 }  // namespace

@@ -72,7 +72,7 @@ void VIEWFILE(std::string_view name) {
   EntryRule entry;
   const int LIST = w.feq("?LIST");
   w.open();
-  w.setSizeEvents(true);
+  w.suspendSizeEvents(false);
   w.bind(LIST, &lines);
   auto showTitle = [&] { w.setTitle(ViewFileTitle(lines.records(), VIEWEDFILENAME)); };
   while (w.accept()) {

@@ -11,7 +11,7 @@
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/scheduler.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace hl {
 

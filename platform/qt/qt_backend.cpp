@@ -21,7 +21,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace qtb {
 
@@ -295,7 +295,7 @@ void QtBackend::activateProgram(const QString& token) {
   v->show();
   v->raise();
   v->activateWindow();
-  if (rt::Window* top = rt::topWindow(frame->thread()); top && top != frame)
+  if (rt::Window* top = rt::topWindow(rt::windowThread(*frame)); top && top != frame)
     if (WindowView* t = view(top->id())) {
       t->raise();
       t->activateWindow();

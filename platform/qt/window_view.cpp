@@ -86,7 +86,7 @@ void setIfDifferent(T* w, const QString& text) {
 
 WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), id_(w.id()) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  const rt::WindowDef& d = w.def();
+  const rt::WindowDef& d = rt::definition(w);
   font_ = mapFont(d.font);
   units_ = unitsOf(font_);
   setFont(font_);
@@ -121,7 +121,7 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
   // A window opened over another of its thread stays over it.
   std::vector<rt::Window*> all = rt::openWindows();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if ((*it)->thread() != w.thread() || (*it)->id() == id_) continue;
+    if (rt::windowThread(**it) != rt::windowThread(w) || (*it)->id() == id_) continue;
     if (WindowView* below = backend_.view((*it)->id())) {
       winId();
       if (windowHandle() && below->windowHandle()) windowHandle()->setTransientParent(below->windowHandle());
@@ -354,7 +354,7 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
 }
 
 void WindowView::buildMenus(rt::Window& w) {
-  std::vector<int> items = w.menuItems();
+  std::vector<int> items = rt::menuItems(w);
   if (items.empty()) return;
   QMenuBar* bar = menuBar();
   bar->setAccessibleName(QStringLiteral("menu bar"));
@@ -408,9 +408,9 @@ QSize WindowView::frameExtra() const {
 }
 
 void WindowView::sync(rt::Window& w) {
-  setEnabled(!w.held());
-  bool changed = w.revision() != revision_;
-  revision_ = w.revision();
+  setEnabled(!rt::isHeld(w));
+  bool changed = rt::revision(w) != revision_;
+  revision_ = rt::revision(w);
   if (changed) {
     QString title = qs(w.title());
     if (windowTitle() != title) setWindowTitle(title);
@@ -473,8 +473,9 @@ void WindowView::syncGeometry(rt::Window& w) {
   } else {
     setFixedSize(total);
   }
-  bool defaultPlace = !shown_ && (w.def().x < 0 || w.def().center) && x == std::max(w.def().x, 0) &&
-                      y == std::max(w.def().y, 0);
+  const rt::WindowDef& d = rt::definition(w);
+  bool defaultPlace = !shown_ && (d.x < 0 || d.center) && x == std::max(d.x, 0) &&
+                      y == std::max(d.y, 0);
   if (defaultPlace) {
     // Centred over the window it was opened from, or on the screen.
     QRect over;
@@ -540,7 +541,7 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
   if (!keepOnCell(c, wd) && wd->geometry() != r) wd->setGeometry(r);
   if (wd->toolTip() != qs(c.def.tip)) wd->setToolTip(qs(c.def.tip));
-  QFont f = mapFont(c.font, w.def().font);
+  QFont f = mapFont(c.font, rt::definition(w).font);
   bool label = c.def.kind == K::Prompt || c.def.kind == K::String;
   if (!label && wd->font() != f) wd->setFont(f);
   if (wd->isEnabled() == c.disabled) wd->setEnabled(!c.disabled);
@@ -676,8 +677,8 @@ void WindowView::closeEvent(QCloseEvent* e) {
   // The procedure decides: it closes the window when it accepts the request.
   e->ignore();
   if (rt::Window* w = model()) {
-    if (w->held()) {
-      if (rt::Window* top = rt::topWindow(w->thread()))
+    if (rt::isHeld(*w)) {
+      if (rt::Window* top = rt::topWindow(rt::windowThread(*w)))
         if (WindowView* v = backend_.view(top->id())) v->activateWindow();
       return;
     }
@@ -730,9 +731,9 @@ bool WindowView::event(QEvent* e) {
   }
   if (e->type() == QEvent::WindowActivate && !QtBackend::syncing()) {
     if (rt::Window* w = model()) {
-      if (w->held()) {
+      if (rt::isHeld(*w)) {
         // The window on top of this thread's stack is the one to work in.
-        if (rt::Window* top = rt::topWindow(w->thread()))
+        if (rt::Window* top = rt::topWindow(rt::windowThread(*w)))
           if (WindowView* v = backend_.view(top->id()); v && v != this) {
             v->raise();
             v->activateWindow();
@@ -757,7 +758,7 @@ void WindowView::keyPressEvent(QKeyEvent* e) {
       }
     }
   }
-  if (w && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !w->def().frame &&
+  if (w && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !rt::definition(*w).frame &&
       !w->resizable()) {
     // Escape dismisses a dialog box, as the close box does.
     rt::input::closeRequest(*w);
@@ -782,7 +783,7 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
           // The menu gives way to the help window, as a highlighted item's
           // F1 does on the desktop this was made for.
           while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-          rt::help(w->def().helpFile, c.def.tip);
+          rt::help(rt::definition(*w).helpFile, c.def.tip);
         }
         return true;
       }

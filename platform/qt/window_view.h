@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/qt/units.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 class QAction;
 class QLabel;

@@ -44,26 +44,26 @@ std::vector<Control*> Window::boundControls() {
 
 void Window::use(int f, Use variable) {
   if (!has(f) || f < 0) return;
-  control(f).def.use = variable;
+  at(f).def.use = variable;
   touch();
 }
 
 void Window::setPicture(int f, std::string_view picture) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   c.picture = c.def.picture = std::string(picture);
   touch();
 }
 
 void Window::setTip(int f, std::string_view tip) {
   if (!has(f)) return;
-  control(f).def.tip = std::string(tip);
+  at(f).def.tip = std::string(tip);
   touch();
 }
 
 void Window::setRange(int f, int low, int high, int step) {
   if (!has(f)) return;
-  ControlDef& d = control(f).def;
+  ControlDef& d = at(f).def;
   d.rangeLow = low;
   d.rangeHigh = high;
   d.step = step > 0 ? step : 1;
@@ -72,13 +72,13 @@ void Window::setRange(int f, int low, int high, int step) {
 
 void Window::setFont(int f, const Font& font) {
   if (!has(f)) return;
-  control(f).font = font;
+  at(f).font = font;
   touch();
 }
 
 void Window::setColors(int f, int color, int background) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   c.color = color;
   c.background = background;
   touch();
@@ -86,18 +86,18 @@ void Window::setColors(int f, int color, int background) {
 
 void Window::setAlign(int f, char align) {
   if (!has(f)) return;
-  control(f).def.align = align;
+  at(f).def.align = align;
   touch();
 }
 
 void Window::alert(int f, int key) {
   if (!has(f) || key == 0 || alerted(f, key)) return;
-  control(f).alerts.push_back(key);
+  at(f).alerts.push_back(key);
 }
 
 void Window::unalert(int f, int key) {
   if (!has(f)) return;
-  std::vector<int>& a = control(f).alerts;
+  std::vector<int>& a = at(f).alerts;
   if (key == 0)
     a.clear();
   else

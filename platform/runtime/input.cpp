@@ -9,8 +9,8 @@ namespace rt::input {
 
 namespace {
 bool usable(Window& w, int f) {
-  if (!w.isOpen() || w.held() || !w.has(f)) return false;
-  const Control& c = w.control(f);
+  if (!w.isOpen() || rt::isHeld(w) || !w.has(f)) return false;
+  const Control& c = liveControl(w, f);
   if (c.hidden || c.disabled) return false;
   if (c.isMenuItem && c.menuParent != 0 && w.has(c.menuParent) && w.control(c.menuParent).disabled)
     return false;
@@ -23,13 +23,13 @@ void stdAction(Window& w, int action) {
       w.post(EVENT_CLOSEWINDOW);
       break;
     case STD_HELPINDEX:
-      help(w.def().helpFile, "", HelpAction::Contents);
+      help(rt::definition(w).helpFile, "", HelpAction::Contents);
       break;
     case STD_HELPSEARCH:
-      help(w.def().helpFile, "", HelpAction::Search);
+      help(rt::definition(w).helpFile, "", HelpAction::Search);
       break;
     case STD_HELPONHELP:
-      help(w.def().helpFile, "", HelpAction::HelpOnHelp);
+      help(rt::definition(w).helpFile, "", HelpAction::HelpOnHelp);
       break;
     default:
       break;
@@ -49,7 +49,7 @@ int rowsOf(const Control& c) {
 
 void click(Window& w, int f) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   if (c.isMenuItem) {
     if (c.menuType != MenuItemDef::Type::Item) return;
     if (c.def.stdAction != STD_NONE) {
@@ -89,19 +89,19 @@ void click(Window& w, int f) {
 
 void edit(Window& w, int f, std::string_view text) {
   if (!usable(w, f)) return;
-  w.backendText(f, text);
+  rt::backendText(w, f, text);
 }
 
 void type(Window& w, int f, std::string_view text) {
   if (!usable(w, f)) return;
   if (w.focus() != f) focus(w, f);
-  w.backendText(f, text);
+  rt::backendText(w, f, text);
   w.post(EVENT_ACCEPTED, f);
 }
 
 void selectRow(Window& w, int f, int row) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   if (w.focus() != f) focus(w, f);
   if (row < 1 || row > rowsOf(c)) return;
   w.setSelected(f, row);
@@ -110,7 +110,7 @@ void selectRow(Window& w, int f, int row) {
 
 void doubleClick(Window& w, int f, int row) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   if (w.focus() != f) focus(w, f);
   if (row < 1 || row > rowsOf(c)) return;
   w.setSelected(f, row);
@@ -120,7 +120,7 @@ void doubleClick(Window& w, int f, int row) {
 
 void choose(Window& w, int f, int item) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   w.select(f);
   if (c.def.kind == ControlKind::Option) {
     if (w.has(item)) click(w, item);
@@ -134,7 +134,7 @@ void choose(Window& w, int f, int item) {
 
 void key(Window& w, int f, int code) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   if (w.focus() != f) focus(w, f);
   if (w.alerted(f, code)) {
     w.post(EVENT_ALERTKEY, f, code);
@@ -193,7 +193,7 @@ void key(Window& w, int f, int code) {
 
 void scroll(Window& w, int f, int event) {
   if (!usable(w, f)) return;
-  Control& c = w.control(f);
+  Control& c = liveControl(w, f);
   if (!isList(c)) return;
   if (c.def.imm) {
     w.post(event, f);
@@ -216,24 +216,24 @@ void focus(Window& w, int f) {
 }
 
 void activate(Window& w) {
-  if (!w.isOpen() || w.held()) return;
+  if (!w.isOpen() || rt::isHeld(w)) return;
   w.post(EVENT_GAINFOCUS);
 }
 
 void deactivate(Window& w) {
-  if (!w.isOpen() || w.held()) return;
+  if (!w.isOpen() || rt::isHeld(w)) return;
   w.post(EVENT_LOSEFOCUS);
 }
 
 void resize(Window& w, int width, int height) {
   if (!w.isOpen()) return;
   if (!w.resizable() && !w.maximized()) return;
-  w.backendMoved(w.x(), w.y(), width, height);
+  rt::backendMoved(w, w.x(), w.y(), width, height);
 }
 
 void moveTo(Window& w, int x, int y) {
   if (!w.isOpen()) return;
-  w.backendMoved(x, y, w.width(), w.height());
+  rt::backendMoved(w, x, y, w.width(), w.height());
 }
 
 void maximize(Window& w, bool on) {
@@ -247,7 +247,7 @@ void minimize(Window& w, bool on) {
 }
 
 void closeRequest(Window& w) {
-  if (!w.isOpen() || w.held()) return;
+  if (!w.isOpen() || rt::isHeld(w)) return;
   w.post(EVENT_CLOSEWINDOW);
 }
 
@@ -263,7 +263,7 @@ void rightClick(Window& w, int f, int screenX, int screenY) {
 }
 
 void hover(Window& w, int f, int screenX, int screenY) {
-  if (!w.isOpen() || w.held() || !w.has(f) || f < 0) return;
+  if (!w.isOpen() || rt::isHeld(w) || !w.has(f) || f < 0) return;
   Event e;
   e.event = EVENT_NATIVE;
   e.field = f;

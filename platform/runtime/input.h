@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace rt::input {
 

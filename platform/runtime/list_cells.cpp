@@ -6,6 +6,7 @@
 
 #include "platform/runtime/listformat.h"
 #include "platform/runtime/queue.h"
+#include "platform/runtime/window_backend.h"
 
 namespace rt {
 
@@ -87,7 +88,7 @@ std::string cellShownText(const Window& w, int list, int row, int column) {
 
 void setCurrentColumn(Window& w, int list, int column) {
   if (!isList(w, list)) return;
-  w.control(list).column = std::clamp(column, 0, cellColumns(w, list));
+  liveControl(w, list).column = std::clamp(column, 0, cellColumns(w, list));
   w.touch();
 }
 
@@ -103,13 +104,13 @@ bool placeOverCell(Window& w, int f, int list, int row, int column) {
   w.setColors(f, l.color, l.background);
   w.setAlign(f, col.align == 'D' ? 'R' : col.align);
   w.setText(f, cellShownText(w, list, row, column));
-  w.control(f).overCell = CellPlace{list, row, column};
+  liveControl(w, f).overCell = CellPlace{list, row, column};
   return true;
 }
 
 void releaseFromCell(Window& w, int f) {
   if (!w.has(f)) return;
-  w.control(f).overCell = CellPlace{};
+  liveControl(w, f).overCell = CellPlace{};
   w.touch();
 }
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace rt {
 

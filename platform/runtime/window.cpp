@@ -1,7 +1,6 @@
 #include "platform/runtime/window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -11,6 +10,7 @@
 #include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/scheduler.h"
+#include "platform/runtime/window_backend.h"
 
 namespace rt {
 
@@ -18,7 +18,6 @@ namespace {
 std::vector<Window*> gWindows;                  // open windows, oldest first
 std::map<int, std::vector<Window*>> gStacks;    // per thread, top last
 int gNextWindowId = 1;
-std::atomic<std::uint64_t> gRevision{1};
 NativeDispatcher gNative;
 TitleListener gTitleListener;
 std::vector<WindowClosedHook> gClosedHooks;
@@ -70,7 +69,7 @@ Control gDummy;
 // point), so the procedure reads those of the event it is handling.
 void graphEventTaken(Window& w, const Event& e) {
   if (e.field <= 0 || !w.has(e.field)) return;
-  graph::GraphModel* g = w.graph(e.field);
+  graph::GraphModel* g = graphModel(w, e.field);
   if (!g) return;
   g->eventName.clear();
   g->eventArgs.clear();
@@ -304,7 +303,6 @@ void Window::close() {
   }
   if (stack.empty()) gStacks.erase(thread_);
   queue_.clear();
-  modelTouched();
   detail::notifyReady();
 }
 
@@ -338,7 +336,7 @@ bool Window::accept() {
       break;
     case EVENT_ACCEPTED:
       if (has(current_.field)) {
-        Control& c = control(current_.field);
+        Control& c = at(current_.field);
         if (c.def.kind == ControlKind::Button && c.def.acceptAll)
           update();
         else if (current_.field > 0)
@@ -396,7 +394,7 @@ bool Window::has(int number) const {
   return false;
 }
 
-Control& Window::control(int number) {
+Control& Window::at(int number) {
   if (number > 0 && number <= static_cast<int>(controls_.size()))
     return controls_[static_cast<std::size_t>(number - 1)];
   if (number < 0 && -number <= static_cast<int>(menu_.size()))
@@ -407,14 +405,10 @@ Control& Window::control(int number) {
 }
 
 const Control& Window::control(int number) const {
-  return const_cast<Window*>(this)->control(number);
+  return const_cast<Window*>(this)->at(number);
 }
 
-std::vector<int> Window::menuItems() const {
-  std::vector<int> out;
-  for (const Control& c : menu_) out.push_back(c.number);
-  return out;
-}
+void Window::touch() { ++revision_; }
 
 std::string Window::text(int f) const {
   if (!has(f)) return {};
@@ -426,7 +420,7 @@ std::string Window::text(int f) const {
 
 void Window::setText(int f, std::string_view text) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   c.text = std::string(text);
   if (c.def.kind == ControlKind::Prompt || !isTextControl(c.def.kind) || !c.def.use.bound())
     c.value = c.text;
@@ -435,27 +429,27 @@ void Window::setText(int f, std::string_view text) {
 
 void Window::hide(int f, bool h) {
   if (!has(f)) return;
-  control(f).hidden = h;
+  at(f).hidden = h;
   if (h && focus_ == f) focus_ = 0;
   touch();
 }
 void Window::disable(int f, bool d) {
   if (!has(f)) return;
-  control(f).disabled = d;
+  at(f).disabled = d;
   touch();
 }
 bool Window::hidden(int f) const { return has(f) && control(f).hidden; }
 bool Window::disabled(int f) const { return has(f) && control(f).disabled; }
 void Window::setChecked(int f, bool on) {
   if (!has(f)) return;
-  control(f).checked = on;
+  at(f).checked = on;
   touch();
 }
 bool Window::checked(int f) const { return has(f) && control(f).checked; }
 
 void Window::setPosition(int f, int x, int y, int w, int h) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   if (x >= 0) c.x = x;
   if (y >= 0) c.y = y;
   if (w >= 0) c.w = w;
@@ -479,7 +473,7 @@ int Window::selected(int f) const { return has(f) ? control(f).selected : 0; }
 
 void Window::setSelected(int f, int row) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   c.selected = row;
   if (c.def.kind == ControlKind::Option) {
     for (Control& r : controls_)
@@ -490,7 +484,7 @@ void Window::setSelected(int f, int row) {
 
 void Window::bind(int f, ListSource* from, std::string_view format) {
   if (!has(f)) return;
-  Control& c = control(f);
+  Control& c = at(f);
   c.from = from;
   if (!format.empty()) c.format = std::string(format);
   touch();
@@ -498,13 +492,13 @@ void Window::bind(int f, ListSource* from, std::string_view format) {
 
 void Window::setItems(int f, std::string_view from) {
   if (!has(f)) return;
-  control(f).items = splitItems(std::string(from));
+  at(f).items = splitItems(std::string(from));
   touch();
 }
 
 void Window::setFormat(int f, std::string_view format) {
   if (!has(f)) return;
-  control(f).format = std::string(format);
+  at(f).format = std::string(format);
   touch();
 }
 
@@ -512,7 +506,7 @@ int Window::visibleRows(int f) const { return has(f) ? control(f).visibleRows() 
 
 void Window::setThumb(int f, int position) {
   if (!has(f)) return;
-  control(f).thumb = std::clamp(position, 0, 100);
+  at(f).thumb = std::clamp(position, 0, 100);
   touch();
 }
 
@@ -683,46 +677,60 @@ std::string Window::status(int zone) const {
   return status_[static_cast<std::size_t>(zone)];
 }
 
-void Window::backendMoved(int x, int y, int w, int h) {
-  bool sized = w != w_ || h != h_;
-  bool moved = x != x_ || y != y_;
-  x_ = x;
-  y_ = y;
-  w_ = w;
-  h_ = h;
-  if (!maximized_ && !minimized_) {
-    nx_ = x;
-    ny_ = y;
-    nw_ = w;
-    nh_ = h;
-  }
-  if (moved) sizeEvent(EVENT_MOVED);
-  if (sized) sizeEvent(EVENT_SIZED);
-  touch();
-}
+// ---- the backends' side (window_backend.h) ---------------------------------
 
-void Window::backendState(bool maximized, bool minimized) {
-  if (maximized != maximized_) {
-    if (maximized) {
-      nx_ = x_; ny_ = y_; nw_ = w_; nh_ = h_;
+struct WindowAccess {
+  static void moved(Window& w, int x, int y, int width, int height) {
+    bool sized = width != w.w_ || height != w.h_;
+    bool moved = x != w.x_ || y != w.y_;
+    w.x_ = x;
+    w.y_ = y;
+    w.w_ = width;
+    w.h_ = height;
+    if (!w.maximized_ && !w.minimized_) {
+      w.nx_ = x;
+      w.ny_ = y;
+      w.nw_ = width;
+      w.nh_ = height;
     }
-    maximized_ = maximized;
-    sizeEvent(maximized ? EVENT_MAXIMIZED : EVENT_RESTORED);
+    if (moved) w.sizeEvent(EVENT_MOVED);
+    if (sized) w.sizeEvent(EVENT_SIZED);
+    w.touch();
   }
-  if (minimized != minimized_) {
-    minimized_ = minimized;
-    sizeEvent(minimized ? EVENT_ICONIZED : EVENT_RESTORED);
-  }
-  touch();
-}
 
-void Window::backendText(int f, std::string_view text) {
-  if (!has(f)) return;
-  Control& c = control(f);
-  c.value = std::string(text);
-  if (!c.def.use.bound()) c.text = c.value;
-  touch();
+  static void typed(Window& w, int f, std::string_view text) {
+    if (!w.has(f)) return;
+    Control& c = w.at(f);
+    c.value = std::string(text);
+    if (!c.def.use.bound()) c.text = c.value;
+    w.touch();
+  }
+
+  static std::vector<int> menuItems(const Window& w) {
+    std::vector<int> out;
+    for (const Control& c : w.menu_) out.push_back(c.number);
+    return out;
+  }
+
+  static const WindowDef& definition(const Window& w) { return w.def_; }
+  static int thread(const Window& w) { return w.thread_; }
+  static bool held(const Window& w) { return w.held_; }
+  static std::uint64_t revision(const Window& w) { return w.revision_; }
+  static Control& control(Window& w, int number) { return w.at(number); }
+  static graph::GraphModel* graph(const Window& w, int f) { return w.graph(f); }
+};
+
+void backendMoved(Window& w, int x, int y, int width, int height) {
+  WindowAccess::moved(w, x, y, width, height);
 }
+void backendText(Window& w, int f, std::string_view text) { WindowAccess::typed(w, f, text); }
+std::vector<int> menuItems(const Window& w) { return WindowAccess::menuItems(w); }
+const WindowDef& definition(const Window& w) { return WindowAccess::definition(w); }
+int windowThread(const Window& w) { return WindowAccess::thread(w); }
+bool isHeld(const Window& w) { return WindowAccess::held(w); }
+std::uint64_t revision(const Window& w) { return WindowAccess::revision(w); }
+Control& liveControl(Window& w, int number) { return WindowAccess::control(w, number); }
+graph::GraphModel* graphModel(const Window& w, int f) { return WindowAccess::graph(w, f); }
 
 // ---- registry -------------------------------------------------------------
 
@@ -752,8 +760,6 @@ void postTo(int windowId, int event, int field, int key) {
   if (w) w->post(event, field, key);
 }
 
-std::uint64_t modelRevision() { return gRevision.load(); }
-void modelTouched() { ++gRevision; }
 
 void closeWindowsOfThread(int thread) {
   auto it = gStacks.find(thread);

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 #include "platform/win/cursor.h"
 
 namespace win {

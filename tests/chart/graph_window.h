@@ -9,7 +9,7 @@
 
 #include "chart_fixture.h"
 #include "platform/graph/graph_model.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace charttest {
 
@@ -48,7 +48,7 @@ class GraphWindowTest : public ChartTest {
     desk.settle();
   }
 
-  graph::GraphModel& model() { return *window_->graph(kGraph); }
+  graph::GraphModel& model() { return *rt::graphModel(*window_, kGraph); }
 
   // The writes since the last call, as "Name=value".
   std::vector<std::string> TakeWrites() {

@@ -19,7 +19,7 @@
 #include "platform/headless/desk.h"
 #include "tests/exercises/recipe_folder.h"
 #include "platform/runtime/queue.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ TEST_F(BeginningBrowse, TheFrameMenuStartsAnIndependentCopyEachTime) {
   for (rt::Window* w : desk.windows())
     if (w->title() == "Beginning Browse Exercise") browses.push_back(w);
   ASSERT_EQ(browses.size(), 2u);
-  EXPECT_NE(browses[0]->thread(), frame->thread());
-  EXPECT_NE(browses[0]->thread(), browses[1]->thread());
-  EXPECT_FALSE(frame->held()) << "the frame goes on taking commands";
+  EXPECT_NE(rt::windowThread(*browses[0]), rt::windowThread(*frame));
+  EXPECT_NE(rt::windowThread(*browses[0]), rt::windowThread(*browses[1]));
+  EXPECT_FALSE(rt::isHeld(*frame)) << "the frame goes on taking commands";
   // Each has its own page: moving one leaves the other where it was.
   browse = browses[0];
   desk.press(browse, "?LIST", rt::key('r'));
@@ -157,7 +157,7 @@ TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
   desk.click(browse, "?INSERT");
   rt::Window* form = desk.window("Update Recipe Records");
   ASSERT_NE(form, nullptr);
-  EXPECT_TRUE(browse->held());
+  EXPECT_TRUE(rt::isHeld(*browse));
   desk.type(form, "?RCP:NAME", "Meat Balls");
   desk.type(form, "?RCP:CODE", "MBALL");
   desk.click(form, "?OK");
@@ -284,7 +284,7 @@ TEST_F(BeginningBrowse, TwoWindowsAndAChangeFromTheOtherStation) {
   ASSERT_EQ(browses.size(), 2u);
   rt::Window* first = browses[0];
   rt::Window* second = browses[1];
-  EXPECT_NE(first->thread(), second->thread());
+  EXPECT_NE(rt::windowThread(*first), rt::windowThread(*second));
 
   // Both open the same recipe for a change; the first saves.
   desk.click(first, "?CHANGE");

@@ -8,7 +8,7 @@
 #include "platform/files/keyed_file.h"
 #include "platform/graph/graph_model.h"
 #include "platform/headless/desk.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace {
 
@@ -279,9 +279,9 @@ TEST(GraphWindow, PropertiesByNameReachTheControlsModel) {
     EXPECT_FALSE(w.setGraphProperty(f, "NoSuchThing", 1));
     EXPECT_FALSE(w.setGraphProperty(1, "NumSets", 3)) << "a prompt is no graph";
     EXPECT_EQ(w.graphProperty(1, "NumSets"), "");
-    EXPECT_EQ(w.graph(1), nullptr);
-    ASSERT_NE(w.graph(f), nullptr);
-    EXPECT_EQ(w.graph(f)->live().numSets, 3);
+    EXPECT_EQ(rt::graphModel(w, 1), nullptr);
+    ASSERT_NE(rt::graphModel(w, f), nullptr);
+    EXPECT_EQ(rt::graphModel(w, f)->live().numSets, 3);
   });
 }
 

@@ -10,7 +10,7 @@
 #include "platform/headless/desk.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/scheduler.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 using namespace rt;
 
@@ -160,13 +160,13 @@ TEST(Threads, AFormOnTheSameThreadHoldsTheCallerUntilItCloses) {
   desk.click(caller, "?GO");
   Window* form = desk.window("form");
   ASSERT_NE(form, nullptr);
-  EXPECT_TRUE(caller->held()) << "the caller looks disabled while the form is up";
+  EXPECT_TRUE(rt::isHeld(*caller)) << "the caller looks disabled while the form is up";
   desk.click(caller, "?GO");  // ignored: the caller waits
   EXPECT_EQ(events, std::vector<std::string>({"caller go"}));
   desk.click(form, "?GO");
   EXPECT_TRUE(formReturned);
   EXPECT_EQ(desk.window("form"), nullptr);
-  EXPECT_FALSE(caller->held());
+  EXPECT_FALSE(rt::isHeld(*caller));
   desk.click(caller, "?GO");
   ASSERT_GE(events.size(), 4u);
   EXPECT_EQ(events[1], "form go");

@@ -16,15 +16,15 @@ TEST_F(ShellTest, TheFrameOpensBehindTheWelcomeBoxAtItsDefinedPlace) {
   Window* splash = titled(SPLASHBOX);
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(splash, nullptr);
-  EXPECT_TRUE(frame->held()) << "the box runs on the frame's thread and holds it";
-  EXPECT_EQ(splash->thread(), frame->thread());
+  EXPECT_TRUE(rt::isHeld(*frame)) << "the box runs on the frame's thread and holds it";
+  EXPECT_EQ(rt::windowThread(*splash), rt::windowThread(*frame));
   EXPECT_EQ(splash->focus(), 1) << "the first control has the focus";
   // The box holds the frame's loop: a menu command waits until it closes.
   desk.click(frame, "?ABOUT");
   EXPECT_EQ(rt::openWindows().size(), 2u);
   desk.click(splash, "?CLOSE:1");
   EXPECT_EQ(titled(SPLASHBOX), nullptr);
-  EXPECT_FALSE(frame->held());
+  EXPECT_FALSE(rt::isHeld(*frame));
   EXPECT_EQ(frame->x(), 0);
   EXPECT_EQ(frame->y(), 0);
   EXPECT_EQ(frame->width(), 310);
@@ -37,7 +37,7 @@ TEST_F(ShellTest, TheFrameOpensBehindTheWelcomeBoxAtItsDefinedPlace) {
   EXPECT_EQ(again->controlCount(), static_cast<int>(SplashDef().controls.size()));
   desk.click(again, "?CLOSE:1");
   EXPECT_EQ(titled(SPLASHBOX), nullptr);
-  EXPECT_FALSE(frame->held());
+  EXPECT_FALSE(rt::isHeld(*frame));
   desk.click(frame, "?EXIT");
   EXPECT_TRUE(desk.finished()) << "closing the frame ends the program";
   EXPECT_EQ(desk.exitCode(), 0);
@@ -103,13 +103,13 @@ TEST_F(ShellTest, MenuCommandsReachTheirActions) {
         // The viewer runs on the frame's thread and holds it until closed.
         Window* viewer = desk.window("Total # Lines in File: ");
         ASSERT_NE(viewer, nullptr);
-        EXPECT_EQ(viewer->thread(), frame->thread());
-        EXPECT_TRUE(frame->held());
+        EXPECT_EQ(rt::windowThread(*viewer), rt::windowThread(*frame));
+        EXPECT_TRUE(rt::isHeld(*frame));
         EXPECT_EQ(VIEWEDFILENAME, DemoSourceFile(c.what));
         EXPECT_TRUE(std::filesystem::exists(VIEWEDFILENAME)) << "the source ships beside the program";
         EXPECT_GT(viewer->control(1).from->records(), 0);
         desk.close(viewer);
-        EXPECT_FALSE(frame->held());
+        EXPECT_FALSE(rt::isHeld(*frame));
         break;
       }
       case Does::Program:
@@ -147,7 +147,7 @@ TEST_F(ShellTest, EachChoiceStartsAnIndependentExerciseThread) {
   ASSERT_EQ(threads.size(), 2u);
   EXPECT_EQ(requestSeen, (std::vector<std::int32_t>{0, 0})) << "the frame hands no request on";
   EXPECT_NE(threads[0], threads[1]);
-  EXPECT_NE(threads[0], frame->thread());
+  EXPECT_NE(threads[0], rt::windowThread(*frame));
   std::vector<Window*> exercises;
   for (Window* w : rt::openWindows())
     if (w->title() == "Exercise") exercises.push_back(w);
@@ -155,7 +155,7 @@ TEST_F(ShellTest, EachChoiceStartsAnIndependentExerciseThread) {
   // The exercise windows live on while the frame goes on taking commands.
   desk.close(exercises[0]);
   EXPECT_EQ(titled("Exercise"), exercises[1]);
-  EXPECT_FALSE(frame->held());
+  EXPECT_FALSE(rt::isHeld(*frame));
   desk.menu(frame, "?EXIT");
   EXPECT_EQ(RESPONSECODE, RESPONSE_CANCELLED) << "the frame never completes a request";
 }
@@ -168,7 +168,7 @@ TEST_F(ShellTest, CommandsWithoutAnExerciseYetStartNothing) {
                            "?NEWGRAPH", "?OPENGRAPH"}) {
     desk.menu(frame, item);
     EXPECT_EQ(rt::openWindows().size(), 1u) << item;
-    EXPECT_FALSE(frame->held()) << item;
+    EXPECT_FALSE(rt::isHeld(*frame)) << item;
   }
   EXPECT_FALSE(desk.finished());
 }

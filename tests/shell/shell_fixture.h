@@ -12,7 +12,7 @@
 #include "app/entry_rule.h"
 #include "app/frame.h"
 #include "platform/headless/desk.h"
-#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 class ShellTest : public ::testing::Test {
  protected:

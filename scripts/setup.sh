@@ -9,6 +9,7 @@ PACKAGES=(
   libuemf-dev libwmf-bin qt6-svg-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
+  dbus-daemon at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation
 )
 

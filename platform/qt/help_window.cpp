@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/units.h"
 
 namespace qtb {
@@ -38,7 +39,6 @@ QString HelpWindow::folderOf(const QString& helpFile) {
 HelpWindow::HelpWindow() {
   setWindowTitle(QStringLiteral("Help"));
   setObjectName(QStringLiteral("help"));
-  setAccessibleName(QStringLiteral("Help"));
   resize(620, 520);
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
@@ -56,11 +56,13 @@ HelpWindow::HelpWindow() {
   searchPanel_ = new QWidget;
   auto* sp = new QVBoxLayout(searchPanel_);
   sp->setContentsMargins(0, 0, 0, 0);
-  sp->addWidget(new QLabel(QStringLiteral("Type a word to look for, then choose a topic:")));
+  auto* prompt = new QLabel(QStringLiteral("Type a word to look for, then choose a topic:"));
+  sp->addWidget(prompt);
   search_ = new QLineEdit;
-  search_->setAccessibleName(QStringLiteral("search words"));
+  prompt->setBuddy(search_);
+  search_->setAccessibleName(prompt->text());
   results_ = new QListWidget;
-  results_->setAccessibleName(QStringLiteral("search results"));
+  results_->setAccessibleName(QStringLiteral("Topics found"));
   results_->setMaximumHeight(140);
   sp->addWidget(search_);
   sp->addWidget(results_);
@@ -68,10 +70,12 @@ HelpWindow::HelpWindow() {
   layout->addWidget(searchPanel_);
 
   browser_ = new QTextBrowser;
-  browser_->setAccessibleName(QStringLiteral("help page"));
+  browser_->setAccessibleName(QStringLiteral("Help topic"));
   browser_->setOpenLinks(true);
   browser_->setOpenExternalLinks(false);
   layout->addWidget(browser_, 1);
+
+  nameFurniture(this);
 
   connect(contents, &QPushButton::clicked, this, [this] { open(QString::fromLatin1(kContents)); });
   connect(search, &QPushButton::clicked, this, [this] {

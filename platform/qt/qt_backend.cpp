@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
@@ -63,6 +64,18 @@ QMessageBox::Icon iconOf(rt::Icon i) {
   return QMessageBox::NoIcon;
 }
 
+// What a message box's icon says to one who cannot see it.
+QString iconName(rt::Icon i) {
+  switch (i) {
+    case rt::Icon::Exclamation: return QStringLiteral("Warning");
+    case rt::Icon::Hand: return QStringLiteral("Error");
+    case rt::Icon::Question: return QStringLiteral("Question");
+    case rt::Icon::Asterisk: return QStringLiteral("Information");
+    case rt::Icon::None: break;
+  }
+  return {};
+}
+
 void addEntries(QMenu* menu, const std::vector<rt::MenuEntry>& entries) {
   for (const rt::MenuEntry& e : entries) {
     if (e.flags & rt::MenuEntry::SEPARATOR) {
@@ -95,6 +108,7 @@ QtBackend::QtBackend() {
   // Maximised windows are as big as the screen, in the units of the usual
   // window font.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  installAccessibility();
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     Units u = unitsOf(mapFont(rt::Font{"MS Sans Serif", 8, 0}));
     QRect r = s->availableGeometry();
@@ -328,6 +342,8 @@ void QtBackend::showMessage(const rt::ModalRequest& r) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("message"));
   box->setIcon(iconOf(r.icon));
+  if (QWidget* icon = box->findChild<QWidget*>(QStringLiteral("qt_msgboxex_icon_label")))
+    icon->setAccessibleName(iconName(r.icon));
   // An empty caption is meant: a blank, because an empty title would make
   // the platform show the program's name instead.
   box->setWindowTitle(r.caption.empty() ? QStringLiteral(" ") : qs(r.caption));

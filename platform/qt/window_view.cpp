@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/cell_editor.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
@@ -91,7 +92,6 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
   units_ = unitsOf(font_);
   setFont(font_);
   setObjectName(qs(d.title));
-  setAccessibleName(qs(d.title));
   Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
   if (d.maxBox || d.resizable || d.frame) flags |= Qt::WindowMaximizeButtonHint;
@@ -112,11 +112,7 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
 
   widgets_.resize(static_cast<std::size_t>(w.controlCount()) + 1);
   for (int n = 1; n <= w.controlCount(); ++n) widgets_[static_cast<std::size_t>(n)] = install(w, w.control(n));
-  // A prompt's access key moves the focus to the control after it.
-  for (int n = 1; n < w.controlCount(); ++n)
-    if (w.control(n).def.kind == rt::ControlKind::Prompt)
-      if (auto* l = qobject_cast<QLabel*>(widgets_[static_cast<std::size_t>(n)].data()))
-        l->setBuddy(widgets_[static_cast<std::size_t>(n + 1)]);
+  nameControls(*this, w);
 
   // A window opened over another of its thread stays over it.
   std::vector<rt::Window*> all = rt::openWindows();
@@ -137,7 +133,6 @@ QWidget* WindowView::install(rt::Window& w, const rt::Control& c) {
   wd->setParent(canvas_);
   wd->setProperty(kControl, c.number);
   wd->setObjectName(qs(c.def.id));
-  wd->setAccessibleName(qs(c.def.id.empty() ? c.text : c.def.id));
   if (!c.def.tip.empty()) wd->setToolTip(qs(c.def.tip));
   connectInput(wd, c);
   return wd;
@@ -154,6 +149,11 @@ QWidget* WindowView::widget(int control) const {
 QAction* WindowView::action(int menuItem) const {
   auto it = actions_.find(menuItem);
   return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* WindowView::menu(int menuItem) const {
+  auto it = menus_.find(menuItem);
+  return it == menus_.end() ? nullptr : it->second;
 }
 
 int WindowView::controlOf(QObject* o) const {
@@ -270,12 +270,19 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
   int f = c.number;
   auto model = [this] { return QtBackend::syncing() ? nullptr : rt::findWindow(id_); };
   // Text typed into a field reaches the program once the field is left.
+  // Text set through the accessibility interface is set as a program sets
+  // it, unmodified and outside our own mirroring, and arrives at once, as
+  // if typed and the field left.
   auto acceptWhenFinished = [this, model, f](QLineEdit* e) {
     connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
       rt::Window* w = model();
       if (!w || !e->isModified()) return;
       e->setModified(false);
       rt::input::type(*w, f, e->text().toStdString());
+    });
+    connect(e, &QLineEdit::textChanged, this, [model, e, f](const QString& t) {
+      rt::Window* w = model();
+      if (w && !e->isModified()) rt::input::type(*w, f, t.toStdString());
     });
   };
   wd->installEventFilter(this);
@@ -310,6 +317,12 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
       connect(t, &QPlainTextEdit::textChanged, this, [model, t, f] {
         rt::Window* w = model();
         if (!w) return;
+        // Nobody types into a field without the focus: that text came
+        // through the accessibility interface.
+        if (!t->hasFocus()) {
+          rt::input::type(*w, f, t->toPlainText().toStdString());
+          return;
+        }
         t->setProperty("rtDirty", true);
         rt::input::edit(*w, f, t->toPlainText().toStdString());
       });
@@ -334,7 +347,11 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
       // Keys reach the spin box's own line edit.
       for (QLineEdit* e : s->findChildren<QLineEdit*>()) e->installEventFilter(this);
       connect(s, &QSpinBox::valueChanged, this, [model, s, f] {
-        if (rt::Window* w = model()) rt::input::edit(*w, f, s->text().toStdString());
+        rt::Window* w = model();
+        if (!w) return;
+        // Set through the accessibility interface, without the focus.
+        if (!s->hasFocus()) rt::input::type(*w, f, s->text().toStdString());
+        else rt::input::edit(*w, f, s->text().toStdString());
       });
       connect(s, &QSpinBox::editingFinished, this, [model, s, f] {
         if (rt::Window* w = model()) rt::input::type(*w, f, s->text().toStdString());
@@ -374,7 +391,6 @@ void WindowView::buildMenus(rt::Window& w) {
       case rt::MenuItemDef::Type::Menu: {
         QMenu* sub = parentMenu ? parentMenu->addMenu(qs(m.text)) : bar->addMenu(qs(m.text));
         sub->setObjectName(qs(m.def.id));
-        sub->setAccessibleName(qs(m.def.id.empty() ? m.text : m.def.id));
         sub->installEventFilter(this);
         sub->setToolTipsVisible(false);
         menus_[n] = sub;
@@ -437,6 +453,7 @@ void WindowView::sync(rt::Window& w) {
     if (changed) syncControl(w, w.control(n), wd);
     else keepOnCell(w.control(n), wd);  // the list may have moved its cells
   }
+  if (changed) nameControls(*this, w);
   if (changed || !shown_) syncGeometry(w);
   if (!shown_) {
     shown_ = true;

@@ -35,6 +35,7 @@ class WindowView : public QMainWindow {
   // Widgets by control number (controls from 1, menu items negative).
   QWidget* widget(int control) const;
   QAction* action(int menuItem) const;
+  QMenu* menu(int menuItem) const;  // a menu of the menu bar, nullptr for an item
   QWidget* canvas() const { return canvas_; }
   // Tells the model where the window really is and how big its client area
   // is, when that differs (the user moved or sized it, or the window

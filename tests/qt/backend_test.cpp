@@ -30,18 +30,11 @@
 #include "platform/runtime/messages.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
+#include "tests/common/qt_app.h"
 
 using namespace rt;
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
 
 struct Seen {
   int event, field, key;
@@ -364,7 +357,8 @@ TEST_F(QtBackendTest, UserSizingAndMaximizingReachTheModelInDialogUnits) {
   Window* w = v->model();
   const qtb::Units& u = v->units();
   EXPECT_EQ(v->widget(1)->geometry(), QRect(u.px(10), u.py(20), u.px(40), u.py(14)));
-  EXPECT_EQ(v->widget(1)->accessibleName(), "?OK");
+  EXPECT_EQ(v->widget(1)->accessibleName(), "OK");
+  EXPECT_EQ(v->widget(1)->objectName(), "?OK");
   v->resize(v->size() + QSize(u.px(50), u.py(30)));
   backend.settle();
   EXPECT_EQ(w->width(), 250);

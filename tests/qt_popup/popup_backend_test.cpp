@@ -12,7 +12,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/scheduler.h"
-#include "tests/qt_popup/qt_app.h"
+#include "tests/common/qt_app.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/qt/popup_menu.h"
-#include "tests/qt_popup/qt_app.h"
+#include "tests/common/qt_app.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 inline QApplication& app() {
   static int argc = 1;
-  static char name[] = "test_qt_popup";
+  static char name[] = "qt_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* a = new QApplication(argc, argv);
   return *a;

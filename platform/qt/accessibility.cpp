@@ -1,0 +1,407 @@
+#include "platform/qt/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/qt/list_view.h"
+#include "platform/qt/units.h"
+#include "platform/qt/window_view.h"
+#include "platform/runtime/listformat.h"
+
+namespace qtb {
+
+namespace {
+
+using K = rt::ControlKind;
+
+// Controls that show no words of their own: a screen reader names them by
+// the text a user reads beside them.
+bool isField(K k) {
+  switch (k) {
+    case K::Entry:
+    case K::Text:
+    case K::List:
+    case K::Combo:
+    case K::DropList:
+    case K::DropCombo:
+    case K::Spin:
+    case K::Custom:
+    case K::Tab:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isLabel(K k) { return k == K::Prompt || k == K::String; }
+
+// Controls whose words a region or box over them gathers.
+bool hasWords(K k) {
+  switch (k) {
+    case K::Prompt:
+    case K::String:
+    case K::Button:
+    case K::Check:
+    case K::Radio:
+    case K::Group:
+    case K::Option:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Rect {
+  int x, y, w, h;
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+  bool contains(const Rect& r) const { return x <= r.x && y <= r.y && right() >= r.right() && bottom() >= r.bottom(); }
+};
+Rect rectOf(const rt::Control& c) { return {c.x, c.y, c.w, c.h}; }
+
+// The words a control shows itself, "" for none.
+QString ownWords(const rt::Window& w, const rt::Control& c) {
+  if (c.def.kind == K::String) return qs(w.text(c.number)).simplified();
+  if (hasWords(c.def.kind) || c.isMenuItem) return withoutAccessKeys(qs(c.text)).simplified();
+  return {};
+}
+
+// A prompt directly followed by a field belongs to that field.
+bool promptOfNext(const rt::Window& w, int f) {
+  return w.has(f + 1) && w.control(f).def.kind == K::Prompt && isField(w.control(f + 1).def.kind);
+}
+
+// How far label `l` stands from field `f`: just left of it on the same
+// line, or just above it starting at its left edge. INT_MAX when it is
+// neither.
+int distance(const Rect& l, const Rect& f) {
+  bool sameLine = std::max(l.y, f.y) < std::min(l.bottom(), f.bottom());
+  if (sameLine && l.right() <= f.x + 2 && f.x - l.right() <= 16) return std::max(0, f.x - l.right());
+  bool overlapsAcross = l.x < f.right() && f.x < l.right();
+  if (overlapsAcross && l.bottom() <= f.y + 2 && f.y - l.bottom() <= 6 && l.x <= f.x + 8)
+    return std::max(0, f.y - l.bottom()) + 1;
+  return INT_MAX;
+}
+
+// The smallest group or option box around a control.
+int enclosingGroup(const rt::Window& w, const rt::Control& c) {
+  int best = 0;
+  long bestArea = LONG_MAX;
+  for (int g = 1; g <= w.controlCount(); ++g) {
+    const rt::Control& box = w.control(g);
+    if (g == c.number || (box.def.kind != K::Group && box.def.kind != K::Option)) continue;
+    if (c.def.parent != g && !rectOf(box).contains(rectOf(c))) continue;
+    long area = static_cast<long>(box.w) * box.h;
+    if (area < bestArea) {
+      best = g;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+// A region or box says what lies inside it.
+QString wordsInside(const rt::Window& w, const rt::Control& c) {
+  const rt::WindowDef& d = w.def();
+  if (c.def.kind == K::Region && c.def.x <= 0 && c.def.y <= 0 && c.def.x + c.def.w >= d.w &&
+      c.def.y + c.def.h >= d.h)
+    return qs(w.title());
+  QStringList words;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const rt::Control& o = w.control(n);
+    if (n == c.number || !hasWords(o.def.kind) || !rectOf(c).contains(rectOf(o))) continue;
+    QString s = ownWords(w, o);
+    if (!s.isEmpty()) words << s;
+  }
+  return words.join(QStringLiteral(", "));
+}
+
+bool onlyField(const rt::Window& w, int f) {
+  for (int n = 1; n <= w.controlCount(); ++n)
+    if (n != f && isField(w.control(n).def.kind)) return false;
+  return true;
+}
+
+QString kindWords(K k) {
+  switch (k) {
+    case K::Entry: return QStringLiteral("Entry");
+    case K::Text: return QStringLiteral("Text");
+    case K::List: return QStringLiteral("List");
+    case K::Combo: return QStringLiteral("Combo box");
+    case K::DropList: return QStringLiteral("Drop-down list");
+    case K::DropCombo: return QStringLiteral("Drop-down combo box");
+    case K::Spin: return QStringLiteral("Spin box");
+    case K::Custom: return QStringLiteral("Custom control");
+    case K::Tab: return QStringLiteral("Tabs");
+    case K::Region: return QStringLiteral("Region");
+    case K::Box: return QStringLiteral("Box");
+    case K::Image: return QStringLiteral("Picture");
+    case K::Button: return QStringLiteral("Button");
+    default: return {};
+  }
+}
+
+// An editor laid over a list cell is named by the cell's column.
+QString columnHeading(const rt::Window& w, const rt::Control& c) {
+  if (c.overCell.list == 0 || !w.has(c.overCell.list)) return {};
+  const rt::Control& list = w.control(c.overCell.list);
+  std::vector<rt::ListColumn> cols = rt::parseListFormat(list.format);
+  if (c.overCell.column < 1 || c.overCell.column > static_cast<int>(cols.size())) return {};
+  return withoutAccessKeys(qs(cols[static_cast<std::size_t>(c.overCell.column - 1)].heading)).simplified();
+}
+
+QString fieldName(const rt::Window& w, const rt::Control& c) {
+  if (QString s = columnHeading(w, c); !s.isEmpty()) return s;
+  if (int l = labelOf(w, c.number)) {
+    QString s = ownWords(w, w.control(l));
+    if (!s.isEmpty()) return s;
+  }
+  if (c.def.kind == K::Custom && !c.text.empty()) return withoutAccessKeys(qs(c.text));
+  if (int g = enclosingGroup(w, c)) {
+    QString s = ownWords(w, w.control(g));
+    if (!s.isEmpty()) return s;
+  }
+  if (!c.def.msg.empty()) return qs(c.def.msg).simplified();
+  if (!c.def.tip.empty()) return qs(c.def.tip).simplified();
+  if (onlyField(w, c.number)) return qs(w.title());
+  return kindWords(c.def.kind);
+}
+
+// ---- interfaces Qt does not give our widgets ----------------------------------
+
+// The model keeps a window's radio buttons exclusive, so Qt's own
+// exclusivity is off, and Qt then reports them as check boxes.
+class RadioAccessible : public QAccessibleWidget {
+ public:
+  explicit RadioAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = button()->isChecked();
+    return s;
+  }
+  QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      if (button()->isEnabled()) button()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A static text reads out what it shows, not only as its name.
+class StaticTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit StaticTextAccessible(QLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return shown();
+    return QAccessibleWidget::text(t);
+  }
+  // A prompt labels the field it moves the focus to.
+  QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto rels = QAccessibleWidget::relations(match);
+    QWidget* buddy = static_cast<QLabel*>(widget())->buddy();
+    if (buddy && (match & QAccessible::Labelled))
+      if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(buddy))
+        rels.append({i, QAccessible::Labelled});
+    return rels;
+  }
+  QString text(int start, int end) const override { return shown().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(shown().size()); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QString shown() const {
+    auto* l = static_cast<QLabel*>(widget());
+    QString t = l->text();
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
+      t = QTextDocumentFragment::fromHtml(t).toPlainText();
+    return l->buddy() ? withoutAccessKeys(t) : t;
+  }
+};
+
+// Asked for each class of an object, most derived first, before Qt's own
+// factory; the interface is kept for the object's life, so it must not
+// depend on what is set on the widget after it was made.
+QAccessibleInterface* factory(const QString& className, QObject* o) {
+  if (!o || !o->isWidgetType()) return nullptr;
+  auto* wd = static_cast<QWidget*>(o);
+  if (className == QLatin1String("QRadioButton")) return new RadioAccessible(static_cast<QRadioButton*>(wd));
+  if (className == QLatin1String("QLabel")) {
+    auto* l = static_cast<QLabel*>(wd);
+    if (l->pixmap().isNull() && l->movie() == nullptr) return new StaticTextAccessible(l);
+  }
+  if (className == QLatin1String("qtb::HelpWindow")) return new QAccessibleWidget(wd, QAccessible::Window);
+  // A plain frame is a box or line drawn in a window, which Qt would
+  // report as a frame, the role of a top-level window.
+  if (className == QLatin1String("QFrame")) {
+    auto* f = static_cast<QFrame*>(wd);
+    bool line = f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine;
+    return new QAccessibleWidget(wd, line ? QAccessible::Separator : QAccessible::Grouping);
+  }
+  return nullptr;
+}
+
+template <class T>
+void setName(T* o, const QString& name) {
+  if (o && o->accessibleName() != name) o->setAccessibleName(name);
+}
+
+// With QTB_CONTROLS_LOG naming a file, each window adds a line there when
+// it appears and whenever its title changes: its title and its controls'
+// kinds and names, for the checks that read windows through the
+// accessibility bus (which does not carry a control's kind).
+void logControls(WindowView& v, const rt::Window& w) {
+  static const QString path = qEnvironmentVariable("QTB_CONTROLS_LOG");
+  if (path.isEmpty()) return;
+  QString title = qs(w.title());
+  if (v.property("rtLoggedTitle").toString() == title) return;
+  v.setProperty("rtLoggedTitle", title);
+  QStringList controls;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const rt::Control& c = w.control(n);
+    QString name = accessibleNameOf(w, n);
+    name.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    controls << QStringLiteral("%1:%2:%3").arg(QString::fromLatin1(rt::kindName(c.def.kind)),
+                                                c.hidden ? QStringLiteral("hidden") : QStringLiteral("shown"), name);
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+  f.write((title + QLatin1Char('\t') + controls.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace
+
+void nameFurniture(QWidget* window) {
+  for (QSizeGrip* g : window->findChildren<QSizeGrip*>()) setName(g, QStringLiteral("Size grip"));
+  for (QScrollBar* b : window->findChildren<QScrollBar*>())
+    setName(b, b->orientation() == Qt::Vertical ? QStringLiteral("Vertical scroll bar")
+                                                : QStringLiteral("Horizontal scroll bar"));
+}
+
+QString withoutAccessKeys(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // "&x" shows x underlined; "&&" shows one "&".
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+int labelOf(const rt::Window& w, int f) {
+  if (!w.has(f) || f < 1 || !isField(w.control(f).def.kind)) return 0;
+  if (f > 1 && f <= w.controlCount() && w.control(f - 1).def.kind == K::Prompt) return f - 1;
+  const Rect field = rectOf(w.control(f));
+  int best = 0, bestDistance = INT_MAX;
+  for (int l = 1; l <= w.controlCount(); ++l) {
+    const rt::Control& c = w.control(l);
+    if (l == f || !isLabel(c.def.kind) || promptOfNext(w, l) || ownWords(w, c).isEmpty()) continue;
+    int d = distance(rectOf(c), field);
+    if (d < bestDistance) {
+      best = l;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+QString accessibleNameOf(const rt::Window& w, int f) {
+  if (!w.has(f)) return {};
+  const rt::Control& c = w.control(f);
+  if (c.isMenuItem) return ownWords(w, c);
+  switch (c.def.kind) {
+    case K::Line: return {};  // a separator has nothing to say
+    case K::String: return ownWords(w, c);
+    case K::Region:
+    case K::Box: {
+      QString s = wordsInside(w, c);
+      return s.isEmpty() ? kindWords(c.def.kind) : s;
+    }
+    case K::Image: {
+      QString s = QFileInfo(qs(c.text)).completeBaseName();
+      return s.isEmpty() ? kindWords(c.def.kind) : s;
+    }
+    default: break;
+  }
+  if (isField(c.def.kind)) return fieldName(w, c);
+  QString s = ownWords(w, c);
+  return s.isEmpty() ? kindWords(c.def.kind) : s;
+}
+
+void nameControls(WindowView& v, const rt::Window& w) {
+  std::vector<int> controls;
+  for (int n = 1; n <= w.controlCount(); ++n) controls.push_back(n);
+  for (int n : w.createdControls()) controls.push_back(n);
+  for (int n : controls) {
+    QWidget* wd = v.widget(n);
+    if (!wd) continue;
+    QString name = accessibleNameOf(w, n);
+    setName(wd, name);
+    // The parts a control is made of speak by its name too.
+    if (auto* l = qobject_cast<ListWidget*>(wd)) setName(l->view(), name);
+    if (auto* b = qobject_cast<QComboBox*>(wd)) setName(b->lineEdit(), name);
+    // A prompt's access key moves the focus to the control after it, and
+    // the prompt labels the field it names.
+    const rt::Control& c = w.control(n);
+    if (c.def.kind == K::Prompt && w.has(n + 1)) {
+      auto* l = qobject_cast<QLabel*>(wd);
+      QWidget* next = v.widget(n + 1);
+      if (l && next && l->buddy() != next) l->setBuddy(next);
+    }
+  }
+  // The window's client area: a pane of the window's name.
+  setName(v.canvas(), qs(w.title()));
+  for (int n : w.menuItems())
+    if (QMenu* m = v.menu(n)) setName(m, accessibleNameOf(w, n));
+  nameFurniture(&v);
+  logControls(v, w);
+}
+
+void installAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(factory);
+}
+
+}  // namespace qtb

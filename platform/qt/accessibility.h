@@ -1,0 +1,51 @@
+// What a screen reader hears of a runtime window. Every control is named by
+// the words a user sees, by rule from its window's definition, so that no
+// window needs anything of its own for it:
+//   - a button, check box, radio button, prompt, group or option box: its
+//     text without the access-key "&";
+//   - a static text: the text it shows (also through the text interface);
+//   - an entry, list, combo, spin box, multi-line text, tab strip or outside
+//     control: the prompt before it, which also labels it; else a prompt or
+//     text just left of or above it; else the group that encloses it; else
+//     its status-bar text; else the window's title when it is the window's
+//     one field; else the words for its kind;
+//   - a region or box: the texts inside it (a region over the whole window:
+//     the window's title);
+//   - a picture: the picture's name.
+// The identifier (?INSERT) stays the widget's object name; a window's name
+// is its title, whatever the title becomes.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+#include "platform/runtime/window.h"
+
+namespace qtb {
+
+class WindowView;
+
+// "&Recipe#:" -> "Recipe#:"; "&&" stands for one "&".
+QString withoutAccessKeys(const QString& text);
+
+// The prompt or text that labels control `f`, 0 for none.
+int labelOf(const rt::Window& w, int f);
+// The name a screen reader speaks for control `f` (a menu item too).
+QString accessibleNameOf(const rt::Window& w, int f);
+
+// Names every control and menu of a view after its model, and lets a prompt
+// label its field. Called whenever the view mirrors a changed model; only
+// what differs is set again.
+void nameControls(WindowView& v, const rt::Window& w);
+
+// The parts of a window that are Qt's, not the definition's (scroll bars,
+// the size grip): named for what they are.
+void nameFurniture(QWidget* window);
+
+// Once per program, after the QApplication: the accessible interfaces Qt
+// does not give our widgets (radio buttons the model keeps exclusive, the
+// texts of static texts, the help window as a frame).
+void installAccessibility();
+
+}  // namespace qtb

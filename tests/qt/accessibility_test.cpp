@@ -28,7 +28,6 @@ QString nameOf(QObject* o) { return iface(o) ? iface(o)->text(QAccessible::Name)
 
 class Accessibility : public ::testing::Test {
  protected:
-  Accessibility() { app(); }
   // Opens a window of `d` on the program's first thread; `body` runs for
   // every event the window receives.
   qtb::WindowView* open(const WindowDef& d, std::function<void(Window&)> body = {}) {
@@ -42,6 +41,7 @@ class Accessibility : public ::testing::Test {
     return backend.viewByTitle(qs(d.title));
   }
   static QString qs(const std::string& s) { return QString::fromStdString(s); }
+  QApplication& application = app();  // before the backend, which needs it
   qtb::QtBackend backend;
 };
 

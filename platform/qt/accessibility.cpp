@@ -22,6 +22,7 @@
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/listformat.h"
+#include "platform/runtime/window_backend.h"
 
 namespace qtb {
 
@@ -117,7 +118,7 @@ int enclosingGroup(const rt::Window& w, const rt::Control& c) {
 
 // A region or box says what lies inside it.
 QString wordsInside(const rt::Window& w, const rt::Control& c) {
-  const rt::WindowDef& d = w.def();
+  const rt::WindowDef& d = rt::definition(w);
   if (c.def.kind == K::Region && c.def.x <= 0 && c.def.y <= 0 && c.def.x + c.def.w >= d.w &&
       c.def.y + c.def.h >= d.h)
     return qs(w.title());
@@ -391,7 +392,7 @@ void nameControls(WindowView& v, const rt::Window& w) {
   }
   // The window's client area: a pane of the window's name.
   setName(v.canvas(), qs(w.title()));
-  for (int n : w.menuItems())
+  for (int n : rt::menuItems(w))
     if (QMenu* m = v.menu(n)) setName(m, accessibleNameOf(w, n));
   nameFurniture(&v);
   logControls(v, w);

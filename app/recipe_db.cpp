@@ -91,11 +91,11 @@ void endProgram(const char* text) { rt::halt(HALT_FILE_ERROR, text); }
 // Step 3 of CheckOpen: create the file empty, then open it.
 void createFile(files::KeyedFile& file, bool createAllowed) {
   if (!createAllowed) {
-    StandardWarning(22, file.name());
+    StandardWarning(WARN_CREATE_NOT_ALLOWED, file.name());
     endProgram("File Creation Error!");  // warning 22 halts already
   }
-  if (!file.create()) StandardWarning(4, file.name());  // halts
-  if (!file.open()) StandardWarning(5, file.name());    // halts
+  if (!file.create()) StandardWarning(WARN_CREATE_ERROR, file.name());  // halts
+  if (!file.open()) StandardWarning(WARN_OPEN_CREATED_ERROR, file.name());  // halts
 }
 
 // Steps 1 and 2 of CheckOpen.
@@ -111,16 +111,18 @@ void openFile(files::KeyedFile& file, bool createAllowed) {
         return;
       }
       if (code == files::ERR_INVALID_KEY) {
-        StandardWarning(2, file.name());  // "No" ends the program with "Invalid Key!"
-        if (!file.rebuildKeys()) StandardWarning(3, file.name());  // halts
+        // "No" ends the program with "Invalid Key!"
+        StandardWarning(WARN_INVALID_KEY, file.name());
+        if (!file.rebuildKeys()) StandardWarning(WARN_KEY_REBUILD_ERROR, file.name());  // halts
         file.open();
         rebuilt = true;  // any error left now is the general case
         continue;
       }
-      if (code == files::ERR_INVALID_FILE) StandardWarning(1, file.name());  // halts
+      if (code == files::ERR_INVALID_FILE)
+        StandardWarning(WARN_INVALID_FILE, file.name());  // halts
     }
     // General case.
-    StandardWarning(30, file.name());
+    StandardWarning(WARN_ACCESS_ERROR, file.name());
     endProgram("Disk Error");
   }
 }
@@ -153,18 +155,18 @@ bool deleteChildren(files::KeyedFile& file, files::Key key, Record& buffer,
 long deleteOne(files::KeyedFile& file, files::Key key) {
   std::string position = file.position(key);
   if (!files::begin({&file}, kLockWaitMs)) {
-    StandardWarning(17, file.name());
+    StandardWarning(WARN_DELETE_ERROR, file.name());
     return 1;
   }
   if (!file.reget(key, position) || !file.erase()) {
     // Rolled back before the box, so no lock is held while the user reads it;
     // the error is kept for the box's text.
     files::rollback();
-    StandardWarning(17, file.name());
+    StandardWarning(WARN_DELETE_ERROR, file.name());
     return 1;
   }
   if (!files::commit()) {
-    StandardWarning(17, file.name());
+    StandardWarning(WARN_DELETE_ERROR, file.name());
     return 1;
   }
   return 0;
@@ -178,28 +180,28 @@ long putOne(files::KeyedFile& file, files::Key key, const void* before, std::siz
   std::string position = file.position(key);                 // 1
   std::vector<unsigned char> local(buffer, buffer + size);   // 2
   if (!files::begin({&file}, kLockWaitMs)) {                 // 3
-    StandardWarning(15, file.name());
+    StandardWarning(WARN_UPDATE_ERROR, file.name());
     return 1;
   }
   if (!file.reget(key, position)) {  // 4, 5
     files::rollback();
-    StandardWarning(15, "Record Changed/Deleted by Another Station");
+    StandardWarning(WARN_UPDATE_ERROR, "Record Changed/Deleted by Another Station");
     return 1;
   }
   if (std::memcmp(buffer, before, length) != 0) {  // 6
     files::rollback();                             // no error is set: "changed by another station"
-    StandardWarning(15, "Record Changed by Another Station");
+    StandardWarning(WARN_UPDATE_ERROR, "Record Changed by Another Station");
     file.reget(key, position);  // the buffer shows the other user's version
     return 1;
   }
   std::memcpy(buffer, local.data(), size);  // 7
   if (!file.put()) {
     files::rollback();
-    StandardWarning(15, file.name());
+    StandardWarning(WARN_UPDATE_ERROR, file.name());
     return 1;
   }
   if (!files::commit()) {
-    StandardWarning(15, file.name());
+    StandardWarning(WARN_UPDATE_ERROR, file.name());
     return 1;
   }
   return 0;
@@ -224,7 +226,7 @@ long DeleteRecipe() {
   CheckOpen(INGREDIENT);                                      // 2
   CheckOpen(INSTRUCTION);
   if (!files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}, kLockWaitMs)) {  // 3
-    StandardWarning(17, "RECIPE");
+    StandardWarning(WARN_DELETE_ERROR, "RECIPE");
     releaseChildren();
     return 1;
   }
@@ -235,12 +237,12 @@ long DeleteRecipe() {
   ok = ok && RECIPE.erase();                                                            // 8
   if (!ok) {  // 7, 8
     files::rollback();
-    StandardWarning(17, "RECIPE");
+    StandardWarning(WARN_DELETE_ERROR, "RECIPE");
     releaseChildren();
     return 1;
   }
   if (!files::commit()) {
-    StandardWarning(17, "RECIPE");
+    StandardWarning(WARN_DELETE_ERROR, "RECIPE");
     releaseChildren();
     return 1;
   }

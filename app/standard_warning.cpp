@@ -35,125 +35,125 @@ constexpr int OK = rt::BUTTON_OK, YES = rt::BUTTON_YES, NO = rt::BUTTON_NO,
 // The table of warnings; texts assembled exactly as the program has always
 // worded them.
 const Warning kWarnings[] = {
-    {1, fixed("Invalid File"),
+    {WARN_INVALID_FILE, fixed("Invalid File"),
      [](T t) {
        return "Error: (" + t.e + ") accessing " + t.p1 + ".  Press OK to end this application.";
      },
      INFO, OK, OK, "Invalid File!"},
-    {2, fixed("Invalid Key"),
+    {WARN_INVALID_KEY, fixed("Invalid Key"),
      [](T t) { return t.p1 + " key file is invalid.  Do you want to rebuild the key?"; }, EXCL,
      YES | NO, YES, nullptr},
-    {3, fixed("Key Rebuild Error"),
+    {WARN_KEY_REBUILD_ERROR, fixed("Key Rebuild Error"),
      [](T t) {
        return "Error: (" + t.e + ") repairing key for " + t.p1 +
               ".  Press OK to end this application.";
      },
      INFO, OK, OK, "Error Rebuilding Key!"},
-    {4, fixed("File Creation Error"),
+    {WARN_CREATE_ERROR, fixed("File Creation Error"),
      [](T t) {
        return "Error: (" + t.e + ") creating " + t.p1 + ".  Press OK to end this application.";
      },
      INFO, OK, OK, "File Creation Error!"},
-    {5, fixed("File Creation Error"),
+    {WARN_OPEN_CREATED_ERROR, fixed("File Creation Error"),
      [](T t) {
        return "Error: (" + t.e + ") opening created file:" + t.p1 +
               ".  Press OK to end this application.";
      },
      INFO, OK, OK, "File Creation Error!"},
-    {6, fixed("Procedure not defined"),
+    {WARN_PROCEDURE_UNDEFINED, fixed("Procedure not defined"),
      [](T t) { return "The Procedure " + t.p1 + " has not " + "been defined."; }, INFO, OK, OK,
      nullptr},
-    {8, fixed("Range Error"),
+    {WARN_MUST_BE_LOWER, fixed("Range Error"),
      [](T t) { return "The value of " + t.p1 + " must" + " be lower than " + t.p2 + "."; }, INFO,
      OK, OK, nullptr},
-    {9, fixed("Range Error"),
+    {WARN_MUST_BE_HIGHER, fixed("Range Error"),
      [](T t) { return "The value of " + t.p1 + " must be" + " higher than " + t.p2 + "."; }, INFO,
      OK, OK, nullptr},
-    {10, fixed("Range Error"),
+    {WARN_MUST_BE_BETWEEN, fixed("Range Error"),
      [](T t) {
        return "The value of " + t.p1 + " must be " + "between " + t.p2 + " and " + t.p3 + ".";
      },
      INFO, OK, OK, nullptr},
-    {11, fixed("Field Contents Error"),
+    {WARN_NOT_IN_FILE, fixed("Field Contents Error"),
      [](T t) { return "The value for " + t.p1 + " must be " + "found in the " + t.p2 + " file."; },
      INFO, OK, OK, nullptr},
-    {12, fixed("Referential Integrity Update Error"),
+    {WARN_REFERENCED_UPDATE, fixed("Referential Integrity Update Error"),
      [](T t) {
        return "This record is referenced from the file " + t.p1 +
               ".  Linking field(s) have been restricted from change and have been reset to "
               "original values.";
      },
      INFO, OK, OK, nullptr},
-    {13, fixed("Referential Integrity Delete Error"),
+    {WARN_REFERENCED_DELETE, fixed("Referential Integrity Delete Error"),
      [](T t) {
        return "This record is referenced from the file " + t.p1 +
               ".  This record cannot be deleted while these references exist.";
      },
      INFO, OK, OK, nullptr},
-    {14, fixed("Record Insert Error"),
+    {WARN_INSERT_ERROR, fixed("Record Insert Error"),
      [](T t) {
        return "An error was experienced during the update of record.  Error: " + t.e + ".";
      },
      INFO, OK, OK, nullptr},
-    {15, fixed("Update Operation Error"),
+    {WARN_UPDATE_ERROR, fixed("Update Operation Error"),
      [](T t) {
        if (files::errorCode() == 0) return std::string("This record was changed by another station.");
        return "An error (" + t.e + ") was experienced" +
               " when attempting to update a record from the file.  Probable Cause: " + t.p1 + ".";
      },
      INFO, OK, OK, nullptr},
-    {16, fixed("Record Update Error"),
+    {WARN_CHANGE_RETRY, fixed("Record Update Error"),
      fixed("An error was experienced changing this record.  Do you want to try to save again?"),
      INFO, YES | NO | CANCEL, CANCEL, nullptr},
-    {17, fixed("Delete Operation Error"),
+    {WARN_DELETE_ERROR, fixed("Delete Operation Error"),
      [](T t) {
        return "An error (" + t.e + ") was experienced" +
               " when attempting to delete a record from the file " + t.p1 + ".";
      },
      INFO, OK, OK, nullptr},
-    {18, fixed("Record Update Error"),
+    {WARN_DELETE_RETRY, fixed("Record Update Error"),
      fixed("An error was experienced deleting this record.  Do you want to try to save again?"),
      INFO, YES | NO | CANCEL, CANCEL, nullptr},
-    {19, fixed("Invalid Request"),
+    {WARN_INSERT_NOT_ALLOWED, fixed("Invalid Request"),
      fixed("This procedure was called to insert a record, however inserts are not allowed for "
            "this procedure.  Press OK to return to the calling procedure"),
      INFO, OK, OK, nullptr},
-    {20, fixed("Invalid Request"),
+    {WARN_CHANGE_NOT_ALLOWED, fixed("Invalid Request"),
      fixed("This procedure was called to change a record, however changes are not allowed for "
            "this procedure.  Press OK to return to the calling procedure"),
      INFO, OK, OK, nullptr},
-    {21, fixed("Invalid Request"),
+    {WARN_DELETE_NOT_ALLOWED, fixed("Invalid Request"),
      fixed("This procedure was called to delete a record, however deletions are not allowed for "
            "this procedure.  Press OK to return to the calling procedure"),
      INFO, OK, OK, nullptr},
-    {22, fixed("File Creation Not Allowed"),
+    {WARN_CREATE_NOT_ALLOWED, fixed("File Creation Not Allowed"),
      [](T t) {
        return "The File " + t.p1 + " " + "was not found, " +
               "and creation of the file is not allowed.  Press OK to end " + "this application.";
      },
      INFO, OK, OK, "File Creation Error!"},
-    {23, fixed("Update Cancelled"), fixed("Are you sure you want to cancel?"), EXCL, YES | NO, NO,
-     nullptr},
-    {24, fixed("Duplicate Key Error"),
+    {WARN_CONFIRM_CANCEL, fixed("Update Cancelled"), fixed("Are you sure you want to cancel?"),
+     EXCL, YES | NO, NO, nullptr},
+    {WARN_DUPLICATE_KEY, fixed("Duplicate Key Error"),
      [](T t) { return "Adding this record creates a duplicate entry for the key:" + t.p1; }, INFO,
      OK, OK, nullptr},
-    {25, fixed("Auto Increment Error"),
+    {WARN_AUTO_INCREMENT, fixed("Auto Increment Error"),
      [](T t) {
        return "Attempts to automatically number this record have failed.  Error: " + t.e + ".";
      },
      INFO, RETRY | CANCEL, CANCEL, nullptr},
-    {26, fixed("File Load Error"),
+    {WARN_LOAD_ERROR, fixed("File Load Error"),
      [](T t) { return t.p1 + " File Load Error.  " + "Error: " + t.e + "."; }, INFO, OK, OK,
      nullptr},
-    {27, fixed("Cancel Request"),
+    {WARN_CONFIRM_STOP_LOADING, fixed("Cancel Request"),
      [](T t) { return "Are you certain you want to stop loading " + t.p1 + "?"; }, EXCL,
      OK | CANCEL, CANCEL, nullptr},
-    {28, fixed("File Load Error"),
+    {WARN_NO_TEXT, fixed("File Load Error"),
      [](T t) {
        return t.p1 + " File Load Error.  " + "The file you've requested contains no text.";
      },
      INFO, OK, OK, nullptr},
-    {29,
+    {WARN_END_OF_VIEWED_FILE,
      [](T t) {
        return std::string(t.p1 == "Down" ? "End of File Error" : "Beginning of File Error");
      },
@@ -165,10 +165,10 @@ const Warning kWarnings[] = {
                                 "to start again from the end of the file?");
      },
      EXCL, YES | NO, YES, nullptr},
-    {30, fixed("File Access Error"),
+    {WARN_ACCESS_ERROR, fixed("File Access Error"),
      [](T t) { return "File (" + t.p1 + ") could not be " + "opened.  Error: " + t.e + "."; },
      INFO, OK, OK, nullptr},
-    {31,
+    {WARN_PROCESS_ERROR,
      [](T t) {
        return std::string(t.p1 == "Put" ? "Process PUT Error" : "Process DELETE Error");
      },
@@ -180,12 +180,13 @@ const Warning kWarnings[] = {
               " file.  Error: " + t.e;
      },
      INFO, OK, OK, nullptr},
-    {32, fixed("Confirm Delete"),
+    {WARN_CONFIRM_DELETE, fixed("Confirm Delete"),
      fixed("You've selected to delete the highlighted record.  Press OK to confirm deletion of "
            "this record."),
      EXCL, OK | CANCEL, CANCEL, nullptr},
-    {33, fixed("Update Cancelled"), fixed("Do you want to save the changes to this record?"), EXCL,
-     YES | NO | CANCEL, NO, nullptr},
+    {WARN_SAVE_CHANGES, fixed("Update Cancelled"),
+     fixed("Do you want to save the changes to this record?"), EXCL, YES | NO | CANCEL, NO,
+     nullptr},
 };
 
 }  // namespace

@@ -1,6 +1,53 @@
 // Inside the browse engine: one QNB_BROWSE call over one handle. Nothing here
 // outlives the call; what must survive until the next call lives in the
 // handle or in the engine-wide variables.
+//
+// The protocol, drawn. Every call starts in Call::run with the State the
+// caller left, sets Idle (unless it resets), and returns with the State it
+// answers. Each State code, the steps that answer it, and what the next call
+// does with it:
+//
+//   State            answered by                      next call (run)
+//   Reset            callers; a new handle (QNB_OPEN)  reset: load, or refreshAfterUpdate
+//   FormatRow        formatRow(step) in backward,      resume(ResumeStep)
+//                    forward, completionRead,
+//                    lineUpRead, lineDownRead,
+//                    appendContinue
+//   AppendContinue   request(append), openBlankRow,    appendContinue
+//                    appendRow
+//   InsertRequest    request(insert), openBlankRow     finish: the caller cancelled
+//   ChangeRequest    request(change)                   finish: the caller cancelled
+//   DeleteRequest    request(delete)                   finish: the caller cancelled
+//   RecordSelected   onEvent (a double click in        onEvent
+//                    select mode)
+//   ThumbMoved       thumbDragged (ThumbByCaller)      finish (resume, with a step pending)
+//   Settled          finish (no page was reloaded)     redrawDecision
+//   Redraw           redrawDecision (after a reload,   postRedraw
+//                    a list event, RedrawNeeded)
+//   ListEmpty        postRedraw (EmptyCheck)           clears EmptyAfterRequest; Idle
+//   ListFilling      request(append, insert) on an     resume(StepAppendOnEmpty,
+//                    empty page                        StepInsertOnEmpty)
+//   Idle             postRedraw (nothing more to       resume(ResumeStep) when one is
+//                    ask), reset of an empty file      pending, else onEvent
+//
+// A caller that completed an insert or change answers with State Reset and
+// RefreshMode REFRESH_SAVED_RECORD (a delete: TargetRow 1); leaving the
+// request standing cancels it.
+//
+// The resume steps (ResumeStep, below), each left with a FormatRow or
+// ListFilling answer, and what resume does once the caller answered:
+//
+//   StepBackward       backward         the row goes on top; backward reads on
+//   StepForward        forward          the row goes below; forward reads on
+//   StepCompletion     completionRead   the row goes on top; completionRead
+//   StepLineUp         lineUpRead       the last row gives way to it; finish
+//   StepLineDown       lineDownRead     row 1 gives way to it; finish
+//   StepAppendRow      appendContinue   appendRow: the row, and a new blank row
+//   StepAppendOnEmpty  request          request(append) as if the page had rows
+//   StepInsertOnEmpty  request          request(insert) as if the page had rows
+//
+// A FormatRow answered with RejectRecord set leaves the row out (a line step
+// reads on instead).
 #pragma once
 
 #include <string>

@@ -9,7 +9,7 @@ namespace qnb::detail {
 
 void Call::reset() {
   h.RedrawNeeded = 1;
-  if (h.EmptyCheck == 0) h.EmptyCheck = 1;
+  if (h.EmptyCheck == EMPTY_CHECK_NONE) h.EmptyCheck = EMPTY_CHECK_AFTER_RESET;
   if (!h.QuietRefresh) recordActive();
   if (file.empty()) {
     q.free(q.queue);
@@ -76,9 +76,9 @@ void Call::startForward() {
   if (n > 0) {
     // A page already full reads nothing forward: no need to stand anywhere.
     if (n < pageRows && getRow(n)) standOn(true);
-  } else if (h.LocateMode == 99) {
-    h.LocateMode = 1;  // the file already stands where the page starts
-  } else if (h.LocateMode == 1) {
+  } else if (h.LocateMode == LOCATE_CONTINUE) {
+    h.LocateMode = LOCATE_AT_KEY;  // the file already stands where the page starts
+  } else if (h.LocateMode == LOCATE_AT_KEY) {
     copyFixed();
     if (rangeInForce && (compareValues(rangeField, rangeLow, textMode) < 0 ||
                          compareValues(rangeField, rangeHigh, textMode) > 0))
@@ -167,7 +167,7 @@ void Call::endLoad() {
   h.SelectFirstAfterLoad = 0;
   h.SelectLastAfterLoad = 0;
   h.TargetRow = 0;
-  h.LocateMode = 0;
+  h.LocateMode = LOCATE_NONE;
   h.State = Idle;
   finish();
 }
@@ -200,26 +200,26 @@ void Call::redrawDecision() {
 void Call::postRedraw() {
   h.RedrawNeeded = 0;
   switch (EditContinuation) {
-    case 1:
-      EditContinuation = 0;
+    case EDIT_CONTINUE_CHANGE:
+      EditContinuation = EDIT_CONTINUE_NONE;
       request(QNB_CHANGE_REQUEST);
       return;
-    case 2:
-      EditContinuation = 1;
+    case EDIT_CONTINUE_DOWN:
+      EditContinuation = EDIT_CONTINUE_CHANGE;
       lineDown();
       return;
-    case 3:
-      EditContinuation = 1;
+    case EDIT_CONTINUE_UP:
+      EditContinuation = EDIT_CONTINUE_CHANGE;
       lineUp();
       return;
     default:
       break;
   }
-  if (h.EmptyCheck && rows() == 0) {
-    if (h.EmptyCheck == 2) EmptyAfterRequest = 1;
+  if (h.EmptyCheck != EMPTY_CHECK_NONE && rows() == 0) {
+    if (h.EmptyCheck == EMPTY_CHECK_AFTER_REQUEST) EmptyAfterRequest = 1;
     h.State = ListEmpty;
   }
-  h.EmptyCheck = 0;
+  h.EmptyCheck = EMPTY_CHECK_NONE;
 }
 
 // ---- list events -------------------------------------------------------------------
@@ -404,7 +404,7 @@ void Call::pageUp() {
   }
   readNext(file);  // the file stands just above the page that ends before row 1
   h.TargetRow = h.PageSize;
-  h.LocateMode = 0;
+  h.LocateMode = LOCATE_NONE;
   h.SelectFirstAfterLoad = 1;
   load();
 }
@@ -441,7 +441,7 @@ void Call::pageDown() {
   }
   readPrevious(file);  // the next forward read gives the record after the old last row
   h.TargetRow = 0;
-  h.LocateMode = 99;
+  h.LocateMode = LOCATE_CONTINUE;
   h.SelectLastAfterLoad = 1;
   load();
 }
@@ -460,7 +460,7 @@ void Call::goBottom() {
   PageReloaded = 1;
   setThumb(100);
   h.TargetRow = h.PageSize;
-  h.LocateMode = 0;
+  h.LocateMode = LOCATE_NONE;
   h.SelectLastAfterLoad = 1;
   load();
 }

@@ -43,6 +43,8 @@ enum : int {
 namespace qnb {
 
 // State codes: what the caller is asked to do when QNB_BROWSE returns.
+// browse/engine.h draws which step answers each and where the next call
+// goes on.
 enum : std::uint8_t {
   Reset = 0,           // set by callers: load the page anew
   FormatRow = 1,       // the record buffer holds a record that will become a row
@@ -59,6 +61,37 @@ enum : std::uint8_t {
   Idle = 12,
 };
 
+// The values of the handle's mode fields and of the engine-wide flags;
+// the numbers are the system's.
+enum : std::uint8_t {  // LocateMode
+  LOCATE_NONE = 0,
+  LOCATE_AT_KEY = 1,     // set by callers: the load starts at the key value in the record buffer
+  LOCATE_CONTINUE = 99,  // set by a page down: the load goes on from where the file stands
+};
+enum : std::uint8_t {  // RefreshMode, set by callers after an update
+  REFRESH_NONE = 0,
+  REFRESH_SAVED_RECORD = 1,     // reload with the record just written on the highlighted row
+  REFRESH_HIGHLIGHTED_ROW = 2,  // re-read the highlighted row's own record, then reload
+};
+enum : std::uint8_t {  // InsertPlacement: where an insert happens
+  INSERT_BY_FORM = 0,       // in a form: no blank row
+  INSERT_AT_TOP = 1,        // a blank row above the first page
+  INSERT_AT_BOTTOM = 2,     // a blank row below the last page (appends too)
+  INSERT_AT_HIGHLIGHT = 3,  // a blank row in place of the highlighted row
+};
+enum : std::uint8_t {  // EmptyCheck: an empty list answers ListEmpty at the end of the step
+  EMPTY_CHECK_NONE = 0,
+  EMPTY_CHECK_AFTER_RESET = 1,
+  EMPTY_CHECK_AFTER_REQUEST = 2,  // and sets EmptyAfterRequest
+};
+enum : std::uint8_t {  // EditContinuation, set by the row editor
+  EDIT_CONTINUE_NONE = 0,
+  EDIT_CONTINUE_CHANGE = 1,  // a change request on the highlighted row
+  EDIT_CONTINUE_DOWN = 2,    // a line down, then the change request
+  EDIT_CONTINUE_UP = 3,      // a line up, then the change request
+};
+inline constexpr std::uint8_t APPEND_PENDING = 255;  // AppendBlankPending while an append is served
+
 constexpr int kHandles = 64;
 
 // One browse handle. Widths are the system's; all fields start at zero.
@@ -71,18 +104,18 @@ struct Handle {
   std::uint8_t ResumeStep;  // where to go on after a FormatRow answer, 0 = nothing pending
   std::uint8_t CurrentRow;
   std::int32_t TargetRow;    // row for the current record in the next load; 1 = keep the highlight
-  std::uint8_t LocateMode;   // 1 = start at the key value in the record buffer; 99 = go on from the file
-  std::uint8_t RefreshMode;  // 1 = reload with the saved record highlighted; 2 = reload the highlighted row
+  std::uint8_t LocateMode;   // LOCATE_*
+  std::uint8_t RefreshMode;  // REFRESH_*
   std::uint8_t SelectMode;
   std::uint8_t RejectRecord;
   std::uint8_t QuietRefresh;     // one-shot: the next load neither takes the focus nor beeps
-  std::uint8_t InsertPlacement;  // 0 form, 1 blank row at the top, 2 at the bottom, 3 at the highlight
+  std::uint8_t InsertPlacement;  // INSERT_*
   std::uint16_t FillEvent;
   std::uint8_t RowsAbove;
   std::int16_t EdgeCache;  // -1 file stands before row 1, +1 after the last row, 0 unknown
   std::uint8_t SelectFirstAfterLoad;
   std::uint8_t SelectLastAfterLoad;
-  std::uint8_t EmptyCheck;  // 1 after a reset, 2 after a request on an empty list
+  std::uint8_t EmptyCheck;  // EMPTY_CHECK_*
   std::uint8_t RedrawNeeded;
   std::uint8_t ThumbByCaller;
 };
@@ -101,10 +134,10 @@ extern std::uint16_t ActiveWindowHandle;  // the runtime has no OS handles: the 
 extern std::uint8_t NoBeep;
 extern std::uint8_t EmptyAfterRequest;
 extern std::uint8_t DescendingKey;  // one-shot, read and cleared by each QNB_BROWSE call
-extern std::uint8_t AppendBlankPending;
+extern std::uint8_t AppendBlankPending;  // APPEND_PENDING or 0
 extern std::uint8_t RowReserved;
 extern std::uint8_t PageReloaded;
-extern std::uint8_t EditContinuation;  // set by the row editor: 1 change, 2 line down, 3 line up
+extern std::uint8_t EditContinuation;  // EDIT_CONTINUE_*
 extern std::uint8_t EditResumeControl;
 
 // One-shot options of QNB_RESIZE, cleared by every call.

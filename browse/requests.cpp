@@ -9,12 +9,12 @@ void Call::request(int ev, bool pageHasRows) {
   const bool adds = ev == QNB_APPEND_REQUEST || ev == QNB_INSERT_REQUEST;
   if (adds && !pageHasRows && rows() == 0) {
     // The caller enables its record buttons first; the next call goes on here.
-    h.EmptyCheck = 2;
+    h.EmptyCheck = EMPTY_CHECK_AFTER_REQUEST;
     h.State = ListFilling;
     h.ResumeStep = ev == QNB_APPEND_REQUEST ? StepAppendOnEmpty : StepInsertOnEmpty;
     return;
   }
-  if (ev == QNB_DELETE_REQUEST) h.EmptyCheck = 2;
+  if (ev == QNB_DELETE_REQUEST) h.EmptyCheck = EMPTY_CHECK_AFTER_REQUEST;
   switch (ev) {
     case QNB_APPEND_REQUEST: h.State = AppendContinue; break;
     case QNB_INSERT_REQUEST: h.State = InsertRequest; break;
@@ -46,21 +46,21 @@ void Call::request(int ev, bool pageHasRows) {
 
   int placement = h.InsertPlacement;
   if (ev == QNB_APPEND_REQUEST) {
-    placement = 2;
-    AppendBlankPending = 255;
+    placement = INSERT_AT_BOTTOM;
+    AppendBlankPending = APPEND_PENDING;
   }
   switch (placement) {
-    case 1:
+    case INSERT_AT_TOP:
       consumeKey();
       RowReserved = 1;
       goTop();
       return;
-    case 2:
+    case INSERT_AT_BOTTOM:
       consumeKey();
       RowReserved = 1;
       goBottom();
       return;
-    case 3:
+    case INSERT_AT_HIGHLIGHT:
       RowReserved = 1;
       finish();
       return;
@@ -71,18 +71,18 @@ void Call::request(int ev, bool pageHasRows) {
   }
 }
 
-// The page was loaded one row short (or is left as it is, placement 3): the
+// The page was loaded one row short (or is left as it is, INSERT_AT_HIGHLIGHT): the
 // blank row goes in now and the caller gets its request.
 void Call::openBlankRow() {
   RowReserved = 0;
-  int placement = AppendBlankPending == 255 ? 2 : h.InsertPlacement;
+  int placement = AppendBlankPending == APPEND_PENDING ? int{INSERT_AT_BOTTOM} : h.InsertPlacement;
   switch (placement) {
-    case 1:
+    case INSERT_AT_TOP:
       q.clear(q.queue);
       q.add(q.queue, 1);
       highlight(1);
       break;
-    case 2:
+    case INSERT_AT_BOTTOM:
       q.clear(q.queue);
       q.add(q.queue, rows() + 1);
       highlight(rows());
@@ -106,7 +106,7 @@ void Call::openBlankRow() {
     }
   }
   if (win) win->touch();
-  if (AppendBlankPending == 255) {
+  if (AppendBlankPending == APPEND_PENDING) {
     AppendBlankPending = 0;
     h.State = AppendContinue;
   } else {
@@ -146,11 +146,11 @@ void Call::appendRow() {
 }
 
 void Call::refreshAfterUpdate() {
-  if (h.RefreshMode == 2) {
+  if (h.RefreshMode == REFRESH_HIGHLIGHTED_ROW) {
     setThumb(50);
     rereadRow(h.CurrentRow);
   }
-  h.RefreshMode = 0;
+  h.RefreshMode = REFRESH_NONE;
   // The highlighted row now names the record just written (or re-read), so
   // the reload puts that record on it.
   if (getRow(highlighted())) {

@@ -183,7 +183,7 @@ void BROWSEBEGINNING() {
     RCP.NAME = std::string(1, static_cast<char>(plain));
     if (handle != 0) {
       qnb::handle(handle).State = qnb::Reset;
-      qnb::handle(handle).LocateMode = 1;
+      qnb::handle(handle).LocateMode = qnb::LOCATE_AT_KEY;
     }
   };
 
@@ -212,7 +212,7 @@ void BROWSEBEGINNING() {
             h.TargetRow = 1;
           } else {
             if (queue.get(h.CurrentRow)) RECIPE.reget(RCP_KEY_NAME, queue.buffer.Position.str());
-            h.LocateMode = 1;
+            h.LocateMode = qnb::LOCATE_AT_KEY;
             queue.free();
             w.display(BB_LIST);
           }
@@ -243,7 +243,7 @@ void BROWSEBEGINNING() {
           w.display(BB_SEARCH);
           if (handle != 0) {
             qnb::handle(handle).State = qnb::Reset;
-            qnb::handle(handle).LocateMode = 1;
+            qnb::handle(handle).LocateMode = qnb::LOCATE_AT_KEY;
           }
           // Giving the list the focus selects it, which is a list event.
           w.select(BB_LIST);

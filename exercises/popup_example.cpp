@@ -165,7 +165,7 @@ void POPUPEXAMPLE() {
           if ((key >= 0x30 && key <= 0x5A) || (key >= 0x130 && key <= 0x15A)) {
             RCP.NAME = std::string(1, static_cast<char>(key & 0xFF));
             qnb::handle(handle).State = qnb::Reset;
-            qnb::handle(handle).LocateMode = 1;
+            qnb::handle(handle).LocateMode = qnb::LOCATE_AT_KEY;
           }
         } else if (w.event() == QNP_EVENT) {
           switch (QNP_CHOICE) {

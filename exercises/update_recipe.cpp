@@ -84,7 +84,7 @@ bool numberNewRecipe(RCP_RECORD& saved, files::RecordId& reserved) {
       return true;
     }
     if (++attempts < 3) continue;
-    if (StandardWarning(25) == rt::BUTTON_RETRY) {
+    if (StandardWarning(WARN_AUTO_INCREMENT) == rt::BUTTON_RETRY) {
       attempts = 0;
       continue;
     }
@@ -129,7 +129,7 @@ void UPDATERECIPE() {
   EntryRule entry;
   long requested = entry.requested;
   const long entryRequest = requested;
-  long response = 2;
+  long response = RESPONSE_CANCELLED;
   bool opened = false;
   bool initialised = false;
   files::RecordId reserved = 0;  // the record that holds a new number
@@ -142,7 +142,7 @@ void UPDATERECIPE() {
 
   auto finish = [&] {
     // A reserved number that never became a recipe is given up.
-    if (entryRequest == 1 && reserved != 0 && response != 1) {
+    if (entryRequest == REQUEST_INSERT && reserved != 0 && response != RESPONSE_COMPLETED) {
       RCP_RECORD keep = RCP;
       if (RECIPE.get(reserved)) RECIPE.erase();
       RCP = keep;
@@ -155,25 +155,25 @@ void UPDATERECIPE() {
     entry.response = response;
   };
 
-  if (requested == 1) {
+  if (requested == REQUEST_INSERT) {
     if (!numberNewRecipe(saved, reserved)) {
-      response = 2;
+      response = RESPONSE_CANCELLED;
       finish();
       return;
     }
   }
 
-  if (requested == 3) {
-    if (StandardWarning(32) == rt::BUTTON_OK) {
+  if (requested == REQUEST_DELETE) {
+    if (StandardWarning(WARN_CONFIRM_DELETE) == rt::BUTTON_OK) {
       for (;;) {
         rt::setBusyCursor(true);
         long failed = DeleteRecipe();
         rt::setBusyCursor(false);
         if (!failed) {
-          response = 1;
+          response = RESPONSE_COMPLETED;
           break;
         }
-        if (StandardWarning(18) != rt::BUTTON_YES) break;
+        if (StandardWarning(WARN_DELETE_RETRY) != rt::BUTTON_YES) break;
       }
     }
     finish();
@@ -192,42 +192,42 @@ void UPDATERECIPE() {
   // The course the form chose for a record without one is not a user's edit.
   shown = saved;
   shown.TYPE = RCP.TYPE;
-  actionMessage = requested == 1 ? "Record will be Added" : "Record will be Changed";
+  actionMessage = requested == REQUEST_INSERT ? "Record will be Added" : "Record will be Changed";
   w.display();
 
   auto complete = [&]() -> bool {  // true: the form closes
-    if (requested == 1) {
+    if (requested == REQUEST_INSERT) {
       RCP_RECORD mine = RCP;
       // Write the user's values over the record that reserved the number.
       bool stored = RECIPE.get(reserved);
       RCP = mine;
       if (stored && RECIPE.put()) {
-        response = 1;
+        response = RESPONSE_COMPLETED;
         return true;
       }
       if (files::errorCode() == files::ERR_DUPLICATE) {
         std::string key = clashingKey(mine, reserved);
         if (key.empty()) key = files::errorKey();
         RCP = mine;
-        StandardWarning(24, key);
+        StandardWarning(WARN_DUPLICATE_KEY, key);
       } else {
         RCP = mine;
-        StandardWarning(14);
+        StandardWarning(WARN_INSERT_ERROR);
       }
       w.select(URC_RECIPENO);
       return false;
     }
-    if (requested == 2) {
-      response = 2;
+    if (requested == REQUEST_CHANGE) {
+      response = RESPONSE_CANCELLED;
       for (;;) {
         rt::setBusyCursor(true);
         long failed = PutRecipe(saved);
         rt::setBusyCursor(false);
         if (!failed) {
-          response = 1;
+          response = RESPONSE_COMPLETED;
           return true;
         }
-        long answer = StandardWarning(16);
+        long answer = StandardWarning(WARN_CHANGE_RETRY);
         if (answer == rt::BUTTON_YES) continue;
         if (answer == rt::BUTTON_NO) return true;
         w.select(URC_RECIPENO);
@@ -251,10 +251,11 @@ void UPDATERECIPE() {
         w.display();
         break;
       case rt::EVENT_CLOSEWINDOW:
-        if (response != 1 && (requested == 1 || requested == 2)) {
+        if (response != RESPONSE_COMPLETED &&
+            (requested == REQUEST_INSERT || requested == REQUEST_CHANGE)) {
           w.update();
           if (!sameRecord(RCP, shown)) {
-            long answer = StandardWarning(33);
+            long answer = StandardWarning(WARN_SAVE_CHANGES);
             if (answer == rt::BUTTON_YES) {
               w.cycle();
               w.post(rt::EVENT_ACCEPTED, URC_OK);
@@ -282,7 +283,7 @@ void UPDATERECIPE() {
         break;
       case URC_CANCEL:
         if (w.event() == rt::EVENT_ACCEPTED) {
-          response = 2;
+          response = RESPONSE_CANCELLED;
           w.post(rt::EVENT_CLOSEWINDOW);
         }
         break;
@@ -317,7 +318,7 @@ bool ServeRecipeRequest(qnb::Handle& h) {
     if (deleting)
       h.TargetRow = 1;
     else
-      h.RefreshMode = 1;
+      h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 
@@ -11,6 +12,63 @@ namespace qtb {
 
 namespace {
 bool same(const std::string& a, const char* b) { return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0; }
+
+// The keys that type punctuation, by the characters they type on the usual
+// layout without and with Shift; the digit keys by their shifted characters.
+struct CharacterKey {
+  char plain, shifted;
+  int code;
+};
+constexpr CharacterKey kCharacterKeys[] = {
+    {';', ':', rt::KEY_SEMICOLON}, {'=', '+', rt::KEY_EQUALS},    {',', '<', rt::KEY_COMMA},
+    {'-', '_', rt::KEY_MINUS},     {'.', '>', rt::KEY_PERIOD},    {'/', '?', rt::KEY_SLASH},
+    {'`', '~', rt::KEY_BACKQUOTE}, {'[', '{', rt::KEY_LBRACKET},  {'\\', '|', rt::KEY_BACKSLASH},
+    {']', '}', rt::KEY_RBRACKET},  {'\'', '"', rt::KEY_QUOTE},    {'1', '!', '1'},
+    {'2', '@', '2'},               {'3', '#', '3'},               {'4', '$', '4'},
+    {'5', '%', '5'},               {'6', '^', '6'},               {'7', '&', '7'},
+    {'8', '*', '8'},               {'9', '(', '9'},               {'0', ')', '0'},
+};
+
+// X servers number the keys of the digit row 10 ("1") to 19 ("0"), whatever
+// the layout prints on them.
+int digitRowKey(const QKeyEvent& e) {
+  static const bool x11Codes = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                               QGuiApplication::platformName() == QLatin1String("wayland");
+  quint32 scan = e.nativeScanCode();
+  if (!x11Codes || scan < 10 || scan > 19) return 0;
+  return scan == 19 ? '0' : static_cast<int>('1' + (scan - 10));
+}
+
+// A key that types a character other than a letter or a digit: the key's own
+// code, with Shift as pressed (`m` is updated when only the character says it).
+int characterKey(const QKeyEvent& e, Qt::KeyboardModifiers& m) {
+  QString t = e.text();
+  if (t.size() != 1 || t[0].unicode() <= 0x20 || t[0].unicode() >= 0x7F) return 0;
+  char c = static_cast<char>(t[0].unicode());
+  if (m & Qt::KeypadModifier) {
+    switch (c) {
+      case '*': return rt::KEY_MULTIPLY;
+      case '+': return rt::KEY_ADD;
+      case '-': return rt::KEY_SUBTRACT;
+      case '.':
+      case ',': return rt::KEY_DECIMAL;
+      case '/': return rt::KEY_DIVIDE;
+      default: break;
+    }
+  }
+  if (int digit = digitRowKey(e)) return digit;
+  for (const CharacterKey& k : kCharacterKeys) {
+    if (c == k.plain) {
+      m &= ~Qt::ShiftModifier;
+      return k.code;
+    }
+    if (c == k.shifted) {
+      m |= Qt::ShiftModifier;
+      return k.code;
+    }
+  }
+  return 0;  // a character of another layout, on a key the runtime has no code for
+}
 }  // namespace
 
 QFont mapFont(const rt::Font& f, const rt::Font& base) {
@@ -95,11 +153,8 @@ int keyCode(const QKeyEvent& e) {
     }
   }
   if (code == 0) {
-    // Punctuation: its character, as the keyboard reports it.
-    QString t = e.text();
-    if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F) code = t[0].toUpper().unicode();
-    else return 0;
-    m &= ~Qt::ShiftModifier;  // the character already says it
+    code = characterKey(e, m);
+    if (code == 0) return 0;
   }
   if (m & Qt::ShiftModifier) code |= rt::KEY_SHIFT;
   if (m & Qt::ControlModifier) code |= rt::KEY_CTRL;

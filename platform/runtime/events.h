@@ -33,7 +33,10 @@ enum : int {
   EVENT_USER = 1024,  // first user event (0x400)
 };
 
-// Key codes. Shift adds 0x100, Ctrl 0x200, Alt 0x400.
+// Key codes. Shift adds 0x100, Ctrl 0x200, Alt 0x400. A code names the key,
+// never the character it types: Shift+7 is KEY_SHIFT | '7' (whatever the
+// layout prints on it), "." is KEY_PERIOD, and no character shares a code
+// with Delete, Insert or a scrolling key.
 enum : int {
   KEY_SHIFT = 0x100,
   KEY_CTRL = 0x200,
@@ -59,8 +62,25 @@ enum : int {
   KEY_0 = 0x30,  // '0'..'9' are 0x30..0x39, 'A'..'Z' are 0x41..0x5A
   KEY_A = 0x41,
   KEY_PAD0 = 0x60,  // keypad digits 0x60..0x69
+  KEY_MULTIPLY = 0x6A,  // the keypad's operators
+  KEY_ADD = 0x6B,
+  KEY_SUBTRACT = 0x6D,
+  KEY_DECIMAL = 0x6E,
+  KEY_DIVIDE = 0x6F,
   KEY_F1 = 0x70,
   KEY_F10 = 0x79,
+  // The punctuation keys, by what they type without Shift on the usual layout.
+  KEY_SEMICOLON = 0xBA,
+  KEY_EQUALS = 0xBB,
+  KEY_COMMA = 0xBC,
+  KEY_MINUS = 0xBD,
+  KEY_PERIOD = 0xBE,
+  KEY_SLASH = 0xBF,
+  KEY_BACKQUOTE = 0xC0,
+  KEY_LBRACKET = 0xDB,
+  KEY_BACKSLASH = 0xDC,
+  KEY_RBRACKET = 0xDD,
+  KEY_QUOTE = 0xDE,
   KEY_CTRLENTER = KEY_CTRL | KEY_ENTER,  // 525
   KEY_SHIFTTAB = KEY_SHIFT | KEY_TAB,
 };

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/qt/help_window.h"
@@ -423,8 +424,34 @@ TEST(QtUnits, KeysBecomeTheRuntimesCodes) {
                  Case{Qt::Key_5, Qt::KeypadModifier, "5", KEY_PAD0 + 5}, Case{Qt::Key_5, {}, "5", '5'},
                  Case{Qt::Key_Escape, {}, "", KEY_ESC}, Case{Qt::Key_F1, {}, "", KEY_F1},
                  Case{Qt::Key_Home, Qt::ControlModifier, "", KEY_CTRL | KEY_HOME},
-                 Case{Qt::Key_Shift, Qt::ShiftModifier, "", 0}}) {
-    QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.text);
+                 Case{Qt::Key_Shift, Qt::ShiftModifier, "", 0},
+                 // Punctuation gives its key's code, never a character's.
+                 Case{Qt::Key_Period, {}, ".", KEY_PERIOD}, Case{Qt::Key_Minus, {}, "-", KEY_MINUS},
+                 Case{Qt::Key_Greater, Qt::ShiftModifier, ">", KEY_SHIFT | KEY_PERIOD},
+                 Case{Qt::Key_Minus, Qt::KeypadModifier, "-", KEY_SUBTRACT},
+                 Case{Qt::Key_Period, Qt::KeypadModifier, ".", KEY_DECIMAL},
+                 // Shift on a digit is that digit with Shift.
+                 Case{Qt::Key_Ampersand, Qt::ShiftModifier, "&", KEY_SHIFT | '7'},
+                 Case{Qt::Key_NumberSign, Qt::ShiftModifier, "#", KEY_SHIFT | '3'},
+                 Case{Qt::Key_ParenLeft, Qt::ShiftModifier, "(", KEY_SHIFT | '9'},
+                 Case{Qt::Key_Exclam, Qt::ShiftModifier, "!", KEY_SHIFT | '1'},
+                 Case{Qt::Key_Eacute, {}, "\u00e9", 0}}) {
+    QKeyEvent e(QEvent::KeyPress, c.key, c.mods, QString::fromUtf8(c.text));
     EXPECT_EQ(qtb::keyCode(e), c.code) << c.key;
+  }
+}
+
+TEST(QtUnits, NoCharacterSharesACodeWithAKeyThatActs) {
+  const int acting[] = {KEY_BACKSPACE, KEY_TAB, KEY_ENTER, KEY_ESC, KEY_PGUP, KEY_PGDN, KEY_END, KEY_HOME,
+                        KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_INSERT, KEY_DELETE};
+  for (char c = 0x21; c < 0x7F; ++c) {
+    bool letterOrDigit = std::isalnum(static_cast<unsigned char>(c));
+    QKeyEvent e(QEvent::KeyPress, letterOrDigit ? QChar(c).toUpper().unicode() : Qt::Key_unknown,
+                std::isupper(static_cast<unsigned char>(c)) ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar(c)));
+    int code = qtb::keyCode(e);
+    EXPECT_NE(code, 0) << c;
+    int key = code & 0xFF;
+    for (int a : acting) EXPECT_NE(key, a) << "'" << c << "' types the code of key " << a;
+    EXPECT_FALSE(key >= KEY_PAD0 && key <= KEY_F1 + 11) << c;
   }
 }

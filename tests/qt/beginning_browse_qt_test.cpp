@@ -136,3 +136,52 @@ TEST_F(BeginningBrowseQt, TheUsersPathWithRealWidgets) {
   click(browse, "?CLOSE");
   EXPECT_EQ(view("Beginning Browse Exercise"), nullptr);
 }
+
+TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorScrolls) {
+  rt::start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* browse = view("Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  QTreeView* list = tree(browse);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_M);
+  backend.settle();
+  ASSERT_EQ(highlighted(browse), "Mashed Potatoes");
+  long records = RECIPE.records();
+  struct Typed {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  };
+  // Once Delete, Insert, Up, Down, End and Page Up by their character codes.
+  for (Typed t : {Typed{Qt::Key_Period, {}, "."}, Typed{Qt::Key_Minus, {}, "-"},
+                  Typed{Qt::Key_Ampersand, Qt::ShiftModifier, "&"}, Typed{Qt::Key_ParenLeft, Qt::ShiftModifier, "("},
+                  Typed{Qt::Key_NumberSign, Qt::ShiftModifier, "#"}, Typed{Qt::Key_Exclam, Qt::ShiftModifier, "!"}}) {
+    SCOPED_TRACE(t.text);
+    QTest::keyClick(list, Qt::Key_M);  // back at "Mashed Potatoes"
+    backend.settle();
+    QKeyEvent press(QEvent::KeyPress, t.key, t.mods, t.text);
+    QApplication::sendEvent(list, &press);
+    backend.settle();
+    EXPECT_EQ(messageBox(), nullptr) << "no \"Confirm Delete\"";
+    EXPECT_EQ(view("Update Recipe Records"), nullptr) << "no insert form";
+    EXPECT_EQ(RECIPE.records(), records) << "no number reserved";
+    if (t.mods == Qt::NoModifier) EXPECT_EQ(highlighted(browse), "Mashed Potatoes") << "nothing scrolled";
+  }
+  // Shift on a digit locates that digit: every name sorts after "7".
+  QTest::keyClick(list, Qt::Key_M);
+  backend.settle();
+  QKeyEvent shift7(QEvent::KeyPress, Qt::Key_Ampersand, Qt::ShiftModifier, "&");
+  QApplication::sendEvent(list, &shift7);
+  backend.settle();
+  EXPECT_EQ(highlighted(browse), "Apple Pie");
+  click(browse, "?CLOSE");
+}

@@ -113,6 +113,12 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
   widgets_.resize(static_cast<std::size_t>(w.controlCount()) + 1);
   for (int n = 1; n <= w.controlCount(); ++n) widgets_[static_cast<std::size_t>(n)] = install(w, w.control(n));
   nameControls(*this, w);
+  // The desktop these windows were made for finds the control under the
+  // mouse from the first control on, and lets clicks through its texts: an
+  // invisible region gets only the clicks no other control takes, so a
+  // region over the whole window answers on its blank area alone.
+  for (int n = 1; n <= w.controlCount(); ++n)
+    if (w.control(n).def.kind == rt::ControlKind::Region) widgets_[static_cast<std::size_t>(n)]->lower();
 
   // A window opened over another of its thread stays over it.
   std::vector<rt::Window*> all = rt::openWindows();
@@ -172,11 +178,13 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
     case K::Prompt: {
       auto* l = new QLabel(qs(c.text));
       l->setTextFormat(Qt::PlainText);
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
       return l;
     }
     case K::String: {
       auto* l = new QLabel;
       l->setTextFormat(Qt::PlainText);
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
       return l;
     }
     case K::Entry: {

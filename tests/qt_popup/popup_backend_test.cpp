@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/runtime/window.h"
 
 #include "exercises/popup_controls.h"
 #include "platform/qt/qt_backend.h"
@@ -74,6 +78,75 @@ TEST(QtPopupBackend, ARightClickShowsARealMenuWhoseChoiceReachesTheWindow) {
     backend.settle();
     rt::shutdown();
   }
+}
+
+// Clicks go where Qt's own hit-testing sends them: to the window, at a
+// point, never to a chosen widget.
+class ClickedWindow {
+ public:
+  ClickedWindow(qtb::QtBackend& backend, qtb::WindowView* view) : backend_(backend), view_(view) {}
+  // The centre of a control, in the window's coordinates.
+  QPoint centre(int control) const {
+    QWidget* w = view_->widget(control);
+    return w->mapTo(view_, w->rect().center());
+  }
+  // A point given in dialog units of the window's canvas.
+  QPoint at(int x, int y) const {
+    return view_->canvas()->mapTo(view_, QPoint(view_->units().px(x), view_->units().py(y)));
+  }
+  void click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(view_->windowHandle(), button, {}, p);
+    backend_.settle();
+  }
+  // The labels of the popup a right click at `p` shows; the popup is closed again.
+  QStringList popupAt(QPoint p) {
+    click(p, Qt::RightButton);
+    QStringList labels;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return labels;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) labels << a->text();
+    menu->close();
+    backend_.settle();
+    return labels;
+  }
+
+ private:
+  qtb::QtBackend& backend_;
+  qtb::WindowView* view_;
+};
+
+TEST(QtPopupBackend, ClicksReachTheControlUnderTheMouseAndTheWholeWindowRegionOnlyItsBlankArea) {
+  app();
+  qtb::QtBackend backend;
+  rt::start(POPUPCONTROLS, 25000);
+  backend.settle();
+  qtb::WindowView* view = backend.viewByTitle("Control Types Supported by Vantor Popup");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->windowHandle(), nullptr);
+  rt::Window* w = view->model();
+  ClickedWindow win(backend, view);
+  const int BUTTON1 = w->feq("?BUTTON1"), CHECK1 = w->feq("?CHECK1"), ENTRY1 = w->feq("?ENTRY1"),
+            STRING1 = w->feq("?STRING1"), RADIO1 = w->feq("?OPTION1:RADIO1");
+
+  win.click(win.centre(CHECK1));
+  EXPECT_TRUE(w->checked(CHECK1)) << "a left click checks the check box";
+  win.click(win.centre(CHECK1));
+  EXPECT_FALSE(w->checked(CHECK1));
+  win.click(win.centre(ENTRY1));
+  EXPECT_EQ(w->focus(), ENTRY1) << "a left click puts the focus in the entry";
+  EXPECT_TRUE(view->widget(ENTRY1)->hasFocus());
+
+  EXPECT_EQ(win.popupAt(win.centre(BUTTON1)), (QStringList{"Button&1", "Button&2", "Buttom&3", "Button&4"}));
+  EXPECT_EQ(win.popupAt(win.centre(CHECK1)), (QStringList{"Check&1", "Check&2", "Check&3"}))
+      << "the check box shows the popup it borrows from the region over it";
+  EXPECT_EQ(win.popupAt(win.centre(RADIO1)), (QStringList{"Radio&1", "Radio&2", "Radio&3"}));
+  EXPECT_EQ(win.popupAt(win.centre(STRING1)), (QStringList{"Region2 &Insert", "Region2 &Change", "Region2 &Delete"}))
+      << "a text lets the click through to the region under it";
+  QStringList blank = win.popupAt(win.at(143, 30));  // between the list and the multi-line text
+  ASSERT_FALSE(blank.isEmpty());
+  EXPECT_EQ(blank.front(), "Region1 &Insert") << "the blank area belongs to the whole-window region";
+  rt::shutdown();
 }
 
 }  // namespace

@@ -446,7 +446,7 @@ TEST(QtUnits, NoCharacterSharesACodeWithAKeyThatActs) {
                         KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_INSERT, KEY_DELETE};
   for (char c = 0x21; c < 0x7F; ++c) {
     bool letterOrDigit = std::isalnum(static_cast<unsigned char>(c));
-    QKeyEvent e(QEvent::KeyPress, letterOrDigit ? QChar(c).toUpper().unicode() : Qt::Key_unknown,
+    QKeyEvent e(QEvent::KeyPress, letterOrDigit ? static_cast<int>(QChar(c).toUpper().unicode()) : int{Qt::Key_unknown},
                 std::isupper(static_cast<unsigned char>(c)) ? Qt::ShiftModifier : Qt::NoModifier, QString(QChar(c)));
     int code = qtb::keyCode(e);
     EXPECT_NE(code, 0) << c;

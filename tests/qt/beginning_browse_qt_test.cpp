@@ -174,7 +174,9 @@ TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorSc
     EXPECT_EQ(messageBox(), nullptr) << "no \"Confirm Delete\"";
     EXPECT_EQ(view("Update Recipe Records"), nullptr) << "no insert form";
     EXPECT_EQ(RECIPE.records(), records) << "no number reserved";
-    if (t.mods == Qt::NoModifier) EXPECT_EQ(highlighted(browse), "Mashed Potatoes") << "nothing scrolled";
+    if (t.mods == Qt::NoModifier) {
+      EXPECT_EQ(highlighted(browse), "Mashed Potatoes") << "nothing scrolled";
+    }
   }
   // Shift on a digit locates that digit: every name sorts after "7".
   QTest::keyClick(list, Qt::Key_M);

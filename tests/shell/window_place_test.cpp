@@ -31,11 +31,22 @@ class WindowPlaces : public RealDesktop {
     keys("alt+b b");
     ASSERT_TRUE(waitForWindows(kBrowse, 1));
   }
+  // Where a window stands once the window manager and the program are
+  // done with it: the same place for half a second.
+  Geometry settled(const std::string& id) const {
+    Geometry last = geometry(id);
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(250ms);
+      Geometry now = geometry(id);
+      if (now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h && i > 0) return now;
+      last = now;
+    }
+    return last;
+  }
   Geometry openForm() {
     keys("Insert");
     EXPECT_TRUE(waitForWindows(kForm, 1));
-    std::this_thread::sleep_for(500ms);  // framed and settled
-    return geometry(window(kForm));
+    return settled(window(kForm));
   }
   void closeForm() {
     keys("Escape");
@@ -70,8 +81,7 @@ TEST_F(WindowPlaces, AFormComesBackWhereItWasLeftAndStaysWhereItIsDragged) {
   EXPECT_NEAR(again.y, first.y, 1) << "not higher by its title bar";
 
   x("xdotool windowmove " + window(kForm) + " 100 150");
-  std::this_thread::sleep_for(800ms);
-  Geometry dragged = geometry(window(kForm));
+  Geometry dragged = settled(window(kForm));
   EXPECT_NEAR(dragged.x, 100, 2) << "the first move is the user's, and it stays";
   EXPECT_NEAR(dragged.y, 150, 2);
   closeForm();
@@ -86,18 +96,16 @@ TEST_F(WindowPlaces, AWindowSizedByTheUserReopensAtThatSize) {
   startAndContinue();
   openBrowse();
   std::string browse = window(kBrowse);
-  std::this_thread::sleep_for(500ms);
+  settled(browse);
   x("xdotool windowsize " + browse + " 600 450");
-  std::this_thread::sleep_for(800ms);
-  Geometry sized = geometry(browse);
+  Geometry sized = settled(browse);
   ASSERT_NEAR(sized.w, 600, 2);
   keys("alt+F4");
   ASSERT_TRUE(waitForWindows(kBrowse, 0));
   EXPECT_GT(std::atoi(ini("BrowseBeginning", "Width").c_str()), 300) << "the program saw the new size";
 
   openBrowse();
-  std::this_thread::sleep_for(500ms);
-  Geometry reopened = geometry(window(kBrowse));
+  Geometry reopened = settled(window(kBrowse));
   EXPECT_NEAR(reopened.w, sized.w, 2);
   EXPECT_NEAR(reopened.h, sized.h, 2);
   EXPECT_NEAR(reopened.x, sized.x, 2);
@@ -107,7 +115,7 @@ TEST_F(WindowPlaces, AWindowSizedByTheUserReopensAtThatSize) {
 TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSize) {
   pid_t first = startAndContinue();
   std::string frame = window(kFrame);
-  Geometry normal = geometry(frame);
+  Geometry normal = settled(frame);
   doubleClickTitle(normal);
   if (!waitMaximized(frame, true)) GTEST_SKIP() << "this window manager does not maximise on a double-click";
   keys("alt+f x");
@@ -120,8 +128,7 @@ TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSiz
   ASSERT_TRUE(waitMaximized(frame, true)) << "the frame reopens maximised";
   doubleClickTitle(geometry(frame));
   ASSERT_TRUE(waitMaximized(frame, false));
-  std::this_thread::sleep_for(500ms);
-  Geometry restored = geometry(frame);
+  Geometry restored = settled(frame);
   EXPECT_NEAR(restored.w, normal.w, 2) << "its own size, not a default one";
   EXPECT_NEAR(restored.h, normal.h, 2);
   EXPECT_NEAR(restored.x, normal.x, 2);

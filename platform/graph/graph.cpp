@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace graph {
 
@@ -72,16 +73,16 @@ bool lineType(int type) {
          type == TYPE_HLC;
 }
 
-int defaultColour(int element, int background) {
-  int want = (std::max(element, 1) - 1) % 15;
-  int n = 0;
-  // Skip the background: an element in the background's colour is invisible.
-  for (int i = 0;; ++i) {
-    int c = kDefaultOrder[i % 16];
-    if (c == background) continue;
-    if (n == want) return c;
-    ++n;
-  }
+int defaultColour(int element, int background, int palette) {
+  auto luminance = [palette](int n) {
+    std::uint32_t c = paletteColour(palette, n);
+    return (0.299 * ((c >> 16) & 0xFF) + 0.587 * ((c >> 8) & 0xFF) + 0.114 * (c & 0xFF)) / 255;
+  };
+  double bg = luminance(background);
+  std::vector<int> usable;
+  for (int c : kDefaultOrder)
+    if (c != background && std::fabs(luminance(c) - bg) >= 0.2) usable.push_back(c);
+  return usable[static_cast<std::size_t>((std::max(element, 1) - 1)) % usable.size()];
 }
 
 double Graph::value(int set, int point) const {
@@ -106,7 +107,12 @@ std::string Graph::legend(int element) const {
 
 int Graph::colour(int element) const {
   const int* c = at(colours, element);
-  return c && *c >= 0 ? *c : defaultColour(element, background);
+  return c && *c >= 0 ? *c : defaultColour(element, background, palette);
+}
+
+bool Graph::colourWritten(int element) const {
+  const int* c = at(colours, element);
+  return c && *c >= 0;
 }
 
 int Graph::extra(int element) const {

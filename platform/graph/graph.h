@@ -137,6 +137,7 @@ struct Graph {
   std::string label(int point) const;
   std::string legend(int element) const;
   int colour(int element) const;   // the written colour, else the default for that element
+  bool colourWritten(int element) const;
   int extra(int element) const;    // 0 when none
   int pattern(int element) const;  // -1 when none
   int symbol(int element) const;   // -1 when none
@@ -144,7 +145,8 @@ struct Graph {
 };
 
 // The colour an element gets when none was written: a sequence that starts
-// with strong, well-told-apart colours and never repeats the background.
-int defaultColour(int element, int background);
+// with strong, well-told-apart colours and skips those too close to the
+// background in the palette.
+int defaultColour(int element, int background, int palette = PALETTE_SOLID);
 
 }  // namespace graph

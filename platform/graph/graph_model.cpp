@@ -248,6 +248,8 @@ void GraphModel::writeArray(int which, std::string_view text, double number, boo
       if (thisSet_ >= 1 && thisPoint_ >= 1) {
         if (static_cast<int>(g.values.size()) < thisSet_) g.values.resize(static_cast<std::size_t>(thisSet_));
         double v = numeric ? number : dataValue(text);
+        // Sums of values stay finite: no value beyond 1e300.
+        if (!std::isnan(v)) v = std::clamp(v, -1e300, 1e300);
         put(g.values[static_cast<std::size_t>(thisSet_ - 1)], thisPoint_, v,
             std::numeric_limits<double>::quiet_NaN());
       }

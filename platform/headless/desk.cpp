@@ -132,6 +132,19 @@ void Desk::focus(rt::Window* w, int f) {
   settle();
 }
 
+void Desk::graphSize(rt::Window* w, std::string_view id, int& width, int& height) const {
+  const rt::Control& c = w->control(feq(w, id));
+  width = static_cast<int>(c.w * 1.5 + 0.5);
+  height = static_cast<int>(c.h * 1.625 + 0.5);
+}
+
+void Desk::clickGraph(rt::Window* w, std::string_view id, int x, int y) {
+  int width = 0, height = 0;
+  graphSize(w, id, width, height);
+  rt::input::graphClick(*w, feq(w, id), x, y, width, height);
+  settle();
+}
+
 void Desk::modal(const rt::ModalRequest& request) {
   Asked a;
   a.kind = request.kind;

@@ -102,6 +102,11 @@ class Desk : public rt::Backend {
   void press(rt::Window* w, int f, int keyCode);
   void choose(rt::Window* w, int f, int item);
   void focus(rt::Window* w, int f);
+  // A graph control is laid out at its size in pixels, at 1.5 x 1.625
+  // pixels per dialog unit (the Qt backend's own figures without a font);
+  // a click at (x, y) of it reports "HotHit" when it lands on a piece.
+  void graphSize(rt::Window* w, std::string_view id, int& width, int& height) const;
+  void clickGraph(rt::Window* w, std::string_view id, int x, int y);
 
   // rt::Backend
   void modal(const rt::ModalRequest& request) override;

@@ -1,4 +1,5 @@
 #include "platform/qt/accessibility.h"
+#include "platform/qt/graph_view.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -362,6 +363,7 @@ QString accessibleNameOf(const rt::Window& w, int f) {
       QString s = QFileInfo(qs(c.text)).completeBaseName();
       return s.isEmpty() ? kindWords(c.def.kind) : s;
     }
+    case K::Graph: return graphName(w, f);
     default: break;
   }
   if (isField(c.def.kind)) return fieldName(w, c);

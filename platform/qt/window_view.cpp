@@ -25,6 +25,7 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cell_editor.h"
+#include "platform/qt/graph_view.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
@@ -256,11 +257,7 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
       for (const QString& s : qs(c.text).split(QLatin1Char('|'))) t->addTab(s);
       return t;
     }
-    case K::Graph: {
-      auto* f = new QFrame;
-      f->setFrameShape(QFrame::StyledPanel);
-      return f;
-    }
+    case K::Graph: return new GraphView(id_, c.number, c.graph);
     case K::Custom: {
       if (auto f = QtBackend::customControl(c.text)) {
         if (QWidget* wd = f(w, c.number, nullptr)) return wd;
@@ -669,6 +666,9 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
       if (s->value() != v && !s->hasFocus()) s->setValue(v);
       break;
     }
+    case K::Graph:
+      static_cast<GraphView*>(wd)->sync();
+      break;
     case K::Tab: {
       auto* t = static_cast<QTabBar*>(wd);
       if (c.selected >= 1 && t->currentIndex() != c.selected - 1) t->setCurrentIndex(c.selected - 1);

@@ -1,10 +1,13 @@
 // The window's side of graph controls: property writes and reads by name,
-// and the control's event.
+// the control's event, and clicks turned into "HotHit".
 #include <cstdlib>
 
+#include "platform/graph/graph_hit.h"
 #include "platform/graph/graph_model.h"
 #include "platform/graph/graph_output.h"
+#include "platform/runtime/input.h"
 #include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace rt {
 
@@ -50,6 +53,19 @@ std::string Window::controlEventArg(int f, int n) const {
   graph::GraphModel* g = graph(f);
   if (!g || n < 1 || n > static_cast<int>(g->eventArgs.size())) return {};
   return g->eventArgs[static_cast<std::size_t>(n - 1)];
+}
+
+void input::graphClick(Window& w, int f, int x, int y, int width, int height, double dpi) {
+  graph::GraphModel* g = graphModel(w, f);
+  if (!g || !g->hot() || w.disabled(f)) return;
+  graph::Hit hit = graph::hitTest(g->picture(), width, height, x, y, dpi);
+  if (!hit.hit()) return;
+  Event e;
+  e.event = EVENT_CONTROLEVENT;
+  e.field = f;
+  e.px = hit.set;
+  e.py = hit.point;
+  w.post(e);
 }
 
 }  // namespace rt

@@ -32,5 +32,9 @@ void rightClick(Window& w, int f, int screenX, int screenY);
 // The mouse moved over a control (the cursor may need setting); handed to
 // the Windows-UI layer like a right click.
 void hover(Window& w, int f, int screenX, int screenY);
+// A left click on a graph control drawn at width x height pixels, at (x, y)
+// from its top left: with Hot on, a click on a piece of the graph raises
+// "HotHit" (EVENT_CONTROLEVENT) with its set and point.
+void graphClick(Window& w, int f, int x, int y, int width, int height, double dpi = 96);
 
 }  // namespace rt::input

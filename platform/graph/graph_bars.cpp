@@ -1,0 +1,191 @@
+// Bars: 2D and 3D, side by side, stacked, stacked to 100 %, Z-clustered
+// (3D), upright or horizontal; and Gantt bars.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graph/graph_draw.h"
+
+namespace graph::draw {
+
+namespace {
+
+struct BarStyle {
+  bool horizontal = false, stacked = false, percent = false, zClustered = false;
+};
+
+BarStyle barStyle(const Graph& g) {
+  int s = g.style;
+  bool is3D = g.type == TYPE_BAR3D;
+  if (s < 0 || s > (is3D ? BAR_HORIZONTAL_Z_CLUSTERED : BAR_HORIZONTAL_STACKED_PERCENT)) s = BAR_VERTICAL;
+  BarStyle b;
+  b.horizontal = s == BAR_HORIZONTAL || s == BAR_HORIZONTAL_STACKED || s == BAR_HORIZONTAL_STACKED_PERCENT ||
+                 s == BAR_HORIZONTAL_Z_CLUSTERED;
+  b.stacked = s >= BAR_STACKED && s <= BAR_HORIZONTAL_STACKED_PERCENT;
+  b.percent = s == BAR_STACKED_PERCENT || s == BAR_HORIZONTAL_STACKED_PERCENT;
+  b.zClustered = s == BAR_Z_CLUSTERED || s == BAR_HORIZONTAL_Z_CLUSTERED;
+  return b;
+}
+
+// A bar between a0 and a1 along the category axis (device pixels) and
+// values v0 to v1.
+QRectF barRect(const Plot& pl, double a0, double a1, double v0, double v1) {
+  double b0 = pl.yPos(v0), b1 = pl.yPos(v1);
+  return pl.horizontal ? QRectF(QPointF(std::min(b0, b1), a0), QPointF(std::max(b0, b1), a1))
+                       : QRectF(QPointF(a0, std::min(b0, b1)), QPointF(a1, std::max(b0, b1)));
+}
+
+// A box: its front in the element's fill, its top and right side shaded.
+void box(Canvas& c, const QRectF& front, QPointF dv, int e, int set, int point) {
+  QColor col = c.element(e);
+  QPolygonF topF({front.topLeft(), front.topRight(), front.topRight() + dv, front.topLeft() + dv});
+  QPolygonF sideF({front.topRight(), front.bottomRight(), front.bottomRight() + dv, front.topRight() + dv});
+  QPen edge = c.thin(sideFace(col).darker(130), 0.6);
+  c.p.setPen(edge);
+  c.p.setBrush(sideFace(col));
+  c.p.drawPolygon(sideF);
+  c.p.setBrush(topFace(col));
+  c.p.drawPolygon(topF);
+  c.p.setBrush(Qt::NoBrush);
+  c.fillRect(front, e, col);
+  if (c.hitting()) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF({front.bottomLeft(), front.topLeft(), front.topLeft() + dv, front.topRight() + dv,
+                               front.bottomRight() + dv, front.bottomRight()}));
+    path.closeSubpath();
+    c.piece(set, point, path);
+  }
+}
+
+void flatBar(Canvas& c, const QRectF& r, int e, int set, int point) {
+  c.fillRect(r, e, c.element(e));
+  c.piece(set, point, r);
+}
+
+}  // namespace
+
+void drawBars(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  BarStyle st = barStyle(g);
+  bool is3D = g.type == TYPE_BAR3D;
+  int n = g.numSets, points = g.numPoints;
+
+  // The values' range, stacked when the style stacks.
+  double lo = 0, hi = 0;
+  bool any = false;
+  for (int p = 1; p <= points; ++p) {
+    double up = 0, down = 0, total = 0;
+    for (int s = 1; s <= n; ++s) {
+      if (!g.hasValue(s, p)) continue;
+      double v = g.value(s, p);
+      any = true;
+      if (st.stacked) (v >= 0 ? up : down) += v;
+      else { lo = std::min(lo, v); hi = std::max(hi, v); }
+      total += std::fabs(v);
+    }
+    if (st.stacked) { lo = std::min(lo, down); hi = std::max(hi, up); }
+    (void)total;
+  }
+  if (!any) hi = 0;
+  Scale y = st.percent ? valueScale(0, 100, AXIS_USER, 0, 100, 5)
+                       : valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  y.percent = st.percent;
+  double depth = !is3D ? 0 : st.zClustered ? std::min(0.08 + 0.03 * n, 0.3) : 0.1;
+  Plot pl = drawAxes(c, region, categoryScale(g), y, st.horizontal, depth);
+  double slot = pl.slot();
+
+  auto drawOne = [&](const QRectF& r, QPointF dv, int s, int p) {
+    int e = elementOf(g, s, p);
+    if (is3D) box(c, r, dv, e, s, p);
+    else flatBar(c, r, e, s, p);
+  };
+  // Horizontal bars are drawn from the bottom up, so each covers the top
+  // face of the one below it.
+  auto pointOrder = [&](int i) { return st.horizontal ? points - i + 1 : i; };
+
+  if (st.zClustered) {
+    // One depth row per set: set 1 in front, the last at the back, drawn first.
+    QPointF row = pl.depth / n;
+    for (int s = n; s >= 1; --s) {
+      QPointF off = row * (s - 1);
+      for (int i = 1; i <= points; ++i) {
+        int p = pointOrder(i);
+        if (!g.hasValue(s, p)) continue;
+        double mid = pl.xPos(p), w = slot * 0.6;
+        QRectF r = barRect(pl, mid - w / 2, mid + w / 2, pl.baseline(), g.value(s, p)).translated(off);
+        drawOne(r, row * 0.75, s, p);
+      }
+    }
+    return;
+  }
+  QPointF dv = is3D ? pl.depth * 0.7 : QPointF();
+  for (int i = 1; i <= points; ++i) {
+    int p = pointOrder(i);
+    double mid = pl.xPos(p);
+    if (st.stacked) {
+      double w = slot * 0.6, total = 0;
+      for (int s = 1; s <= n; ++s)
+        if (g.hasValue(s, p)) total += std::fabs(g.value(s, p));
+      double up = 0, down = 0;
+      // Segments away from zero are drawn after the ones nearer it, except
+      // below zero, where the farthest goes first.
+      std::vector<std::pair<int, QRectF>> below;
+      for (int s = 1; s <= n; ++s) {
+        if (!g.hasValue(s, p)) continue;
+        double v = g.value(s, p);
+        if (st.percent) v = total > 0 ? std::fabs(v) / total * 100 : 0;
+        double& acc = v >= 0 ? up : down;
+        QRectF r = barRect(pl, mid - w / 2, mid + w / 2, acc, acc + v);
+        acc += v;
+        if (v >= 0) drawOne(r, dv, s, p);
+        else below.emplace_back(s, r);
+      }
+      for (auto it = below.rbegin(); it != below.rend(); ++it) drawOne(it->second, dv, it->first, p);
+      continue;
+    }
+    double group = slot * (n > 1 ? 0.8 : 0.6), w = group / n;
+    for (int k = 1; k <= n; ++k) {
+      int s = st.horizontal ? n - k + 1 : k;
+      if (!g.hasValue(s, p)) continue;
+      double a0 = mid - group / 2 + (s - 1) * w;
+      drawOne(barRect(pl, a0, a0 + w, pl.baseline(), g.value(s, p)), dv, s, p);
+    }
+  }
+}
+
+void drawGantt(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  int n = g.numSets, points = g.numPoints;
+  // Set 1 holds when each task starts; each later set a stretch after it.
+  // A graph of one set has bars from zero.
+  double lo = 0, hi = 0;
+  for (int p = 1; p <= points; ++p) {
+    double at = n > 1 && g.hasValue(1, p) ? g.value(1, p) : 0;
+    lo = std::min(lo, at);
+    hi = std::max(hi, at);
+    for (int s = n > 1 ? 2 : 1; s <= n; ++s) {
+      if (!g.hasValue(s, p)) continue;
+      at += g.value(s, p);
+      lo = std::min(lo, at);
+      hi = std::max(hi, at);
+    }
+  }
+  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, true);
+  double w = pl.slot() * (g.style == GANTT_SPACED ? 0.55 : 0.92);
+  for (int p = 1; p <= points; ++p) {
+    double mid = pl.xPos(p);
+    double at = n > 1 && g.hasValue(1, p) ? g.value(1, p) : 0;
+    for (int s = n > 1 ? 2 : 1; s <= n; ++s) {
+      if (!g.hasValue(s, p)) continue;
+      double v = g.value(s, p);
+      // The element of a Gantt bar is one before its set (or point).
+      int e = elementOf(g, s, p) - 1;
+      QRectF r = barRect(pl, mid - w / 2, mid + w / 2, at, at + v);
+      c.fillRect(r, e, c.element(e));
+      c.piece(s, p, r);
+      at += v;
+    }
+  }
+}
+
+}  // namespace graph::draw

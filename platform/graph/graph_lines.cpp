@@ -1,0 +1,418 @@
+// The line family: line, log/line, polar, scatter, hi-low-close, bubble and
+// tape. Their sets are drawn with the sets' line styles and point symbols.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graph/graph_draw.h"
+
+namespace graph::draw {
+
+namespace {
+
+// The style flags of line, log/line and polar: 0 or an unknown value means
+// lines.
+int lineFlags(const Graph& g) {
+  int s = g.style;
+  return s >= 1 && s <= 7 ? s : LINE_LINES;
+}
+
+double symbolSize(const Canvas& c, double slot) { return std::clamp(slot * 0.7, 3 * c.u, 8 * c.u); }
+
+// A point's symbol: in a graph of one set, a point with a colour or symbol
+// of its own shows it; otherwise the set's.
+int pointElement(const Graph& g, int set, int point) {
+  if (g.numSets == 1 && (g.colourWritten(point) || g.symbol(point) >= 0)) return point;
+  return set;
+}
+
+void pointPiece(Canvas& c, int set, int point, QPointF at, double size) {
+  if (!c.hitting()) return;
+  double r = std::max(size / 2 + 2 * c.u, 5 * c.u);
+  QPainterPath path;
+  path.addEllipse(at, r, r);
+  c.piece(set, point, path);
+}
+
+// The range of values of some sets; positive values only for a log scale.
+void valueRange(const Graph& g, int first, int step, bool positive, double& lo, double& hi) {
+  lo = hi = 0;
+  bool any = false;
+  for (int s = first; s <= g.numSets; s += step)
+    for (int p = 1; p <= g.numPoints; ++p) {
+      if (!g.hasValue(s, p)) continue;
+      double v = g.value(s, p);
+      if (positive && v <= 0) continue;
+      lo = any ? std::min(lo, v) : v;
+      hi = any ? std::max(hi, v) : v;
+      any = true;
+    }
+}
+
+// A smooth curve through points sorted along x that never swings beyond its
+// points (monotone cubic interpolation, as Beziers).
+QPainterPath curveThrough(const std::vector<QPointF>& pts) {
+  QPainterPath path;
+  std::size_t n = pts.size();
+  if (n == 0) return path;
+  path.moveTo(pts[0]);
+  if (n == 1) return path;
+  std::vector<double> slope(n - 1), tangent(n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    double dx = pts[i + 1].x() - pts[i].x();
+    slope[i] = dx != 0 ? (pts[i + 1].y() - pts[i].y()) / dx : 0;
+  }
+  tangent[0] = slope[0];
+  tangent[n - 1] = slope[n - 2];
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    tangent[i] = slope[i - 1] * slope[i] <= 0 ? 0 : (slope[i - 1] + slope[i]) / 2;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (slope[i] == 0) {
+      tangent[i] = tangent[i + 1] = 0;
+      continue;
+    }
+    double a = tangent[i] / slope[i], b = tangent[i + 1] / slope[i], h = a * a + b * b;
+    if (h > 9) {
+      double t = 3 / std::sqrt(h);
+      tangent[i] = t * a * slope[i];
+      tangent[i + 1] = t * b * slope[i];
+    }
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    double dx = (pts[i + 1].x() - pts[i].x()) / 3;
+    path.cubicTo(QPointF(pts[i].x() + dx, pts[i].y() + tangent[i] * dx),
+                 QPointF(pts[i + 1].x() - dx, pts[i + 1].y() - tangent[i + 1] * dx), pts[i + 1]);
+  }
+  return path;
+}
+
+}  // namespace
+
+void drawLines(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  bool log = g.type == TYPE_LOGLINE;
+  double lo, hi;
+  valueRange(g, 1, 1, log, lo, hi);
+  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks, log);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
+  int flags = lineFlags(g);
+  double size = symbolSize(c, pl.slot());
+  for (int s = 1; s <= g.numSets; ++s) {
+    QColor col = c.element(s);
+    QPainterPath line;
+    bool open = false;
+    std::vector<std::pair<int, QPointF>> at;
+    for (int p = 1; p <= g.numPoints; ++p) {
+      double v = g.value(s, p);
+      if (std::isnan(v) || (log && v <= 0)) {
+        open = false;  // a gap breaks the line
+        continue;
+      }
+      QPointF q = pl.at(p, v);
+      if (open) line.lineTo(q);
+      else line.moveTo(q);
+      open = true;
+      at.emplace_back(p, q);
+    }
+    if (flags & LINE_STICKS) {
+      c.p.setPen(c.thin(col, 1));
+      double base = pl.yPos(pl.baseline());
+      for (auto& [p, q] : at) c.p.drawLine(q, QPointF(q.x(), base));
+    }
+    if (flags & LINE_LINES) c.p.strokePath(line, c.linePen(s, col));
+    for (auto& [p, q] : at) {
+      int e = pointElement(g, s, p);
+      // A point alone shows its symbol even where the style has none.
+      bool alone = (flags & LINE_SYMBOLS) || at.size() == 1;
+      if (alone) c.symbol(q, c.symbolOf(e), c.element(e), size);
+      pointPiece(c, s, p, q, size);
+    }
+  }
+}
+
+void drawPolar(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  double lo, hi;
+  valueRange(g, 1, 1, false, lo, hi);
+  Scale sc = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Scale cat = categoryScale(g);
+  QFont f = c.font(TEXT_LABELS);
+  double lh = c.lineHeight(f);
+  bool xLabels = g.labels == AXES_BOTH || g.labels == AXES_X_ONLY;
+  bool yLabels = g.labels == AXES_BOTH || g.labels == AXES_Y_ONLY;
+  double labelW = 0;
+  if (xLabels)
+    for (const QString& n : cat.names) labelW = std::max(labelW, c.textWidth(f, n));
+  labelW = std::min(labelW, region.width() * 0.2);
+  double radius = std::min(region.width() / 2 - labelW - 6 * c.u, region.height() / 2 - lh - 4 * c.u);
+  radius = std::max(radius, 10 * c.u);
+  QPointF centre = region.center();
+  int n = g.numPoints;
+  auto angle = [n](double p) { return std::numbers::pi / 2 - (p - 1) * 2 * std::numbers::pi / n; };
+  auto at = [&](double p, double v) {
+    double r = std::clamp(sc.frac(v), 0.0, 1.05) * radius, a = angle(p);
+    return QPointF(centre.x() + r * std::cos(a), centre.y() - r * std::sin(a));
+  };
+  QColor fg = c.foreground();
+  QColor grid((fg.red() + 3 * c.background().red()) / 4, (fg.green() + 3 * c.background().green()) / 4,
+              (fg.blue() + 3 * c.background().blue()) / 4);
+  // Rings at the value ticks, spokes at the points.
+  c.p.setBrush(Qt::NoBrush);
+  if (g.gridStyle == GRID_HORIZONTAL || g.gridStyle == GRID_BOTH) {
+    c.p.setPen(c.thin(grid));
+    for (double t : sc.ticks) {
+      double r = sc.frac(t) * radius;
+      if (r > 0.5) c.p.drawEllipse(centre, r, r);
+    }
+  }
+  int every = std::max(g.tickEvery, 1);
+  if (g.gridStyle == GRID_VERTICAL || g.gridStyle == GRID_BOTH) {
+    c.p.setPen(c.thin(grid));
+    for (int p = 1; p <= n; p += every) c.p.drawLine(centre, at(p, sc.hi));
+  }
+  c.p.setPen(c.thin(fg));
+  c.p.drawEllipse(centre, radius, radius);
+  c.p.drawLine(centre, QPointF(centre.x(), centre.y() - radius));
+  c.p.setFont(f);
+  if (yLabels || g.ticks == AXES_BOTH || g.ticks == AXES_Y_ONLY) {
+    for (double t : sc.ticks) {
+      double yy = centre.y() - sc.frac(t) * radius;
+      if (g.ticks == AXES_BOTH || g.ticks == AXES_Y_ONLY)
+        c.p.drawLine(QPointF(centre.x() - 3 * c.u, yy), QPointF(centre.x() + 3 * c.u, yy));
+      if (yLabels) c.textIn(QRectF(centre.x() + 4 * c.u, yy, radius, lh), sc.label(t), Qt::AlignLeft);
+    }
+  }
+  if (xLabels) {
+    // Around the rim, thinned so they do not run into each other.
+    int step = std::max(g.labelEvery, 1);
+    while (step < n && 2 * std::numbers::pi * radius / n * step < lh * 1.3) ++step;
+    for (int p = 1; p <= n; p += step) {
+      double a = angle(p);
+      QPointF q(centre.x() + (radius + 4 * c.u) * std::cos(a), centre.y() - (radius + 4 * c.u) * std::sin(a));
+      double cx = std::cos(a);
+      QRectF box(cx > 0.2 ? q.x() : cx < -0.2 ? q.x() - labelW : q.x() - labelW / 2,
+                 std::sin(a) > 0.2 ? q.y() - lh : std::sin(a) < -0.2 ? q.y() : q.y() - lh / 2, labelW, lh);
+      int align = cx > 0.2 ? Qt::AlignLeft : cx < -0.2 ? Qt::AlignRight : Qt::AlignHCenter;
+      c.textIn(box, cat.label(p), align | Qt::AlignVCenter);
+    }
+  }
+  int flags = lineFlags(g);
+  double size = symbolSize(c, 2 * std::numbers::pi * radius / n);
+  for (int s = 1; s <= g.numSets; ++s) {
+    QColor col = c.element(s);
+    std::vector<std::pair<int, QPointF>> pts;
+    for (int p = 1; p <= n; ++p)
+      if (g.hasValue(s, p)) pts.emplace_back(p, at(p, g.value(s, p)));
+    if (flags & LINE_STICKS) {
+      c.p.setPen(c.thin(col));
+      for (auto& [p, q] : pts) c.p.drawLine(centre, q);
+    }
+    if ((flags & LINE_LINES) && pts.size() > 1) {
+      QPainterPath path;
+      path.moveTo(pts[0].second);
+      for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].second);
+      // The ring closes when every point has a value.
+      if (static_cast<int>(pts.size()) == n) path.closeSubpath();
+      c.p.strokePath(path, c.linePen(s, col));
+    }
+    for (auto& [p, q] : pts) {
+      int e = pointElement(g, s, p);
+      if ((flags & LINE_SYMBOLS) || pts.size() == 1) c.symbol(q, c.symbolOf(e), c.element(e), size);
+      pointPiece(c, s, p, q, size);
+    }
+  }
+}
+
+void drawScatter(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  // Set 1 holds the x values of the sets after it; a single set is plotted
+  // against its point numbers.
+  bool paired = g.numSets > 1;
+  int first = paired ? 2 : 1;
+  auto xOf = [&](int p) { return paired ? g.value(1, p) : static_cast<double>(p); };
+  double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+  bool any = false;
+  for (int s = first; s <= g.numSets; ++s)
+    for (int p = 1; p <= g.numPoints; ++p) {
+      double x = xOf(p), v = g.value(s, p);
+      if (std::isnan(x) || std::isnan(v)) continue;
+      xlo = any ? std::min(xlo, x) : x;
+      xhi = any ? std::max(xhi, x) : x;
+      ylo = any ? std::min(ylo, v) : v;
+      yhi = any ? std::max(yhi, v) : v;
+      any = true;
+    }
+  Scale x = valueScale(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
+                       g.xAxisMax, g.xAxisTicks);
+  Scale y = valueScale(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Plot pl = drawAxes(c, region, x, y, false);
+  bool curve = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
+  bool symbols = g.style != SCATTER_CURVE;
+  double size = 7 * c.u;
+  for (int s = first; s <= g.numSets; ++s) {
+    QColor col = c.element(s);
+    std::vector<std::pair<int, QPointF>> pts;
+    for (int p = 1; p <= g.numPoints; ++p) {
+      double xv = xOf(p), v = g.value(s, p);
+      if (!std::isnan(xv) && !std::isnan(v)) pts.emplace_back(p, pl.at(xv, v));
+    }
+    if (curve && pts.size() > 1) {
+      std::vector<QPointF> sorted;
+      for (auto& pt : pts) sorted.push_back(pt.second);
+      std::stable_sort(sorted.begin(), sorted.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+      c.p.strokePath(curveThrough(sorted), c.linePen(s, col));
+    }
+    for (auto& [p, q] : pts) {
+      int e = pointElement(g, s, p);
+      if (symbols || pts.size() == 1) c.symbol(q, c.symbolOf(e), c.element(e), size);
+      pointPiece(c, s, p, q, size);
+    }
+  }
+}
+
+void drawHighLowClose(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  // Sets in threes: high, low, close.
+  double lo, hi;
+  valueRange(g, 1, 1, false, lo, hi);
+  Scale y = valueScale(lo, hi, g.yAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.yAxisStyle, g.yAxisMin,
+                       g.yAxisMax, g.yAxisTicks);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
+  int groups = std::max(1, (g.numSets + 2) / 3);
+  double groupW = pl.slot() * 0.7 / groups;
+  int style = g.style >= HLC_BARS && g.style <= HLC_NO_BARS ? g.style : HLC_BARS;
+  double size = symbolSize(c, groupW * 1.5);
+  for (int k = 0; k < groups; ++k) {
+    int hs = 3 * k + 1, ls = 3 * k + 2, cs = 3 * k + 3;
+    for (int p = 1; p <= g.numPoints; ++p) {
+      int e = elementOf(g, hs, p);
+      QColor col = c.element(e);
+      double xx = pl.xPos(p) - pl.slot() * 0.35 + (k + 0.5) * groupW;
+      bool hasH = g.hasValue(hs, p), hasL = g.hasValue(ls, p), hasC = g.hasValue(cs, p);
+      double h = g.value(hs, p), l = g.value(ls, p), cl = g.value(cs, p);
+      QPen pen = c.linePen(e, col);
+      if (hasH && hasL && (style == HLC_BARS || style == HLC_NO_CLOSE)) {
+        QPointF a(xx, pl.yPos(h)), b(xx, pl.yPos(l));
+        c.p.setPen(pen);
+        c.p.drawLine(a, b);
+        // The upper half of the bar is the high's, the lower the low's.
+        double half = std::max(groupW * 0.3, 4 * c.u), m = (a.y() + b.y()) / 2;
+        c.piece(hs, p, QRectF(QPointF(xx - half, a.y()), QPointF(xx + half, m)).normalized());
+        c.piece(ls, p, QRectF(QPointF(xx - half, m), QPointF(xx + half, b.y())).normalized());
+      } else {
+        for (auto [s, v, has] : {std::tuple{hs, h, hasH}, std::tuple{ls, l, hasL}}) {
+          if (!has) continue;
+          QPointF q(xx, pl.yPos(v));
+          c.symbol(q, c.symbolOf(e), col, size);
+          pointPiece(c, s, p, q, size);
+        }
+      }
+      if (!hasC) continue;
+      QPointF q(xx, pl.yPos(cl));
+      if (style == HLC_NO_CLOSE) continue;
+      if (style == HLC_NO_BARS) {
+        c.symbol(q, c.symbolOf(e), col, size);
+        pointPiece(c, cs, p, q, size);
+        continue;
+      }
+      // The close: a tick to the right of the bar.
+      double len = std::max(groupW * 0.4, 3 * c.u);
+      c.p.setPen(pen);
+      c.p.drawLine(q, QPointF(xx + len, q.y()));
+      c.piece(cs, p, QRectF(QPointF(xx, q.y() - 3 * c.u), QPointF(xx + len + 2 * c.u, q.y() + 3 * c.u)));
+    }
+  }
+}
+
+void drawBubbles(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  // Sets in pairs: where each bubble stands, and how big it is.
+  double lo, hi;
+  valueRange(g, 1, 2, false, lo, hi);
+  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
+  double biggest = 0;
+  for (int s = 2; s <= g.numSets; s += 2)
+    for (int p = 1; p <= g.numPoints; ++p)
+      if (g.hasValue(s, p)) biggest = std::max(biggest, std::fabs(g.value(s, p)));
+  double rMax = std::clamp(std::min(pl.slot() * 0.42, pl.rect.height() / 8), 3 * c.u, 50 * c.u);
+  struct Bubble {
+    int set, point;
+    QPointF at;
+    double r;
+  };
+  std::vector<Bubble> all;
+  for (int s = 1; s <= g.numSets; s += 2)
+    for (int p = 1; p <= g.numPoints; ++p) {
+      if (!g.hasValue(s, p)) continue;
+      double size = s + 1 <= g.numSets && g.hasValue(s + 1, p) ? std::fabs(g.value(s + 1, p)) : biggest;
+      double r = biggest > 0 ? std::sqrt(size / biggest) * rMax : rMax * 0.5;
+      all.push_back({s, p, pl.at(p, g.value(s, p)), std::max(r, 2 * c.u)});
+    }
+  // Big ones first, so small ones stay in sight (and on top for a click).
+  std::stable_sort(all.begin(), all.end(), [](const Bubble& a, const Bubble& b) { return a.r > b.r; });
+  for (const Bubble& b : all) {
+    int e = elementOf(g, b.set, b.point);
+    QColor col = c.element(e);
+    QPainterPath path;
+    path.addEllipse(b.at, b.r, b.r);
+    QColor fill = col;
+    fill.setAlpha(200);
+    c.p.fillPath(path, fill);
+    c.p.strokePath(path, c.thin(col.darker(150), 1));
+    c.piece(b.set, b.point, path);
+  }
+}
+
+void drawTape(Canvas& c, const QRectF& region) {
+  const Graph& g = c.g;
+  double lo, hi;
+  valueRange(g, 1, 1, false, lo, hi);
+  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  int n = g.numSets;
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false, std::min(0.08 + 0.03 * n, 0.3));
+  QPointF row = pl.depth / n, dv = row * 0.8;
+  // A ribbon per set, each in its own depth row, the back one first.
+  for (int s = n; s >= 1; --s) {
+    QPointF off = row * (s - 1);
+    QColor col = c.element(s);
+    QPointF edge(0, std::max(3 * c.u, pl.rect.height() * 0.015));
+    auto ribbon = [&](QPointF a, QPointF b) {
+      // The tape's top, its falling stretches facing the light less, then
+      // its front edge.
+      QColor face = b.y() > a.y() ? sideFace(col) : topFace(col);
+      c.p.setPen(c.thin(col.darker(150), 0.6));
+      c.p.setBrush(face);
+      c.p.drawPolygon(QPolygonF({a, b, b + dv, a + dv}));
+      c.p.setBrush(col);
+      c.p.drawPolygon(QPolygonF({a, b, b + edge, a + edge}));
+    };
+    std::vector<std::pair<int, QPointF>> pts;
+    for (int p = 1; p <= g.numPoints; ++p)
+      if (g.hasValue(s, p)) pts.emplace_back(p, pl.at(p, g.value(s, p)) + off);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      QPointF q = pts[i].second;
+      bool next = i + 1 < pts.size() && pts[i + 1].first == pts[i].first + 1;
+      bool prev = i > 0 && pts[i - 1].first == pts[i].first - 1;
+      if (next) ribbon(q, pts[i + 1].second);
+      if (!next && !prev) {
+        // A point without neighbours: a short piece of tape.
+        double w = std::max(pl.slot() * 0.2, 3 * c.u);
+        ribbon(q - QPointF(w / 2, 0), q + QPointF(w / 2, 0));
+      }
+      if (c.hitting()) {
+        // Each point owns the tape halfway to its neighbours.
+        QPointF l = prev ? (pts[i - 1].second + q) / 2 : q - QPointF(pl.slot() * 0.1, 0);
+        QPointF r = next ? (pts[i + 1].second + q) / 2 : q + QPointF(pl.slot() * 0.1, 0);
+        QPainterPath path;
+        path.addPolygon(QPolygonF({l - QPointF(0, 3 * c.u), q - QPointF(0, 3 * c.u), r - QPointF(0, 3 * c.u),
+                                   r + dv, q + dv, l + dv, l + QPointF(0, 3 * c.u)}));
+        path.closeSubpath();
+        c.piece(s, pts[i].first, path);
+      }
+    }
+    c.p.setBrush(Qt::NoBrush);
+  }
+}
+
+}  // namespace graph::draw

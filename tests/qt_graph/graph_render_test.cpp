@@ -1,0 +1,167 @@
+// The renderer with awkward data: every type, in each style, at sizes from a
+// few pixels to a poster, draws without crashing and without a piece that
+// is not a number, and fills the background.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graph/graph_draw.h"
+#include "platform/graph/graph_model.h"
+#include "platform/graph/graph_render.h"
+
+namespace {
+
+void needApp() {
+  static int argc = 1;
+  static char name[] = "test_qt_graph";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+}
+
+using Fill = std::function<void(graph::GraphModel&)>;
+
+void data(graph::GraphModel& m, int s, int p, const std::string& v) {
+  m.set("ThisSet", s);
+  m.set("ThisPoint", p);
+  m.set("GraphData", v);
+}
+
+struct Data {
+  const char* what;
+  Fill fill;
+};
+
+std::vector<Data> awkward() {
+  return {
+      {"no data", [](graph::GraphModel&) {}},
+      {"one point", [](graph::GraphModel& m) { data(m, 1, 1, "7"); }},
+      {"zero and negative",
+       [](graph::GraphModel& m) {
+         m.set("NumSets", 2);
+         for (int p = 1; p <= 5; ++p) data(m, 1, p, std::to_string(p - 3));
+         for (int p = 1; p <= 5; ++p) data(m, 2, p, "0");
+       }},
+      {"all equal",
+       [](graph::GraphModel& m) {
+         m.set("NumSets", 3);
+         for (int s = 1; s <= 3; ++s)
+           for (int p = 1; p <= 5; ++p) data(m, s, p, "-4");
+       }},
+      {"huge and tiny",
+       [](graph::GraphModel& m) {
+         m.set("NumSets", 3);
+         const char* v[] = {"1e308", "-1e308", "1e-300", "5", "1e300"};
+         for (int s = 1; s <= 3; ++s)
+           for (int p = 1; p <= 5; ++p) data(m, s, p, v[(p + s) % 5]);
+       }},
+      {"fifteen sets of 150 points",
+       [](graph::GraphModel& m) {
+         m.set("NumSets", 15);
+         m.set("NumPoints", 150);
+         for (int s = 1; s <= 15; ++s)
+           for (int p = 1; p <= 150; ++p) data(m, s, p, std::to_string((s * 37 + p * 11) % 97 - 20));
+       }},
+      {"long labels and a user axis the wrong way round",
+       [](graph::GraphModel& m) {
+         m.set("NumSets", 2);
+         for (int p = 1; p <= 5; ++p) {
+           data(m, 1, p, std::to_string(p * 3));
+           data(m, 2, p, std::to_string(20 - p));
+           m.set("ThisPoint", p);
+           m.set("LabelText", std::string(40, 'W'));
+           m.set("LegendText", std::string(40, 'M'));
+         }
+         m.set("GraphTitle", std::string(40, 'T'));
+         m.set("LeftTitle", std::string(40, 'L'));
+         m.set("BottomTitle", std::string(40, 'B'));
+         m.set("XAxisStyle", 2);
+         m.set("XAxisMin", 10);
+         m.set("XAxisMax", -10);
+         m.set("YAxisStyle", 2);
+         m.set("YAxisMin", 50);
+         m.set("YAxisMax", 5);
+         m.set("YAxisTicks", 100000);
+         m.set("LabelEvery", -3);
+         m.set("TickEvery", 0);
+         m.set("ExtraData", 1);
+         m.set("PatternData", 31);
+         m.set("SymbolData", 99);
+         m.set("PatternedLines", 1);
+       }},
+  };
+}
+
+bool finite(const QRectF& r) {
+  return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+TEST(GraphRender, EveryTypeAndStyleSurvivesAwkwardDataAtAnySize) {
+  needApp();
+  const QSize sizes[] = {{3, 3}, {40, 25}, {300, 200}, {1600, 1200}};
+  for (const Data& d : awkward()) {
+    for (int type = graph::TYPE_NONE; type <= graph::TYPE_AREA3D; ++type) {
+      for (int style = 0; style <= 8; ++style) {
+        graph::GraphModel m;
+        m.set("GraphType", type);
+        m.set("GraphStyle", style);
+        m.set("GridStyle", 3);
+        m.set("Background", 15);
+        d.fill(m);
+        m.set("DrawMode", 3);
+        for (QSize size : sizes) {
+          if (size.width() > 1000 && style > 0) continue;  // one poster per type is enough
+          SCOPED_TRACE(std::string(d.what) + ", type " + std::to_string(type) + ", style " +
+                       std::to_string(style) + ", " + std::to_string(size.width()) + " wide");
+          QImage img(size, QImage::Format_RGB32);
+          img.fill(Qt::black);
+          QPainter p(&img);
+          std::vector<graph::draw::Piece> pieces;
+          graph::draw::render(m.picture(), p, QRectF(img.rect()), 96, &pieces);
+          p.end();
+          EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255)) << "the background is filled";
+          for (const auto& piece : pieces) ASSERT_TRUE(finite(piece.path.boundingRect()));
+        }
+      }
+    }
+  }
+}
+
+TEST(GraphRender, OneRoutineDrawsTheSamePictureAtAnyResolution) {
+  needApp();
+  graph::GraphModel m;
+  m.set("GraphType", graph::TYPE_BAR2D);
+  m.set("NumSets", 2);
+  for (int p = 1; p <= 5; ++p) {
+    data(m, 1, p, std::to_string(p));
+    data(m, 2, p, std::to_string(6 - p));
+  }
+  m.set("GraphTitle", "Resolution");
+  m.set("DrawMode", 3);
+  // The same graph at 96 dpi and at 4 x 96 dpi, scaled back down, comes out
+  // nearly the same: sizes follow the device's resolution.
+  QImage small(400, 300, QImage::Format_RGB32), big(1600, 1200, QImage::Format_RGB32);
+  big.setDotsPerMeterX(small.dotsPerMeterX() * 4);
+  big.setDotsPerMeterY(small.dotsPerMeterY() * 4);
+  for (QImage* img : {&small, &big}) {
+    QPainter p(img);
+    graph::drawGraph(m.picture(), p, img->rect());
+  }
+  QImage down = big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  long differ = 0;
+  for (int y = 0; y < small.height(); ++y)
+    for (int x = 0; x < small.width(); ++x) {
+      QColor a = small.pixelColor(x, y), b = down.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150)
+        ++differ;
+    }
+  EXPECT_LT(differ, small.width() * small.height() / 50) << "under 2 % of the pixels differ";
+}
+
+}  // namespace

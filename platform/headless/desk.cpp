@@ -167,6 +167,9 @@ void Desk::modal(const rt::ModalRequest& request) {
     a.answer = request.kind == rt::ModalRequest::Kind::Message ? request.defaultButton : 0;
   }
   asked_.push_back(a);
+  // The chosen printer is the current one, as the real dialog makes it.
+  if (request.kind == rt::ModalRequest::Kind::PrintSetup && a.answer != 0 && !a.answerText.empty())
+    rt::setCurrentPrinter(rt::printerFromText(a.answerText, rt::printerFromText(request.text)));
   rt::answer(request.thread, a.answer, a.answerText);
 }
 

@@ -333,6 +333,7 @@ void QtBackend::showModal(const rt::ModalRequest& r) {
     case rt::ModalRequest::Kind::PopupMenu: showPopup(r); break;
     case rt::ModalRequest::Kind::FileDialog: showFileDialog(r); break;
     case rt::ModalRequest::Kind::FontDialog: showFontDialog(r); break;
+    case rt::ModalRequest::Kind::PrintSetup: showPrintSetup(r); break;
   }
 }
 

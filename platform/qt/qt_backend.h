@@ -80,6 +80,7 @@ class QtBackend : public QObject, public rt::Backend {
   void help(const std::string& file, const std::string& topic, rt::HelpAction action) override;
   bool runProgram(const std::string& program, const std::vector<std::string>& args) override;
   void clipboard(const std::vector<rt::ClipboardFormat>& formats) override;  // qt_clipboard.cpp
+  rt::Printer defaultPrinter() override;                                      // qt_printer.cpp
   void wake() override;
 
  private:
@@ -92,6 +93,7 @@ class QtBackend : public QObject, public rt::Backend {
   void showPopup(const rt::ModalRequest& r);
   void showFileDialog(const rt::ModalRequest& r);
   void showFontDialog(const rt::ModalRequest& r);
+  void showPrintSetup(const rt::ModalRequest& r);  // qt_printer.cpp
   void showHelp(const std::string& file, const std::string& topic, rt::HelpAction action);
   void end();
   bool onGuiThread() const;

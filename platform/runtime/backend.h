@@ -11,6 +11,7 @@
 #include "platform/runtime/clipboard.h"
 #include "platform/runtime/events.h"
 #include "platform/runtime/messages.h"
+#include "platform/runtime/printer.h"
 
 namespace rt {
 
@@ -26,7 +27,7 @@ struct MenuEntry {
 };
 
 struct ModalRequest {
-  enum class Kind { Message, PopupMenu, FileDialog, FontDialog };
+  enum class Kind { Message, PopupMenu, FileDialog, FontDialog, PrintSetup };
   Kind kind = Kind::Message;
   int thread = 0;  // asking thread; 0 = not a runtime thread (answer at once)
   int window = 0;  // window id the request belongs to, 0 = none
@@ -42,6 +43,8 @@ struct ModalRequest {
   int x = 0, y = 0;
   std::vector<MenuEntry> popup;
   // File dialog: text = initial name, caption = title, items = filters
+  // Print setup: text = the current printer (printerText); the answer is 1
+  // with the chosen printer's text, 0 when cancelled
   std::vector<std::string> items;
   bool save = false;
 };
@@ -57,6 +60,10 @@ class Backend {
   virtual void busyCursor(bool /*busy*/) {}
   virtual void help(const std::string& /*file*/, const std::string& /*topic*/, HelpAction) {}
   virtual bool runProgram(const std::string& program, const std::vector<std::string>& args);
+  // The system's default printer, when the print system has one; else a
+  // PDF file (pdfPrinter()).
+  virtual Printer defaultPrinter();
+  static Printer pdfPrinter();
   // Replace the clipboard's contents (rt::setClipboard).
   virtual void clipboard(const std::vector<ClipboardFormat>& /*formats*/) {}
   // Something became ready to run: the backend should call rt::pump() soon.

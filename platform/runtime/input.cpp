@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/messages.h"
+#include "platform/runtime/printer.h"
 #include "platform/runtime/queue.h"
 
 namespace rt::input {
@@ -30,6 +31,9 @@ void stdAction(Window& w, int action) {
       break;
     case STD_HELPONHELP:
       help(rt::definition(w).helpFile, "", HelpAction::HelpOnHelp);
+      break;
+    case STD_PRINTSETUP:
+      printSetup();
       break;
     default:
       break;

@@ -51,7 +51,7 @@ struct Use {
   static Use of(void* record, const Layout& layout, std::string_view fieldName);
 };
 
-enum : int { STD_NONE = 0, STD_CLOSE = 1, STD_HELPINDEX, STD_HELPSEARCH, STD_HELPONHELP };
+enum : int { STD_NONE = 0, STD_CLOSE = 1, STD_HELPINDEX, STD_HELPSEARCH, STD_HELPONHELP, STD_PRINTSETUP };
 enum : int { FONT_BOLD = 1, FONT_ITALIC = 2, FONT_UNDERLINE = 4 };
 
 struct Font {

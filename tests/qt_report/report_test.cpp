@@ -1,0 +1,210 @@
+// Reports printed to PDF through Qt Print Support, read back with poppler's
+// tools as another program would: pages, orientation, and whether a
+// metafile stayed vectors (its text is text).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+#include "platform/graph/picture_file.h"
+#include "platform/headless/desk.h"
+#include "platform/report/report.h"
+#include "platform/runtime/printer.h"
+#include "tests/common/temp_folder.h"
+#include "tests/qt_graph_output/picture_fixture.h"
+
+using namespace report;
+
+namespace {
+
+// The print layout of a graph page: a picture placed for portrait or for
+// landscape paper.
+ReportDef graphPage() {
+  ReportDef d;
+  d.label = "GRAPHPAGE";
+  d.title = "Graph";
+  d.width = 8500;
+  d.height = 11000;
+  BandDef portrait{"PORTRAIT", 6000, {{ControlKind::Image, "?PORTRAITIMAGE", 1000, 1000, 6500, 3500, ""}}};
+  BandDef landscape{"LANDSCAPE", 9500, {{ControlKind::Image, "?LANDSCAPEIMAGE", 1000, 1000, 9000, 5000, ""}}};
+  d.bands = {portrait, landscape};
+  return d;
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "Page size: 612 x 792 pts (letter)" as (612, 792).
+QSizeF pageSize(const std::string& pdf) {
+  QString info = run("pdfinfo", {QString::fromStdString(pdf)});
+  auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+int pages(const std::string& pdf) {
+  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {QString::fromStdString(pdf)}));
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Where pdftotext finds a word: its box in points from the page's top left.
+QRectF wordBox(const std::string& pdf, const QString& word) {
+  QString html = run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+  auto m = QRegularExpression("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+                              QRegularExpression::escape(word) + "</word>")
+               .match(html);
+  if (!m.hasMatch()) return {};
+  return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+class ReportPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    guiApp();
+    clearPrintJobs();
+    rt::Printer pdf = rt::Backend::pdfPrinter();
+    pdf.file = at("out.pdf");
+    rt::setCurrentPrinter(pdf);
+  }
+  void TearDown() override { rt::resetCurrentPrinter(); }
+  std::string at(const std::string& name) const { return (folder.path() / name).string(); }
+  // Prints one band with a picture on a procedure's thread, as a program does.
+  bool printBand(bool landscape, const std::string& picture) {
+    bool ok = false;
+    desk.start([&] {
+      Report r(graphPage());
+      r.open();
+      r.setLandscape(landscape);
+      const char* id = landscape ? "?LANDSCAPEIMAGE" : "?PORTRAITIMAGE";
+      r.setImage(r.feq(id), picture);
+      r.print(landscape ? "LANDSCAPE" : "PORTRAIT");
+      ok = r.close();
+    });
+    return ok;
+  }
+  TempFolder folder{"report-print"};
+  hl::Desk desk;
+};
+
+}  // namespace
+
+TEST_F(ReportPrint, AMetafilePrintsAsVectorsWhereItsBandPlacesIt) {
+  ASSERT_TRUE(graph::writePicture(at("GRAPH.WMF"), QSize(640, 360), sampleDrawing));
+  struct Case {
+    bool landscape;
+    QRectF box;  // the image control, in points
+  } cases[] = {{false, QRectF(72, 72, 6.5 * 72, 3.5 * 72)}, {true, QRectF(72, 72, 9 * 72, 5 * 72)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
+    std::filesystem::remove(at("out.pdf"));
+    ASSERT_TRUE(printBand(c.landscape, at("GRAPH.WMF")));
+    EXPECT_EQ(pages(at("out.pdf")), 1);
+    QSizeF size = pageSize(at("out.pdf"));
+    EXPECT_EQ(size.width() > size.height(), c.landscape) << size.width() << " x " << size.height();
+    // The graph's title is text on the page, inside the picture's box, in
+    // its upper part as drawn.
+    QRectF title = wordBox(at("out.pdf"), "Sales");
+    ASSERT_FALSE(title.isNull()) << "no text: the picture did not stay vectors";
+    EXPECT_TRUE(c.box.contains(title)) << title.x() << "," << title.y();
+    EXPECT_LT(title.center().y(), c.box.top() + c.box.height() / 4);
+  }
+}
+
+TEST_F(ReportPrint, ABitmapPrintsAsAnImage) {
+  ASSERT_TRUE(graph::writePicture(at("graph.bmp"), QSize(320, 180), sampleDrawing));
+  ASSERT_TRUE(printBand(false, at("graph.bmp")));
+  QString images = run("pdfimages", {"-list", QString::fromStdString(at("out.pdf"))});
+  EXPECT_TRUE(images.contains(QRegularExpression("\\n\\s+1\\s+0\\s+image\\s+320\\s+180"))) << images.toStdString();
+}
+
+TEST_F(ReportPrint, APdfOfItsOwnGoesToTheDocumentsFolderAndTheUserIsTold) {
+  std::string home = at("home");
+  std::filesystem::create_directories(home);
+  std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  rt::setCurrentPrinter(rt::Backend::pdfPrinter());
+  ASSERT_TRUE(graph::writePicture(at("GRAPH.WMF"), QSize(640, 360), sampleDrawing));
+  ASSERT_TRUE(printBand(true, at("GRAPH.WMF")));
+  setenv("HOME", oldHome.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+
+  std::vector<std::filesystem::path> pdfs;
+  for (auto& e : std::filesystem::directory_iterator(home + "/Documents")) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].extension(), ".pdf");
+  EXPECT_EQ(pdfs[0].filename().string().rfind("Graph ", 0), 0u) << pdfs[0];
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_NE(desk.asked()[0].text.find(pdfs[0].string()), std::string::npos) << desk.asked()[0].text;
+  ASSERT_EQ(printJobs().size(), 1u);
+  EXPECT_EQ(printJobs()[0].output, pdfs[0].string());
+}
+
+TEST_F(ReportPrint, ABandThatDoesNotFitStartsANewPage) {
+  ASSERT_TRUE(graph::writePicture(at("GRAPH.WMF"), QSize(640, 360), sampleDrawing));
+  desk.start([&] {
+    Report r(graphPage());
+    r.open();
+    r.setImage(r.feq("?PORTRAITIMAGE"), at("GRAPH.WMF"));
+    r.print("PORTRAIT");
+    r.print("PORTRAIT");  // 6000 more below 6000 do not fit in 11000
+    EXPECT_FALSE(r.print("NO SUCH BAND"));
+    r.close();
+  });
+  EXPECT_EQ(pages(at("out.pdf")), 2);
+  ASSERT_EQ(printJobs().size(), 1u);
+  PrintJob job = printJobs()[0];
+  ASSERT_EQ(job.pages.size(), 2u);
+  EXPECT_EQ(job.pages[1].items.at(0).y, 1000) << "the second page starts at the top";
+  EXPECT_EQ(job.pages[0].items.at(0).file, at("GRAPH.WMF"));
+}
+
+TEST_F(ReportPrint, APictureIsReadWhenItsBandPrints) {
+  // A caller may remove the file before the report closes, as the graph
+  // printout does with its temporary metafile.
+  ASSERT_TRUE(graph::writePicture(at("GRAPH.WMF"), QSize(640, 360), sampleDrawing));
+  desk.start([&] {
+    Report r(graphPage());
+    r.open();
+    r.setImage(r.feq("?PORTRAITIMAGE"), at("GRAPH.WMF"));
+    r.print("PORTRAIT");
+    std::filesystem::remove(at("GRAPH.WMF"));
+    r.close();
+  });
+  EXPECT_FALSE(wordBox(at("out.pdf"), "Sales").isNull());
+}
+
+TEST_F(ReportPrint, ClosingWithoutSendingPrintsNothing) {
+  desk.start([&] {
+    Report r(graphPage());
+    r.open();
+    r.print("PORTRAIT");
+    r.close(false);
+  });
+  desk.start([&] {
+    Report r(graphPage());
+    r.open();
+    r.print("LANDSCAPE");
+  });  // destroyed open
+  EXPECT_FALSE(std::filesystem::exists(at("out.pdf")));
+  EXPECT_TRUE(printJobs().empty());
+  EXPECT_TRUE(desk.asked().empty());
+}
+
+TEST_F(ReportPrint, APrinterThatCannotBeOpenedIsReported) {
+  rt::Printer pdf = rt::Backend::pdfPrinter();
+  pdf.file = "/sys/graph.pdf";  // no new file there, even for root
+  rt::setCurrentPrinter(pdf);
+  EXPECT_FALSE(printBand(false, ""));
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].icon, rt::Icon::Exclamation);
+  EXPECT_NE(desk.asked()[0].text.find("/sys/graph.pdf"), std::string::npos);
+  ASSERT_EQ(printJobs().size(), 1u);
+  EXPECT_FALSE(printJobs()[0].printed);
+}

@@ -1,0 +1,54 @@
+// The desktop clipboard under X: a picture copied from a procedure's thread
+// is read by another program on the same display (xclip), in each form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+
+#include <cstdlib>
+
+#include "platform/graph/picture_copy.h"
+#include "platform/qt/qt_backend.h"
+#include "tests/qt_graph_output/sample_drawing.h"
+
+namespace {
+
+// The real X display that the test script starts (or the developer's).
+QApplication* x11App() {
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "test_qt_x11_clipboard";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  return app;
+}
+
+// Runs xclip while this process goes on answering the display: the
+// clipboard's owner hands its contents over itself.
+QByteArray xclip(const QStringList& args) {
+  QProcess p;
+  p.start("xclip", QStringList{"-selection", "clipboard", "-o"} + args);
+  for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
+  return p.readAllStandardOutput();
+}
+
+}  // namespace
+
+TEST(X11Clipboard, AnotherProgramReadsTheCopiedPicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+  x11App();
+  qtb::QtBackend backend;
+  rt::start([] { graph::copyPicture(QSize(300, 200), sampleDrawing); });
+  backend.wake();
+  backend.settle();
+  QString targets = QString::fromUtf8(xclip({"-t", "TARGETS"}));
+  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kWmfType})
+    EXPECT_TRUE(targets.split('\n').contains(type)) << type << " not in " << targets.toStdString();
+  QImage png = QImage::fromData(xclip({"-t", "image/png"}), "PNG");
+  EXPECT_EQ(png.size(), QSize(300, 200));
+  QByteArray wmf = xclip({"-t", graph::kWmfType});
+  EXPECT_TRUE(wmf.startsWith(QByteArray::fromHex("d7cdc69a")));
+}

@@ -4,3 +4,9 @@
 # an index page (docs/graphs/).
 add_executable(graph_gallery ${CMAKE_SOURCE_DIR}/tools/graph_gallery.cpp)
 target_link_libraries(graph_gallery PRIVATE platform ${QT_LIBRARIES})
+
+# The widget's tests press it with QtTest.
+find_package(Qt6 COMPONENTS Test)
+if(TARGET test_qt_graph AND TARGET Qt6::Test)
+  target_link_libraries(test_qt_graph PRIVATE Qt6::Test)
+endif()

@@ -50,7 +50,7 @@ rt::WindowDef makeDef() {
   ControlDef dropCombo = control(ControlKind::DropCombo, "?DROPCOMBO", "", 159, 81, 126, 18);
   dropCombo.picture = "@s20";
   dropCombo.drop = 8;
-  ControlDef custom = control(ControlKind::Custom, "?CUSTOM1", "Custom 1", 193, 106, 90, 58);
+  ControlDef custom = control(ControlKind::Graph, "?CUSTOM1", "Custom 1", 193, 106, 90, 58);
   ControlDef dropList = control(ControlKind::DropList, "?DROPLIST", "", 159, 60, 126, 18);
   dropList.drop = 8;
   ControlDef list = control(ControlKind::List, "?LIST", "", 14, 5, 116, 57);
@@ -115,7 +115,6 @@ void makePopups() {
   QNP_CREATE(REGION4, "Radio&1|Radio&2|Radio&3");
   QNP_SHARE(REGION4, OPTION1_RADIO1, 0, 1, 0);
   QNP_SHARE(REGION4, OPTION1_RADIO2, 0, 1, 0);
-  // The graph control comes later; its placeholder carries the popup.
   QNP_CREATE(CUSTOM1, "Custom&1|Custom&2|Custom&3");
   QNP_CREATE(REGION1,
              "Region1 &Insert|Region1 &Change|Region1 &Delete|-|Region1 &Sub Menu|"
@@ -127,6 +126,49 @@ void makePopups() {
 }
 
 void say(const char* text) { rt::message(text, "", rt::Icon::None, rt::BUTTON_OK); }
+
+// The graph custom control shows a small sample graph: two sets of four
+// points as 3D bars, written as the chart library writes a graph.
+void sampleGraph(rt::Window& w) {
+  auto set = [&w](const char* name, auto value) { w.setGraphProperty(CUSTOM1, name, value); };
+  set("NumSets", 2);
+  set("NumPoints", 4);
+  set("DataReset", 9);
+  set("RandomData", 0);
+  set("AutoInc", 0);
+  set("Hot", 1);
+  set("GraphCaption", "");
+  set("PrintStyle", 0);
+  set("DrawStyle", 1);
+  set("SeeThru", 0);
+  const int values[2][4] = {{12, 18, 9, 15}, {7, 11, 14, 10}};
+  for (int s = 1; s <= 2; ++s)
+    for (int p = 1; p <= 4; ++p) {
+      set("ThisSet", s);
+      set("ThisPoint", p);
+      set("GraphData", values[s - 1][p - 1]);
+    }
+  const char* quarters[] = {"Q1", "Q2", "Q3", "Q4"};
+  for (int p = 1; p <= 4; ++p) {
+    set("ThisSet", 0);
+    set("ThisPoint", p);
+    set("LabelText", quarters[p - 1]);
+  }
+  set("GraphType", 4);
+  set("GraphStyle", 0);
+  set("GridStyle", 1);
+  set("Labels", 2);
+  set("FontUse", 0);
+  set("FontFamily", 0);
+  set("FontSize", 80);
+  set("FontUse", 0);
+  set("FontFamily", 0);
+  set("FontStyle", 2);
+  set("GraphTitle", "Custom 1");
+  set("ThisSet", 1);
+  set("ThisPoint", 1);
+  set("DrawMode", 3);
+}
 
 }  // namespace
 
@@ -157,7 +199,10 @@ void POPUPCONTROLS() {
   w.open();
   while (w.accept()) {
     switch (w.event()) {
-      case rt::EVENT_OPENWINDOW: makePopups(); break;
+      case rt::EVENT_OPENWINDOW:
+        sampleGraph(w);
+        makePopups();
+        break;
       case rt::EVENT_CLOSEWINDOW: QNP_RELEASE(0, 1); break;
     }
     if (w.event() != QNP_EVENT) continue;

@@ -126,7 +126,8 @@ QFont Canvas::font(int which) const {
   if (tf.style & STYLE_UNDERLINE) style |= rt::FONT_UNDERLINE;
   QFont f = qtb::mapFont(rt::Font{face.empty() ? "MS Sans Serif" : face, 8, style});
   double points = std::clamp((tf.size > 0 ? tf.size : kDefaultSize[which]) / 10.0, 4.0, 72.0);
-  f.setPointSizeF(std::max(points * text, 4.0));
+  // Shrunk for a small graph, but never below what can still be read.
+  f.setPointSizeF(std::max(points * text, std::min(points, 6.5)));
   return f;
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "exercises/popup_controls.h"
+#include "platform/graph/graph_model.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/queue.h"
+#include "platform/runtime/window_backend.h"
 #include "platform/win/handles.h"
 #include "popup/qnpopup.h"
 
@@ -94,6 +96,23 @@ TEST_F(PopupControls, EachControlShowsItsOwnOrItsRegionsPopup) {
     EXPECT_TRUE(shown.empty()) << none;
   }
   EXPECT_TRUE(messages.empty()) << "every popup went to a control that takes one";
+}
+
+TEST_F(PopupControls, TheCustomControlIsAGraphShowingItsSample) {
+  int f = w->feq("?CUSTOM1");
+  ASSERT_EQ(f, 5);
+  graph::GraphModel* g = rt::graphModel(*w, f);
+  ASSERT_NE(g, nullptr) << "control 5 is the graph control";
+  const graph::Graph& picture = g->picture();
+  EXPECT_EQ(picture.type, graph::TYPE_BAR3D);
+  EXPECT_EQ(picture.numSets, 2);
+  EXPECT_EQ(picture.numPoints, 4);
+  EXPECT_TRUE(picture.hasValue(2, 4));
+  EXPECT_EQ(picture.label(3), "Q3");
+  EXPECT_EQ(g->lastDrawMode(), graph::DRAW_REPAINT) << "drawn, not only written";
+  // Its popup still comes with a right click on it.
+  pick("?CUSTOM1", "Custom&2");
+  EXPECT_EQ(texts(shown), (Texts{"Custom&1", "Custom&2", "Custom&3"}));
 }
 
 TEST_F(PopupControls, TheListHasNestedSubMenusAndItsLastItemChecked) {

@@ -3,7 +3,6 @@
 // click takes the path a real one takes.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -12,6 +11,7 @@
 
 #include "platform/graph/graph_hit.h"
 #include "platform/graph/graph_model.h"
+#include "tests/common/qt_app.h"
 #include "platform/graph/graph_render.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/window.h"
@@ -19,12 +19,7 @@
 
 namespace {
 
-void needApp() {
-  static int argc = 1;
-  static char name[] = "test_qt_graph";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
+void needApp() { app(); }
 
 constexpr int kGraph = 1;
 

@@ -3,7 +3,6 @@
 // is not a number, and fills the background.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -14,16 +13,12 @@
 
 #include "platform/graph/graph_draw.h"
 #include "platform/graph/graph_model.h"
+#include "tests/common/qt_app.h"
 #include "platform/graph/graph_render.h"
 
 namespace {
 
-void needApp() {
-  static int argc = 1;
-  static char name[] = "test_qt_graph";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
+void needApp() { app(); }
 
 using Fill = std::function<void(graph::GraphModel&)>;
 

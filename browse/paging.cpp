@@ -300,6 +300,9 @@ void Call::lineUp() {
     finish();
     return;
   }
+  // Other browses over the same file move it between two scrolls: the
+  // cache holds only while the file still stands on row 1's record.
+  if (h.EdgeCache == -1 && !(getRow(1) && file.standsOn(key, rowPosition()))) h.EdgeCache = 0;
   if (h.EdgeCache != -1) {
     if (getRow(1) && (!standOn(false) || outside())) {
       load();
@@ -344,6 +347,7 @@ void Call::lineDown() {
     finish();
     return;
   }
+  if (h.EdgeCache == 1 && !(getRow(n) && file.standsOn(key, rowPosition()))) h.EdgeCache = 0;
   if (h.EdgeCache != 1) {
     if (getRow(n) && (!standOn(true) || outside())) {
       goBottom();

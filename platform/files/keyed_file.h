@@ -160,6 +160,11 @@ class KeyedFile {
   // before any record was read, the key values in the buffer), at most 255
   // characters.
   std::string position(Key key) const;
+  // True when the sequence of reads in `key` stands on the record at
+  // `position`: the last next or previous read it, and nothing has moved the
+  // sequence since, so the next read goes on from there. (A reget or get
+  // reads a record without moving the sequence.)
+  bool standsOn(Key key, std::string_view position) const;
   // Reads the record at a position into the buffer; fails (35) when the
   // record is gone or its key values differ. Does not move the sequence.
   bool reget(Key key, std::string_view position);

@@ -202,6 +202,22 @@ std::string KeyedFile::position(Key key) const {
   return positionText(key.number, id, values);
 }
 
+bool KeyedFile::standsOn(Key key, std::string_view position) const {
+  const Cursor& c = *cursor_;
+  if (!isOpen() || !checkKey(key) || c.key != key.number || c.mode != Cursor::OnRecord) return false;
+  Position pp;
+  if (!parsePosition(position, keyKinds(layout_, keyFields_[key.number - 1]), pp) || pp.key != key.number ||
+      pp.id != c.id)
+    return false;
+  if (!pp.withValues) return true;
+  if (pp.values.size() != c.values.size()) return false;
+  for (std::size_t i = 0; i < pp.values.size(); ++i) {
+    const Value &a = pp.values[i], &b = c.values[i];
+    if (a.kind != b.kind || a.i != b.i || a.d != b.d || a.s != b.s) return false;
+  }
+  return true;
+}
+
 bool KeyedFile::reset(Key key, std::string_view position) {
   clearError();
   if (!ensureOpen() || !checkKey(key)) return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -311,6 +312,59 @@ TEST_F(BeginningBrowse, TwoWindowsAndAChangeFromTheOtherStation) {
   ASSERT_TRUE(RECIPE.setAt(RCP_KEY_NAME) && RECIPE.next());
   EXPECT_EQ(RCP.CODE.str(), "FIRST");
   ReleaseFile(RECIPE);
+}
+
+TEST_F(BeginningBrowse, TwoWindowsScrollingOverTheOneFileSkipNoRow) {
+  sampleData();
+  std::vector<std::string> all;  // every name in name order
+  CheckOpen(RECIPE);
+  ASSERT_TRUE(RECIPE.set(RCP_KEY_NAME));
+  while (RECIPE.next()) all.push_back(RCP.NAME.str());
+  ReleaseFile(RECIPE);
+  desk.start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  std::vector<rt::Window*> browses;
+  for (rt::Window* w : desk.windows())
+    if (w->title() == "Beginning Browse Exercise") browses.push_back(w);
+  ASSERT_EQ(browses.size(), 2u);
+  rt::Window* other = browses[1];
+  browse = browses[0];
+  const int rows = static_cast<int>(names().size());
+  ASSERT_GT(rows, 2);
+  ASSERT_GT(static_cast<int>(all.size()), rows + 4);
+  auto page = [&](int first) { return std::vector<std::string>(all.begin() + first, all.begin() + first + rows); };
+
+  // Down to the last row, then one line further: the page moves by a row.
+  for (int i = 1; i < rows; ++i) desk.press(browse, "?LIST", rt::KEY_DOWN);
+  desk.press(browse, "?LIST", rt::KEY_DOWN);
+  ASSERT_EQ(names(), page(1));
+  // The other window reads elsewhere in the same file...
+  desk.press(other, "?LIST", rt::key('s'));
+  ASSERT_EQ(highlighted(), all[static_cast<std::size_t>(rows)]);
+  // ...and the first goes on by the wheel, without being activated.
+  desk.scroll(browse, "?LIST", rt::EVENT_SCROLLDOWN);
+  EXPECT_EQ(names(), page(2)) << "the next record in name order, none skipped";
+  desk.press(other, "?LIST", rt::key('b'));
+  desk.scroll(browse, "?LIST", rt::EVENT_SCROLLDOWN);
+  EXPECT_EQ(names(), page(3));
+
+  // The same at the top of the page, scrolling up.
+  desk.press(browse, "?LIST", rt::key('m'));
+  ASSERT_EQ(browse->selected(BB_LIST), 1);
+  int m = static_cast<int>(std::find(all.begin(), all.end(), names().front()) - all.begin());
+  desk.press(browse, "?LIST", rt::KEY_UP);
+  ASSERT_EQ(names(), page(m - 1));
+  desk.press(other, "?LIST", rt::key('s'));
+  desk.scroll(browse, "?LIST", rt::EVENT_SCROLLUP);
+  EXPECT_EQ(names(), page(m - 2));
 }
 
 }  // namespace

@@ -380,6 +380,32 @@ TEST_F(ItemFile, ResetToAPositionReadsThatRecordInEitherDirection) {
   }
 }
 
+TEST_F(ItemFile, TheSequenceStandsOnTheRecordItLastRead) {
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(add(i, "r" + std::to_string(i)));
+  ASSERT_TRUE(file.set(byName));
+  ASSERT_TRUE(file.next());
+  ASSERT_TRUE(file.next());
+  std::string r2 = file.position(byName);
+  EXPECT_TRUE(file.standsOn(byName, r2));
+  EXPECT_FALSE(file.standsOn(byNo, file.position(byNo))) << "the sequence runs in the other key";
+  ASSERT_TRUE(file.next());
+  std::string r3 = file.position(byName);
+  EXPECT_FALSE(file.standsOn(byName, r2));
+  // A reget reads r2 without moving the sequence, which still stands on r3.
+  ASSERT_TRUE(file.reget(byName, r2));
+  EXPECT_EQ(file.position(byName), r2);
+  EXPECT_FALSE(file.standsOn(byName, r2));
+  EXPECT_TRUE(file.standsOn(byName, r3));
+  ASSERT_TRUE(file.next());
+  EXPECT_EQ(rec.NAME.str(), "r4");
+  // A reset stands before a record, not on it.
+  ASSERT_TRUE(file.reset(byName, r3));
+  EXPECT_FALSE(file.standsOn(byName, r3));
+  ASSERT_TRUE(file.set(byName));
+  EXPECT_FALSE(file.standsOn(byName, r3));
+  EXPECT_FALSE(file.standsOn(byName, "not a position"));
+}
+
 TEST_F(ItemFile, APositionOutlivesItsRecord) {
   for (int i = 1; i <= 5; ++i) ASSERT_TRUE(add(i, "r" + std::to_string(i)));
   ASSERT_TRUE(file.set(byName));

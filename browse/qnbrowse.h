@@ -126,6 +126,9 @@ extern Handle HandleTable[kHandles];
 // a scratch slot, so a window that works without a browse may still set
 // fields; the engine's operations reject those handles.
 Handle& handle(int h);
+// A handle of the table (1..64): not 0, nor the 65 of a failed QNB_OPEN,
+// after which the window works without a browse.
+inline bool inTable(int h) { return h >= 1 && h <= kHandles; }
 
 // Engine-wide variables, one copy for every browse.
 extern std::uint16_t ActiveList;

@@ -113,12 +113,30 @@ void BROWSEBEGINNING() {
   w.suspendSizeEvents(false);
   w.disable(BB_SELECT, !selectMode);
 
+  // Change, Delete and Select work on the highlighted row: they follow
+  // whether the list holds rows, however it came to hold them or to lose
+  // them (another window's insert, the delete of the last recipe), and an
+  // empty list shows no record below it.
+  auto followRows = [&] {
+    bool rows = queue.records() > 0;
+    w.disable(BB_CHANGE, !rows);
+    w.disable(BB_DELETE, !rows);
+    if (selectMode) w.disable(BB_SELECT, !rows);
+    if (!rows) w.display();
+  };
+
   auto refresh = [&] {
     if (!opened) return;
     if (handle == 0) {
       handle = QNB_OPEN(BB_LIST, static_cast<std::uint16_t>(w.id()), 0, 1);
       if (selectMode) qnb::handle(handle).SelectMode = 1;
+      if (!qnb::inTable(handle)) {
+        // Out of browse handles: the window goes on without a browse, so
+        // nothing here can act on a record.
+        for (int b : {BB_INSERT, BB_CHANGE, BB_DELETE, BB_SELECT}) w.disable(b);
+      }
     }
+    if (!qnb::inTable(handle)) return;
     for (;;) {
       QNB_BROWSE(handle, RECIPE, &RCP, RCP_LAYOUT, RCP_KEY_NAME, queue, queue.buffer.Position);
       qnb::Handle& h = qnb::handle(handle);
@@ -165,6 +183,7 @@ void BROWSEBEGINNING() {
           if (selectMode) w.enable(BB_SELECT);
           break;
         case qnb::Idle:
+          followRows();
           return;
         default:
           break;
@@ -283,6 +302,6 @@ void BROWSEBEGINNING() {
     SaveWindowPosition("RKDEMO.INI", "BrowseBeginning");
     w.close();
   }
-  QNB_CLOSE(handle);
+  if (qnb::inTable(handle)) QNB_CLOSE(handle);
   queue.free();
 }

@@ -91,7 +91,9 @@ void POPUPEXAMPLE() {
     if (handle == 0) {
       handle = QNB_OPEN(PE_LIST, static_cast<std::uint16_t>(w.id()), 0, 1);
       if (selectMode) qnb::handle(handle).SelectMode = 1;
+      if (!qnb::inTable(handle)) w.disable(PE_SELECT);  // out of handles: no browse
     }
+    if (!qnb::inTable(handle)) return;
     for (;;) {
       QNB_BROWSE(handle, RECIPE, &RCP, RCP_LAYOUT, RCP_KEY_NAME, queue, queue.buffer.Position);
       qnb::Handle& h = qnb::handle(handle);
@@ -120,6 +122,9 @@ void POPUPEXAMPLE() {
           if (selectMode) w.enable(PE_SELECT);
           break;
         case qnb::Idle:
+          // Select works on the highlighted row: it follows whether the
+          // list holds rows, however they came or went.
+          if (selectMode) w.disable(PE_SELECT, queue.records() == 0);
           return;
         default:
           break;
@@ -201,6 +206,6 @@ void POPUPEXAMPLE() {
 
   ReleaseFile(RECIPE);
   if (opened) w.close();
-  QNB_CLOSE(handle);
+  if (qnb::inTable(handle)) QNB_CLOSE(handle);
   queue.free();
 }

@@ -367,4 +367,69 @@ TEST_F(BeginningBrowse, TwoWindowsScrollingOverTheOneFileSkipNoRow) {
   EXPECT_EQ(names(), page(m - 2));
 }
 
+TEST_F(BeginningBrowse, TheRecordButtonsFollowWhetherTheListHoldsRows) {
+  desk.start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  std::vector<rt::Window*> browses;
+  for (rt::Window* w : desk.windows())
+    if (w->title() == "Beginning Browse Exercise") browses.push_back(w);
+  ASSERT_EQ(browses.size(), 2u);
+  rt::Window* other = browses[1];
+  browse = browses[0];
+  ASSERT_TRUE(names().empty());
+  ASSERT_TRUE(browse->disabled(BB_CHANGE));
+
+  // The other window fills the empty file; this one, back in front, follows.
+  desk.click(other, "?INSERT");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  desk.type(form, "?RCP:NAME", "Toast");
+  desk.click(form, "?OK");
+  desk.activate(browse);
+  EXPECT_EQ(names(), std::vector<std::string>({"Toast"}));
+  EXPECT_FALSE(browse->disabled(BB_CHANGE));
+  EXPECT_FALSE(browse->disabled(BB_DELETE));
+
+  // Deleting the only recipe empties the list: nothing left to change,
+  // delete or show below it.
+  EXPECT_EQ(rt::trimRight(browse->text(BB_NAME)), "Toast");
+  desk.answers({rt::BUTTON_OK});
+  desk.click(browse, "?DELETE");
+  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(browse->disabled(BB_CHANGE));
+  EXPECT_TRUE(browse->disabled(BB_DELETE));
+  EXPECT_EQ(rt::trimRight(browse->text(BB_NAME)), "") << "the deleted recipe is not shown";
+  EXPECT_EQ(recipeCount(), 0);
+}
+
+TEST_F(BeginningBrowse, TheSixtyFifthBrowseWorksWithoutABrowseAndCloses) {
+  sampleData();
+  // Sixty-four browses hold every handle.
+  std::vector<int> taken;
+  for (int h = 1; h <= qnb::kHandles; ++h)
+    if (!qnb::handle(h).InUse) {
+      qnb::handle(h).InUse = 1;
+      taken.push_back(h);
+    }
+  openBrowse();
+  ASSERT_FALSE(desk.asked().empty());
+  EXPECT_EQ(desk.asked().front().text, "OUT OF BROWSE HANDLES");
+  EXPECT_TRUE(names().empty());
+  for (int b : {BB_INSERT, BB_CHANGE, BB_DELETE}) EXPECT_TRUE(browse->disabled(b)) << b;
+  desk.press(browse, "?LIST", rt::KEY_DOWN);
+  desk.press(browse, "?LIST", rt::key('b'));
+  desk.activate(browse);
+  desk.close(browse);
+  EXPECT_EQ(desk.window("Beginning Browse Exercise"), nullptr) << "the window closes";
+  for (int h : taken) QNB_CLOSE(static_cast<std::uint8_t>(h));
+}
+
 }  // namespace

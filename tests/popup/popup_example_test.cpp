@@ -10,6 +10,7 @@
 
 #include "app/entry_rule.h"
 #include "app/recipe_db.h"
+#include "browse/qnbrowse.h"
 #include "exercises/popup_example.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/queue.h"
@@ -207,6 +208,38 @@ TEST_F(PopupExample, ALookupsSelectReturnsTheHighlightedRecipe) {
   desk.click(w, "?SELECT");
   EXPECT_EQ(response, RESPONSE_COMPLETED);
   EXPECT_EQ(RCP.NAME.str(), "Beef Stew");
+}
+
+TEST_F(PopupExample, OutOfBrowseHandlesItWorksWithoutABrowseAndCloses) {
+  addRecipes({"Beef Stew"});
+  std::vector<int> taken;  // sixty-four browses hold every handle
+  for (int h = 1; h <= qnb::kHandles; ++h)
+    if (!qnb::handle(h).InUse) {
+      qnb::handle(h).InUse = 1;
+      taken.push_back(h);
+    }
+  start();
+  EXPECT_EQ(messages, (std::vector<std::string>{"OUT OF BROWSE HANDLES"}));
+  EXPECT_TRUE(rows().empty());
+  pick("Chicken Dishes");
+  desk.close(w);
+  EXPECT_EQ(desk.window("Vantor Popup Example"), nullptr);
+  EXPECT_EQ(messages.size(), 1u) << "nothing more to say";
+  for (int h : taken) QNB_CLOSE(static_cast<std::uint8_t>(h));
+}
+
+TEST_F(PopupExample, ALookupsSelectFollowsWhetherTheListHoldsRows) {
+  addRecipes({"Beef Stew", "Chicken Curry"});
+  start(REQUEST_SELECT);
+  EXPECT_FALSE(w->disabled(PE_SELECT));
+  pick("Beef Dishes");
+  messageAnswer = rt::BUTTON_OK;
+  pick("&Delete");  // the only beef dish
+  ASSERT_TRUE(rows().empty());
+  EXPECT_TRUE(w->disabled(PE_SELECT)) << "nothing left to select";
+  pick("All Dishes");
+  EXPECT_EQ(rows(), Names{"Chicken Curry"});
+  EXPECT_FALSE(w->disabled(PE_SELECT));
 }
 
 }  // namespace

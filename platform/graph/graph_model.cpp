@@ -205,6 +205,7 @@ bool GraphModel::apply(std::string_view name, std::string_view text, double numb
     case P_DRAWMODE:
       drawMode_ = n;
       if (n == DRAW_ANEW || n == DRAW_REPAINT) {
+        pictureMode_ = n;
         picture_ = live_;
         ++pictureSerial_;
       } else if (n == DRAW_CLIPBOARD || n == DRAW_FILE) {

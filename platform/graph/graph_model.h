@@ -69,6 +69,9 @@ class GraphModel {
   int thisPoint() const { return thisPoint_; }
   bool hot() const { return hot_; }
   int lastDrawMode() const { return drawMode_; }
+  // The DrawMode (2 or 3) that took the picture; 0 before any. DrawMode 6
+  // writes a metafile after 2 and a bitmap after 3 (graph_output.h).
+  int pictureMode() const { return pictureMode_; }
   const std::string& controlFile() const { return controlFile_; }
   bool true3D() const { return true3D_; }
   int printStyle() const { return printStyle_; }
@@ -98,7 +101,7 @@ class GraphModel {
   int thisSet_ = 1, thisPoint_ = 1;
   int fontUse_ = 0, fontFamily_ = 0;
   bool autoInc_ = false, hot_ = false, true3D_ = false;
-  int drawMode_ = 0, printStyle_ = 0, output_ = 0;
+  int drawMode_ = 0, printStyle_ = 0, output_ = 0, pictureMode_ = 0;
   std::string controlFile_;
 };
 

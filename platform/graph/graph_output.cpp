@@ -1,26 +1,61 @@
 #include "platform/graph/graph_output.h"
 
+#include <QGuiApplication>
+
 #include <cerrno>
-#include <string>
 
 #include "platform/files/keyed_file.h"
 #include "platform/graph/graph_model.h"
+#include "platform/graph/graph_render.h"
+#include "platform/graph/picture_copy.h"
+#include "platform/graph/picture_file.h"
+#include "platform/qt/units.h"
+#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 namespace graph {
 
-namespace {
-bool notAvailable(const std::string& what) {
-  files::setError(files::ERR_DRIVER, ENOTSUP, what + " is not available");
-  return false;
+bool writesMetafile(const GraphModel& model) {
+  switch (model.pictureMode()) {
+    case DRAW_ANEW: return true;
+    case DRAW_REPAINT: return false;
+    default: return pictureFormatOf(model.live().imageFile) == PictureFormat::Metafile;
+  }
 }
-}  // namespace
 
-bool putOut(int mode, const GraphModel& model, const rt::Window&, int) {
+bool putOut(int mode, const GraphModel& model, int width, int height, double dpi) {
+  // Drawing needs fonts, and fonts a GUI application: a program without one
+  // (a headless test) cannot put a picture out.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    files::setError(files::ERR_DRIVER, ENOTSUP, "no drawing system to draw the graph with");
+    return false;
+  }
+  // The picture as it stands now; a later write does not change this copy.
+  Graph picture = model.picture();
+  DrawPicture draw = [&picture](QPainter& p, const QRect& r) { drawGraph(picture, p, r); };
+  QSize size(std::max(width, 1), std::max(height, 1));
   switch (mode) {
-    case DRAW_CLIPBOARD: return notAvailable("Copying a graph to the clipboard");
-    case DRAW_FILE: return notAvailable("Writing " + model.live().imageFile);
+    case DRAW_CLIPBOARD:
+      copyPicture(size, draw, dpi);
+      return true;
+    case DRAW_FILE:
+      if (model.live().imageFile.empty()) {
+        files::setError(files::ERR_DRIVER, ENOENT, "no image file named");
+        return false;
+      }
+      return writePicture(model.live().imageFile,
+                          writesMetafile(model) ? PictureFormat::Metafile : PictureFormat::Bitmap, size, draw,
+                          dpi);
   }
   return true;
+}
+
+bool putOut(int mode, const GraphModel& model, const rt::Window& w, int f) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return putOut(mode, model, 0, 0, 96);
+  // The control's size on the screen, measured as the backend places it.
+  qtb::Units u = qtb::unitsOf(qtb::mapFont(rt::definition(w).font));
+  const rt::Control& c = w.control(f);
+  return putOut(mode, model, u.px(c.w), u.py(c.h), 96);
 }
 
 }  // namespace graph

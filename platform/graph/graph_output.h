@@ -1,7 +1,15 @@
 // DrawMode 4 (copy to the clipboard) and 6 (write ImageFile) of a graph
 // control: the picture put out at the control's size. Plain header,
 // implemented with Qt.
+//
+// DrawMode 6 writes the picture in the form the draw command before it left
+// it: after DrawMode 2 (drawn anew) a Windows metafile, after 3 (repainted)
+// a Windows bitmap, whatever the name's extension -- so a caller chooses the
+// format by the sequence 2, 6 or 3, 6. Before either, the name decides
+// (".WMF" a metafile, anything else a bitmap).
 #pragma once
+
+#include <string>
 
 namespace rt {
 class Window;
@@ -11,9 +19,15 @@ namespace graph {
 
 class GraphModel;
 
-// Carries out `mode` (4 or 6) for control `f` of window `w`. False, with the
-// file manager's last error saying why, when nothing could be put out: the
-// caller reports it as any file error.
+// Carries out `mode` (4 or 6) for control `f` of window `w`, at the
+// control's size on the screen. False, with the file manager's last error
+// saying why, when nothing could be put out: the caller reports it as any
+// file error.
 bool putOut(int mode, const GraphModel& model, const rt::Window& w, int f);
+// The same at a size in pixels of a resolution (a printer's).
+bool putOut(int mode, const GraphModel& model, int width, int height, double dpi);
+
+// Whether DrawMode 6 writes a metafile now.
+bool writesMetafile(const GraphModel& model);
 
 }  // namespace graph

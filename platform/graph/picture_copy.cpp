@@ -18,9 +18,9 @@ QByteArray encoded(const QImage& image, const char* format) {
 }
 }  // namespace
 
-void copyPicture(QSize size, const DrawPicture& draw) {
-  QImage image = pictureImage(size, draw);
-  std::string wmf = bytesOf(metafileBytes(size, draw));
+void copyPicture(QSize size, const DrawPicture& draw, double dpi) {
+  QImage image = pictureImage(size, draw, dpi);
+  std::string wmf = bytesOf(metafileBytes(size, draw, dpi));
   std::vector<rt::ClipboardFormat> formats;
   formats.push_back({kPngType, bytesOf(encoded(image, "PNG"))});
   formats.push_back({kBmpType, bytesOf(encoded(image, "BMP"))});

@@ -15,6 +15,6 @@ inline constexpr const char* kBmpType = "image/bmp";
 inline constexpr const char* kWmfType = "image/x-wmf";
 inline constexpr const char* kWmfTypeAlias = "image/wmf";
 
-void copyPicture(QSize size, const DrawPicture& draw);
+void copyPicture(QSize size, const DrawPicture& draw, double dpi = 96);
 
 }  // namespace graph

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -53,22 +54,25 @@ PictureFormat pictureFormatOf(std::string_view name) {
   return PictureFormat::Unknown;
 }
 
-QImage pictureImage(QSize size, const DrawPicture& draw) {
+QImage pictureImage(QSize size, const DrawPicture& draw, double dpi) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
   paintOn(image, image.size(), draw);
   return image;
 }
 
-QByteArray bitmapBytes(QSize size, const DrawPicture& draw) {
+QByteArray bitmapBytes(QSize size, const DrawPicture& draw, double dpi) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  pictureImage(size, draw).save(&buffer, "BMP");
+  pictureImage(size, draw, dpi).save(&buffer, "BMP");
   return bytes;
 }
 
-QByteArray metafileBytes(QSize size, const DrawPicture& draw) {
-  WmfDevice device(size);
+QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi) {
+  WmfDevice device(size, dpi);
   paintOn(device, size.expandedTo(QSize(1, 1)), draw);
   return device.data();
 }
@@ -78,12 +82,12 @@ bool writePicture(const std::string& path, QSize size, const DrawPicture& draw) 
 }
 
 bool writePicture(const std::string& path, PictureFormat format, QSize size,
-                  const DrawPicture& draw) {
+                  const DrawPicture& draw, double dpi) {
   files::clearError();
   QByteArray bytes;
   switch (format) {
-    case PictureFormat::Bitmap: bytes = bitmapBytes(size, draw); break;
-    case PictureFormat::Metafile: bytes = metafileBytes(size, draw); break;
+    case PictureFormat::Bitmap: bytes = bitmapBytes(size, draw, dpi); break;
+    case PictureFormat::Metafile: bytes = metafileBytes(size, draw, dpi); break;
     case PictureFormat::Unknown: return fail(EINVAL);
   }
   if (bytes.isEmpty()) return fail(EIO);

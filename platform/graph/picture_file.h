@@ -3,8 +3,8 @@
 // WmfDevice (vector records, see wmf_device.h).
 //
 // Both pictures start on white paper; the routine is called once with a
-// painter and the rectangle to fill, (0, 0) to `size`, in pixels at 96 dots
-// per inch.
+// painter and the rectangle to fill, (0, 0) to `size`, in pixels of `dpi`
+// dots per inch (96 when not said: a screen's).
 //
 // A file that cannot be written is reported as the file manager reports its
 // errors: false, with files::errorCode() 5 (access denied) or 90 (the
@@ -34,16 +34,16 @@ enum class PictureFormat { Unknown, Bitmap, Metafile };
 // ".BMP" a bitmap, ".WMF" a metafile, anything else Unknown.
 PictureFormat pictureFormatOf(std::string_view name);
 
-QImage pictureImage(QSize size, const DrawPicture& draw);
-QByteArray bitmapBytes(QSize size, const DrawPicture& draw);
-QByteArray metafileBytes(QSize size, const DrawPicture& draw);
+QImage pictureImage(QSize size, const DrawPicture& draw, double dpi = 96);
+QByteArray bitmapBytes(QSize size, const DrawPicture& draw, double dpi = 96);
+QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi = 96);
 
 // Writes the picture in the format its name asks for. A name with neither
 // extension is refused (error 90, EINVAL) and nothing is written.
 bool writePicture(const std::string& path, QSize size, const DrawPicture& draw);
 // Writes the picture in the given format whatever the name says.
 bool writePicture(const std::string& path, PictureFormat format, QSize size,
-                  const DrawPicture& draw);
+                  const DrawPicture& draw, double dpi = 96);
 
 // Writes bytes to a file whole or not at all, reporting as above.
 bool writeFileBytes(const std::string& path, const QByteArray& bytes);

@@ -24,7 +24,6 @@ namespace graph {
 
 namespace {
 
-constexpr double kDpi = 96.0;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr int kMaxUnitsPerPixel = 20;
 // Live pens, brushes and fonts kept for reuse before the least recently
@@ -108,8 +107,8 @@ char ansiOf(char16_t c) {
 // record (or a few) per primitive rather than letting QPainter rasterise.
 class WmfEngine : public QPaintEngine {
  public:
-  WmfEngine(QSize size, int unitsPerPixel)
-      : QPaintEngine(AllFeatures), size_(size), k_(unitsPerPixel) {}
+  WmfEngine(QSize size, double dpi, int unitsPerPixel)
+      : QPaintEngine(AllFeatures), size_(size), dpi_(dpi), k_(unitsPerPixel) {}
   ~WmfEngine() override { discard(); }
 
   bool begin(QPaintDevice* device) override;
@@ -175,6 +174,7 @@ class WmfEngine : public QPaintEngine {
   void applyClip();
 
   QSize size_;
+  double dpi_;
   int k_;
   std::unique_lock<std::mutex> lock_{gEncoding, std::defer_lock};
   WMFTRACK* wt_ = nullptr;
@@ -223,9 +223,9 @@ bool WmfEngine::begin(QPaintDevice*) {
   wmf_htable_create(128, 128, &wht_);
   wmf_highwater(U_HIGHWATER_CLEAR);
 
-  U_PAIRF* inches = U_PAIRF_set(static_cast<float>(size_.width() / kDpi),
-                                static_cast<float>(size_.height() / kDpi));
-  char* header = U_WMRHEADER_set(inches, static_cast<unsigned>(kDpi * k_));
+  U_PAIRF* inches = U_PAIRF_set(static_cast<float>(size_.width() / dpi_),
+                                static_cast<float>(size_.height() / dpi_));
+  char* header = U_WMRHEADER_set(inches, static_cast<unsigned>(std::lround(dpi_ * k_)));
   std::free(inches);
   if (!header || wmf_header_append(reinterpret_cast<U_METARECORD*>(header), wt_, 1) != 0)
     failed_ = true;
@@ -413,7 +413,7 @@ void WmfEngine::useBrush(const QBrush& brush) {
 
 void WmfEngine::useFont(const QFont& font) {
   QFontInfo info(font);
-  double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72.0;
+  double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi_ / 72.0;
   int16_t height = clamp16(-px * lengthScale() * k_);
   // Escapement: the baseline's angle, counter-clockwise in tenths of a degree.
   QPointF axis = xf_.map(QPointF(1, 0)) - xf_.map(QPointF(0, 0));
@@ -732,10 +732,14 @@ void WmfEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
 
 // ---- the device ------------------------------------------------------------------
 
-WmfDevice::WmfDevice(QSize size)
+WmfDevice::WmfDevice(QSize size, double dpi)
     : size_(size.expandedTo(QSize(1, 1))),
-      unitsPerPixel_(std::clamp(32000 / std::max(size_.width(), size_.height()), 1, kMaxUnitsPerPixel)),
-      engine_(std::make_unique<WmfEngine>(size_, unitsPerPixel_)) {}
+      dpi_(dpi > 0 ? dpi : 96),
+      // The placeable header counts logical units per inch in 16 bits.
+      unitsPerPixel_(std::clamp(std::min(32000 / std::max(size_.width(), size_.height()),
+                                         static_cast<int>(65535 / dpi_)),
+                                1, kMaxUnitsPerPixel)),
+      engine_(std::make_unique<WmfEngine>(size_, dpi_, unitsPerPixel_)) {}
 
 WmfDevice::~WmfDevice() = default;
 
@@ -747,11 +751,12 @@ int WmfDevice::metric(PaintDeviceMetric m) const {
   switch (m) {
     case PdmWidth: return size_.width();
     case PdmHeight: return size_.height();
-    case PdmWidthMM: return static_cast<int>(std::lround(size_.width() * 25.4 / kDpi));
-    case PdmHeightMM: return static_cast<int>(std::lround(size_.height() * 25.4 / kDpi));
+    case PdmWidthMM: return static_cast<int>(std::lround(size_.width() * 25.4 / dpi_));
+    case PdmHeightMM: return static_cast<int>(std::lround(size_.height() * 25.4 / dpi_));
     case PdmNumColors: return INT_MAX;
     case PdmDepth: return 32;
-    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return static_cast<int>(kDpi);
+    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY:
+      return static_cast<int>(std::lround(dpi_));
     case PdmDevicePixelRatio: return 1;
     case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
     default: return QPaintDevice::metric(m);

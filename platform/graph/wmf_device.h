@@ -11,10 +11,10 @@
 // patterns a tint of their colour, and a clip becomes its bounding
 // rectangle.
 //
-// Coordinates: the device measures `size` pixels at 96 dots per inch, as a
-// QImage does, so text and lines lay out the same on both. The metafile
-// counts several logical units to the pixel (as many as fit in its 16-bit
-// coordinates, up to 20), so fractional positions survive.
+// Coordinates: the device measures `size` pixels at `dpi` dots per inch (96
+// unless said, as a QImage has), so text and lines lay out the same on both.
+// The metafile counts several logical units to the pixel (as many as fit in
+// its 16-bit coordinates, up to 20), so fractional positions survive.
 #pragma once
 
 #include <QByteArray>
@@ -29,7 +29,7 @@ class WmfEngine;
 
 class WmfDevice : public QPaintDevice {
  public:
-  explicit WmfDevice(QSize size);
+  explicit WmfDevice(QSize size, double dpi = 96);
   ~WmfDevice() override;
   WmfDevice(const WmfDevice&) = delete;
   WmfDevice& operator=(const WmfDevice&) = delete;
@@ -46,6 +46,7 @@ class WmfDevice : public QPaintDevice {
 
  private:
   QSize size_;
+  double dpi_;
   int unitsPerPixel_;
   std::unique_ptr<WmfEngine> engine_;
 };

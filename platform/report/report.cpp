@@ -1,11 +1,12 @@
 #include "platform/report/report.h"
 
-#include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "platform/files/keyed_file.h"
+#include "platform/graph/graph_output.h"
 #include "platform/report/report_internal.h"
 
 namespace report {
@@ -129,12 +130,17 @@ std::string Report::graphProperty(int f, std::string_view name) const {
   return g->get(name).value_or(std::string());
 }
 
-// After a write: DrawMode 4 and 6 put the picture out.
+// After a write: DrawMode 4 and 6 put the picture out, at the control's size
+// in the current printer's resolution, as it would print.
 bool Report::drawn(int f) {
   graph::GraphModel* g = graph(f);
-  if (!g->takeOutput()) return true;
-  files::setError(files::ERR_DRIVER, ENOTSUP, "Putting out a report's graph is not available yet");
-  return false;
+  int mode = g->takeOutput();
+  if (!mode) return true;
+  rt::Printer printer = rt::currentPrinter();
+  Item* i = item(f);
+  int width = static_cast<int>(std::lround(inches(i->w, def_.unit) * printer.xResolution));
+  int height = static_cast<int>(std::lround(inches(i->h, def_.unit) * printer.yResolution));
+  return graph::putOut(mode, *g, width, height, printer.yResolution);
 }
 
 bool Report::print(std::string_view label) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/files/keyed_file.h"
+#include "platform/graph/graph_render.h"
 #include "platform/qt/printer_setup.h"
 #include "platform/report/metafile_svg.h"
 #include "platform/report/report_internal.h"
@@ -86,6 +87,7 @@ bool printPages(PrintJob& job, const Report::Pages& pages, const ReportDef& def)
       QRectF r(inches(it.x, job.unit) * dx, inches(it.y, job.unit) * dy, inches(it.w, job.unit) * dx,
                inches(it.h, job.unit) * dy);
       if (it.kind == ControlKind::Image) drawPicture(p, r, pages.pictures[i][j]);
+      if (it.kind == ControlKind::Graph) graph::drawGraph(pages.graphs[i][j], p, r.toRect());
     }
   }
   if (!p.end()) return refused(where);

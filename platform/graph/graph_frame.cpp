@@ -40,11 +40,24 @@ QColor gridColour(const Canvas& c) {
 // the line types.
 void legendKey(Canvas& c, const QRectF& key, int e) {
   QColor col = c.element(e);
-  if (lineType(c.g.type)) {
+  const Graph& g = c.g;
+  if (lineType(g.type)) {
+    // The key shows what the style draws: a line, its symbol, or both.
+    bool line = true, symbol = true;
+    if (g.type == TYPE_SCATTER) {
+      line = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
+      symbol = g.style != SCATTER_CURVE;
+    } else if (g.type != TYPE_HLC) {
+      int flags = g.style >= 1 && g.style <= 7 ? g.style : LINE_LINES;
+      line = flags & (LINE_LINES | LINE_STICKS);
+      symbol = flags & LINE_SYMBOLS;
+    }
     double y = key.center().y();
-    c.p.setPen(c.linePen(e, col));
-    c.p.drawLine(QPointF(key.left(), y), QPointF(key.right(), y));
-    c.symbol(key.center(), c.symbolOf(e), col, key.height() * 0.8);
+    if (line) {
+      c.p.setPen(c.linePen(e, col));
+      c.p.drawLine(QPointF(key.left(), y), QPointF(key.right(), y));
+    }
+    if (symbol) c.symbol(key.center(), c.symbolOf(e), col, key.height() * 0.8);
     return;
   }
   c.fillRect(key, e, col);
@@ -422,7 +435,11 @@ Plot drawAxes(Canvas& c, const QRectF& region, const Scale& x, const Scale& y, b
     double w = horz.category ? slotH * hStep : c.textWidth(f, horz.label(t)) + 2;
     c.p.setPen(fg);
     double y0 = top ? edgeY - tick - gap - lh : edgeY + tick + gap;
-    c.textIn(QRectF(xx - w / 2, y0, w, lh), horz.label(t), Qt::AlignHCenter | Qt::AlignVCenter);
+    // A label stays within the graph's own width, clear of the side titles.
+    QRectF box(xx - w / 2, y0, std::min(w, region.width()), lh);
+    if (box.left() < region.left()) box.moveLeft(region.left());
+    if (box.right() > region.right()) box.moveRight(region.right());
+    c.textIn(box, horz.label(t), Qt::AlignHCenter | Qt::AlignVCenter);
   }
   c.p.setRenderHint(QPainter::Antialiasing, true);
   return pl;

@@ -97,8 +97,12 @@ void drawLines(Canvas& c, const QRectF& region) {
   Plot pl = drawAxes(c, region, categoryScale(g), y, false);
   int flags = lineFlags(g);
   double size = symbolSize(c, pl.slot());
+  // Without lines, the sets' sticks stand side by side instead of on top of
+  // each other.
+  double step = (flags & LINE_LINES) || g.numSets == 1 ? 0 : std::min(pl.slot() * 0.6 / g.numSets, 6 * c.u);
   for (int s = 1; s <= g.numSets; ++s) {
     QColor col = c.element(s);
+    QPointF shift((s - 1 - (g.numSets - 1) / 2.0) * step, 0);
     QPainterPath line;
     bool open = false;
     std::vector<std::pair<int, QPointF>> at;
@@ -108,14 +112,14 @@ void drawLines(Canvas& c, const QRectF& region) {
         open = false;  // a gap breaks the line
         continue;
       }
-      QPointF q = pl.at(p, v);
+      QPointF q = pl.at(p, v) + shift;
       if (open) line.lineTo(q);
       else line.moveTo(q);
       open = true;
       at.emplace_back(p, q);
     }
     if (flags & LINE_STICKS) {
-      c.p.setPen(c.thin(col, 1));
+      c.p.setPen(c.linePen(s, col));
       double base = pl.yPos(pl.baseline());
       for (auto& [p, q] : at) c.p.drawLine(q, QPointF(q.x(), base));
     }
@@ -198,13 +202,15 @@ void drawPolar(Canvas& c, const QRectF& region) {
   }
   int flags = lineFlags(g);
   double size = symbolSize(c, 2 * std::numbers::pi * radius / n);
+  // Without lines, the sets' spokes stand a little apart (in points).
+  double spread = (flags & LINE_LINES) || g.numSets == 1 ? 0 : std::min(0.3 / g.numSets, 0.05);
   for (int s = 1; s <= g.numSets; ++s) {
     QColor col = c.element(s);
     std::vector<std::pair<int, QPointF>> pts;
     for (int p = 1; p <= n; ++p)
-      if (g.hasValue(s, p)) pts.emplace_back(p, at(p, g.value(s, p)));
+      if (g.hasValue(s, p)) pts.emplace_back(p, at(p + (s - 1 - (g.numSets - 1) / 2.0) * spread, g.value(s, p)));
     if (flags & LINE_STICKS) {
-      c.p.setPen(c.thin(col));
+      c.p.setPen(c.linePen(s, col));
       for (auto& [p, q] : pts) c.p.drawLine(centre, q);
     }
     if ((flags & LINE_LINES) && pts.size() > 1) {

@@ -25,6 +25,7 @@ struct Slice {
 struct Label {
   QString text;
   QPointF anchor;  // on the rim
+  QPointF out;     // just outside it
   double y = 0;    // where the text stands after making room
   bool right = true;
   int point = 0;
@@ -180,6 +181,7 @@ void drawOnePie(Canvas& c, const Pie& pie, int set, const QRectF& cell, bool lab
     QPointF out = rim(pie, mid, 1.12) + s.shift;
     if (is3D && std::sin(mid * kDeg) < 0) out.ry() += pie.depth;
     l.right = std::cos(mid * kDeg) >= 0;
+    l.out = out;
     l.y = out.y() - lh / 2;
     all.push_back(l);
   }
@@ -191,8 +193,12 @@ void drawOnePie(Canvas& c, const Pie& pie, int set, const QRectF& cell, bool lab
   double gap = 4 * c.u;
   for (auto* side : {&left, &right}) {
     for (Label* l : *side) {
-      double textX = l->right ? pie.centre.x() + pie.rx * 1.15 + gap : cell.left();
-      double w = l->right ? cell.right() - textX : pie.centre.x() - pie.rx * 1.15 - gap - cell.left();
+      // Joined by a line, labels stand in a column beside the pie; without
+      // one, each stands just outside its own slice.
+      double edgeR = lines ? pie.centre.x() + pie.rx * 1.15 + gap : std::max(l->out.x() + gap / 2, pie.centre.x());
+      double edgeL = lines ? pie.centre.x() - pie.rx * 1.15 - gap : std::min(l->out.x() - gap / 2, pie.centre.x());
+      double textX = l->right ? edgeR : cell.left();
+      double w = l->right ? cell.right() - textX : edgeL - cell.left();
       QColor col = (g.style & PIE_COLOR_LABELS) ? readable(c.element(l->point), c.background()) : c.foreground();
       if (lines) {
         QPointF end(l->right ? textX - gap / 2 : cell.left() + w + gap / 2, l->y + lh / 2);

@@ -18,7 +18,8 @@
 #include "exercises/browse_beginning.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
-#include "tests/exercises/recipe_folder.h"
+#include "tests/common/program_body.h"
+#include "tests/common/recipe_folder.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window_backend.h"
 
@@ -32,14 +33,7 @@ class BeginningBrowse : public RecipeFolderTest {
   void openBrowse(int request = 0) {
     desk.start([request] {
       REQUESTCODE = request;
-      rt::start(BROWSEBEGINNING, 25000);
-      // The program body waits in a window of its own, as the frame does.
-      rt::WindowDef d;
-      d.title = "body";
-      rt::Window body(d);
-      body.open();
-      while (body.accept()) {
-      }
+      programBody({BROWSEBEGINNING});
     });
     browse = desk.window("Beginning Browse Exercise");
     ASSERT_NE(browse, nullptr);
@@ -118,9 +112,102 @@ TEST_F(BeginningBrowse, AnEmptyFileShowsAnEmptyListAndInsertStillWorks) {
   EXPECT_FALSE(browse->disabled(BB_DELETE));
 }
 
-TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
-  sampleData();
-  openBrowse();
+// The user's path through the sample recipes, one step a test. Each test
+// walks the steps before its own (the same gestures, unchecked) and checks
+// its step, so a fault shows in the step it breaks.
+class SampleRecipesPath : public BeginningBrowse {
+ protected:
+  enum Step {
+    FirstPage, TypingLocates, LocateRequest, SearchPastTheEnd, Insert, Change, DuplicateChange,
+    CancelledInsert, DuplicateInsert, Delete,
+  };
+
+  void SetUp() override {
+    BeginningBrowse::SetUp();
+    sampleData();
+    openBrowse();
+    before = recipeCount();
+  }
+
+  // Walks the path up to (not including) `step`.
+  void walkTo(Step step) {
+    for (int s = FirstPage; s < step; ++s) {
+      switch (static_cast<Step>(s)) {
+        case FirstPage: break;
+        case TypingLocates: typeOnTheList(); break;
+        case LocateRequest: pressLocate(); break;
+        case SearchPastTheEnd: desk.type(browse, "?SEARCH", "Zzz"); break;
+        case Insert: saveForm(openForm("?INSERT"), "Meat Balls", "MBALL"); break;
+        case Change: saveForm(openForm("?CHANGE"), "Meat Balls Royal"); break;
+        case DuplicateChange: changeToADuplicate(); break;
+        case CancelledInsert: cancelAnEditedInsert(); break;
+        case DuplicateInsert: insertADuplicate(); break;
+        case Delete: break;
+      }
+    }
+  }
+
+  // The names highlighted after each key typed on the list.
+  std::vector<std::string> typeOnTheList() {
+    std::vector<std::string> seen;
+    for (int key : {rt::key('b'), rt::KEY_PAD0 + 7, rt::key('r') | rt::KEY_SHIFT}) {
+      desk.press(browse, "?LIST", key);
+      seen.push_back(highlighted());
+    }
+    return seen;
+  }
+  void pressLocate() { desk.press(browse, "?LIST", rt::KEY_CTRL | rt::key('f')); }
+
+  rt::Window* openForm(const char* button) {
+    desk.click(browse, button);
+    return desk.window("Update Recipe Records");
+  }
+  void saveForm(rt::Window* form, const char* name, const char* code = nullptr) {
+    if (!form) return;
+    desk.type(form, "?RCP:NAME", name);
+    if (code) desk.type(form, "?RCP:CODE", code);
+    desk.click(form, "?OK");
+  }
+  void changeToADuplicate() {
+    rt::Window* form = openForm("?CHANGE");
+    if (!form) return;
+    desk.type(form, "?RCP:NAME", "Lasagna");
+    desk.clearAsked();
+    desk.answers({rt::BUTTON_OK});
+    desk.click(form, "?OK");
+    askedOnSave = desk.asked().size();
+    desk.answers({rt::BUTTON_NO, rt::BUTTON_NO});
+    desk.click(form, "?CANCEL");
+  }
+  void cancelAnEditedInsert() {
+    desk.clearAsked();
+    rt::Window* form = openForm("?INSERT");
+    if (!form) return;
+    desk.type(form, "?RCP:NAME", "Never Saved");
+    desk.answers({rt::BUTTON_NO});
+    desk.click(form, "?CANCEL");
+  }
+  void insertADuplicate() {
+    rt::Window* form = openForm("?INSERT");
+    if (!form) return;
+    numberShown = form->text(URC_RECIPENO);
+    desk.type(form, "?RCP:NAME", "Lasagna");
+    desk.type(form, "?RCP:CODE", "LASG2");
+    desk.clearAsked();
+    desk.click(form, "?OK");
+    askedOnSave = desk.asked().size();
+    formStayedOpen = desk.window("Update Recipe Records") != nullptr;
+    desk.answers({rt::BUTTON_NO});
+    desk.click(form, "?CANCEL");
+  }
+
+  long before = 0;              // recipes before the path's changes
+  std::size_t askedOnSave = 0;  // questions asked when the form was saved
+  std::string numberShown;      // the new recipe's number as the form showed it
+  bool formStayedOpen = false;
+};
+
+TEST_F(SampleRecipesPath, TheFirstPageShowsTheFirstNames) {
   int page = browse->visibleRows(BB_LIST);
   ASSERT_GE(page, 5);
   std::vector<std::string> rows = names();
@@ -129,22 +216,28 @@ TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
   EXPECT_EQ(highlighted(), "Apple Pie");
   EXPECT_EQ(browse->focus(), BB_LIST);
   EXPECT_EQ(rt::trimRight(browse->text(BB_NAME)), "Apple Pie") << "the entries show the highlighted record";
+}
 
+TEST_F(SampleRecipesPath, ALetterOrDigitTypedOnTheListLocates) {
+  walkTo(TypingLocates);
+  std::vector<std::string> seen = typeOnTheList();
+  ASSERT_EQ(seen.size(), 3u);
   // A letter jumps to the first name from there on.
-  desk.press(browse, "?LIST", rt::key('b'));
-  EXPECT_EQ(highlighted(), "Baked Beans");
+  EXPECT_EQ(seen[0], "Baked Beans");
   // A keypad digit locates like the digit; no name starts with one, so the
   // list starts at the first name after the digits.
-  desk.press(browse, "?LIST", rt::KEY_PAD0 + 7);
-  EXPECT_EQ(highlighted(), "Apple Pie");
-  desk.press(browse, "?LIST", rt::key('r') | rt::KEY_SHIFT);
-  EXPECT_EQ(highlighted(), "Rice Pilaf");
+  EXPECT_EQ(seen[1], "Apple Pie");
+  EXPECT_EQ(seen[2], "Rice Pilaf");
+}
 
-  // The list's locate request offers the search entry.
-  desk.press(browse, "?LIST", rt::KEY_CTRL | rt::key('f'));
+TEST_F(SampleRecipesPath, TheListsLocateRequestOffersTheSearchEntry) {
+  walkTo(LocateRequest);
+  pressLocate();
   EXPECT_EQ(browse->focus(), BB_SEARCH);
+}
 
-  // A search beyond the last name shows the end of the list.
+TEST_F(SampleRecipesPath, ASearchBeyondTheLastNameShowsTheEndOfTheList) {
+  walkTo(SearchPastTheEnd);
   int beepsBefore = desk.beeps();
   desk.type(browse, "?SEARCH", "Zzz");
   EXPECT_EQ(names().back(), "Vegetable Lasagna");
@@ -152,70 +245,58 @@ TEST_F(BeginningBrowse, TheUsersPathThroughTheSampleRecipes) {
   EXPECT_EQ(browse->text(BB_SEARCH), "") << "the search entry is cleared";
   EXPECT_EQ(browse->control(BB_LIST).thumb, 100);
   EXPECT_GT(desk.beeps(), beepsBefore);
+}
 
-  // Insert: the highest number plus one, shown on the highlighted row.
-  long before = recipeCount();
-  desk.click(browse, "?INSERT");
-  rt::Window* form = desk.window("Update Recipe Records");
+TEST_F(SampleRecipesPath, InsertNumbersTheRecipeAndShowsItOnTheHighlightedRow) {
+  walkTo(Insert);
+  rt::Window* form = openForm("?INSERT");
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(rt::isHeld(*browse));
-  desk.type(form, "?RCP:NAME", "Meat Balls");
-  desk.type(form, "?RCP:CODE", "MBALL");
-  desk.click(form, "?OK");
+  saveForm(form, "Meat Balls", "MBALL");
   EXPECT_EQ(recipeCount(), before + 1);
   EXPECT_EQ(highlighted(), "Meat Balls");
+  // The highest number plus one.
   EXPECT_EQ(static_cast<long>(RCP.RECIPENO), 34);
+}
 
-  // Change it.
-  desk.click(browse, "?CHANGE");
-  form = desk.window("Update Recipe Records");
+TEST_F(SampleRecipesPath, AChangeShowsOnItsRow) {
+  walkTo(Change);
+  rt::Window* form = openForm("?CHANGE");
   ASSERT_NE(form, nullptr);
-  desk.type(form, "?RCP:NAME", "Meat Balls Royal");
-  desk.click(form, "?OK");
+  saveForm(form, "Meat Balls Royal");
   EXPECT_EQ(highlighted(), "Meat Balls Royal");
+}
 
-  // A duplicate name keeps the form open and names the key.
-  desk.click(browse, "?CHANGE");
-  form = desk.window("Update Recipe Records");
-  desk.type(form, "?RCP:NAME", "Lasagna");
-  desk.clearAsked();
-  desk.answers({rt::BUTTON_OK});
-  desk.click(form, "?OK");
+TEST_F(SampleRecipesPath, ADuplicateNameKeepsTheFormOpenAndNamesTheKey) {
+  walkTo(DuplicateChange);
+  changeToADuplicate();
   // A change goes through PutRecipe, which reports the file's own error.
-  ASSERT_FALSE(desk.asked().empty());
-  desk.answers({rt::BUTTON_NO, rt::BUTTON_NO});
-  desk.click(form, "?CANCEL");
+  ASSERT_GT(askedOnSave, 0u);
   EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
   EXPECT_EQ(highlighted(), "Meat Balls Royal");
+}
 
-  // Cancel an edited insert: asked to save, "No" leaves nothing behind and
-  // the number is reused by the next insert.
-  desk.clearAsked();
-  desk.click(browse, "?INSERT");
-  form = desk.window("Update Recipe Records");
-  desk.type(form, "?RCP:NAME", "Never Saved");
-  desk.answers({rt::BUTTON_NO});
-  desk.click(form, "?CANCEL");
+TEST_F(SampleRecipesPath, ACancelledEditedInsertAsksToSaveAndLeavesNothingBehind) {
+  walkTo(CancelledInsert);
+  cancelAnEditedInsert();
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].text, "Do you want to save the changes to this record?");
   EXPECT_EQ(recipeCount(), before + 1);
   EXPECT_EQ(highlighted(), "Meat Balls Royal") << "a cancelled insert leaves the list as it was";
+}
 
-  desk.click(browse, "?INSERT");
-  form = desk.window("Update Recipe Records");
-  EXPECT_NE(form->text(URC_RECIPENO).find("35"), std::string::npos) << form->text(URC_RECIPENO);
-  desk.type(form, "?RCP:NAME", "Lasagna");
-  desk.type(form, "?RCP:CODE", "LASG2");
-  desk.clearAsked();
-  desk.click(form, "?OK");
-  ASSERT_EQ(desk.asked().size(), 1u);
+TEST_F(SampleRecipesPath, TheNextInsertReusesTheNumberAndADuplicateNameKeepsItsFormOpen) {
+  walkTo(DuplicateInsert);
+  insertADuplicate();
+  EXPECT_NE(numberShown.find("35"), std::string::npos) << numberShown;
+  ASSERT_EQ(askedOnSave, 1u);
   EXPECT_EQ(desk.asked()[0].text,
             "Adding this record creates a duplicate entry for the key:RCP:Key_Name");
-  ASSERT_NE(desk.window("Update Recipe Records"), nullptr) << "the form stays open";
-  desk.answers({rt::BUTTON_NO});
-  desk.click(form, "?CANCEL");
+  EXPECT_TRUE(formStayedOpen) << "the form stays open";
+}
 
-  // Delete with confirmation: the list is rebuilt around the row.
+TEST_F(SampleRecipesPath, DeleteAsksForConfirmationAndRebuildsTheListAroundTheRow) {
+  walkTo(Delete);
   desk.clearAsked();
   desk.answers({rt::BUTTON_OK});
   desk.click(browse, "?DELETE");
@@ -269,16 +350,7 @@ TEST_F(BeginningBrowse, AsALookupForDessertsItListsOnlyCourseThreeAndSelects) {
 
 TEST_F(BeginningBrowse, TwoWindowsAndAChangeFromTheOtherStation) {
   sampleData();
-  desk.start([] {
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::WindowDef d;
-    d.title = "body";
-    rt::Window body(d);
-    body.open();
-    while (body.accept()) {
-    }
-  });
+  desk.start([] { programBody({BROWSEBEGINNING, BROWSEBEGINNING}); });
   std::vector<rt::Window*> browses;
   for (rt::Window* w : desk.windows())
     if (w->title() == "Beginning Browse Exercise") browses.push_back(w);

@@ -13,7 +13,7 @@
 #include "app/recipe_db.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
-#include "tests/exercises/recipe_folder.h"
+#include "tests/common/recipe_folder.h"
 #include "platform/runtime/window.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/window.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/qt_app.h"
 
 using namespace rt;
 

@@ -31,7 +31,8 @@
 #include "platform/runtime/messages.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/gestures.h"
+#include "tests/qt_common/qt_app.h"
 
 using namespace rt;
 
@@ -265,9 +266,7 @@ TEST_F(QtBackendTest, AMessageBoxShowsWhatWasAskedAndAnswersTheButtonPressed) {
     answer = message("Delete this recipe?|It cannot be undone.", "Delete", Icon::Question,
                      BUTTON_YES | BUTTON_NO | BUTTON_CANCEL, BUTTON_NO);
   });
-  QMessageBox* box = nullptr;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) box = b;
+  QMessageBox* box = qtgesture::visibleMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(), "Delete this recipe?\nIt cannot be undone.");
   EXPECT_EQ(box->windowTitle(), "Delete");
@@ -291,9 +290,7 @@ TEST_F(QtBackendTest, AMessageBoxWithAnEmptyCaptionShowsNoTitle) {
     w.open();
     answer = message("Check Option 2", "", Icon::None, BUTTON_OK);
   });
-  QMessageBox* box = nullptr;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) box = b;
+  QMessageBox* box = qtgesture::visibleMessageBox();
   ASSERT_NE(box, nullptr);
   ASSERT_NE(box->windowHandle(), nullptr);
   EXPECT_EQ(box->windowHandle()->title().trimmed(), "") << "neither the window's title nor the program's name";

@@ -1,156 +1,131 @@
 // The beginning browse in real widgets (offscreen): typing on the list,
 // the buttons, the update form and its message boxes, as a user drives them.
+// One step of the user's path a test; each test walks the steps before it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include <filesystem>
 
 #include "app/entry_rule.h"
 #include "app/recipe_db.h"
-#include "app/sample_data.h"
 #include "exercises/browse_beginning.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/queue.h"
+#include "tests/common/program_body.h"
+#include "tests/common/recipe_folder.h"
+#include "tests/qt_common/gestures.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using qtgesture::click;
+using qtgesture::typeInto;
 
-void ensureApp() {
-  static int argc = 1;
-  static char name[] = "test_qt";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-class BeginningBrowseQt : public ::testing::Test {
+class BeginningBrowseQt : public RecipeFolderTest {
  protected:
-  BeginningBrowseQt() { ensureApp(); }
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("beginning-qt-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::setDataFolder(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    std::string report;
-    ASSERT_TRUE(MakeSampleData(fs::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report)) << report;
-  }
-  void TearDown() override {
-    rt::shutdown();
-    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
-    files::setDataFolder({});
-    fs::remove_all(dir);
+    RecipeFolderTest::SetUp();
+    sampleData();
+    rt::start([] { programBody({BROWSEBEGINNING}); });
+    backend.settle();
+    browse = view("Beginning Browse Exercise");
+    ASSERT_NE(browse, nullptr);
+    list = tree(browse);
   }
 
   qtb::WindowView* view(const char* title) { return backend.viewByTitle(title); }
-  QMessageBox* messageBox() {
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) return b;
-    return nullptr;
-  }
   std::string highlighted(qtb::WindowView* v) {
     rt::Window* w = v->model();
     return w->control(BB_LIST).from->cell(w->selected(BB_LIST), 1);
   }
   QTreeView* tree(qtb::WindowView* v) { return v->findChild<qtb::ListWidget*>("?LIST")->view(); }
-  void click(qtb::WindowView* v, const char* id) {
-    auto* b = v->findChild<QPushButton*>(id);
-    ASSERT_NE(b, nullptr) << id;
-    QTest::mouseClick(b, Qt::LeftButton);
+
+  // The steps of the path that later steps start from.
+  void typeB() {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_B);
     backend.settle();
   }
-  void typeInto(qtb::WindowView* v, const char* id, const QString& text) {
-    auto* e = v->findChild<QLineEdit*>(id);
-    ASSERT_NE(e, nullptr) << id;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
+  void fillTheInsertForm() {
+    qtb::WindowView* form = view("Update Recipe Records");
+    typeInto(backend, form, "?RCP:NAME", "Meat Balls");
+    typeInto(backend, form, "?RCP:CODE", "MBALL");
+    click(backend, form, "?OK");
+  }
+  void insertMeatBalls() {
+    click(backend, browse, "?INSERT");
+    fillTheInsertForm();
+  }
+  // Delete, and the message box that asks to confirm it.
+  QMessageBox* askToDelete() {
+    click(backend, browse, "?DELETE");
+    return qtgesture::visibleMessageBox();
+  }
+  void answer(QMessageBox* box, QMessageBox::StandardButton button) {
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
     backend.settle();
   }
 
-  fs::path dir;
+  QApplication& application = app();  // before the backend, which needs it
   qtb::QtBackend backend;
+  qtb::WindowView* browse = nullptr;
+  QTreeView* list = nullptr;
 };
 
 }  // namespace
 
-TEST_F(BeginningBrowseQt, TheUsersPathWithRealWidgets) {
-  rt::start([] {
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::WindowDef d;
-    d.title = "body";
-    rt::Window body(d);
-    body.open();
-    while (body.accept()) {
-    }
-  });
-  backend.settle();
-  qtb::WindowView* browse = view("Beginning Browse Exercise");
-  ASSERT_NE(browse, nullptr);
-  QTreeView* list = tree(browse);
+TEST_F(BeginningBrowseQt, TheListShowsTheFirstRecipes) {
   ASSERT_GT(list->model()->rowCount(), 5);
   EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Apple Pie");
+}
 
-  // A letter typed on the list locates.
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_B);
-  backend.settle();
+TEST_F(BeginningBrowseQt, ALetterTypedOnTheListLocates) {
+  typeB();
   EXPECT_EQ(highlighted(browse), "Baked Beans");
   EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {})) << "the widget shows the highlight";
+}
 
-  // Insert through the form.
-  click(browse, "?INSERT");
+TEST_F(BeginningBrowseQt, InsertThroughTheFormShowsTheNewRecipeHighlighted) {
+  typeB();
+  click(backend, browse, "?INSERT");
   qtb::WindowView* form = view("Update Recipe Records");
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(browse->isEnabled()) << "the browse waits while its form is up";
-  typeInto(form, "?RCP:NAME", "Meat Balls");
-  typeInto(form, "?RCP:CODE", "MBALL");
-  click(form, "?OK");
+  fillTheInsertForm();
   EXPECT_EQ(view("Update Recipe Records"), nullptr);
   EXPECT_TRUE(browse->isEnabled());
   EXPECT_EQ(highlighted(browse), "Meat Balls");
   int row = list->selectionModel()->currentIndex().row();
   EXPECT_EQ(list->model()->index(row, 0).data().toString(), "Meat Balls");
+}
 
-  // Delete it, confirming in a real message box.
-  click(browse, "?DELETE");
-  QMessageBox* box = messageBox();
+TEST_F(BeginningBrowseQt, DeleteIsConfirmedInARealMessageBox) {
+  typeB();
+  insertMeatBalls();
+  QMessageBox* box = askToDelete();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Confirm Delete");
   EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  backend.settle();
+  answer(box, QMessageBox::Ok);
   for (int r = 0; r < list->model()->rowCount(); ++r)
     EXPECT_NE(list->model()->index(r, 0).data().toString(), "Meat Balls");
+}
 
-  click(browse, "?CLOSE");
+TEST_F(BeginningBrowseQt, CloseClosesTheBrowse) {
+  typeB();
+  insertMeatBalls();
+  QMessageBox* box = askToDelete();
+  ASSERT_NE(box, nullptr);
+  answer(box, QMessageBox::Ok);
+  click(backend, browse, "?CLOSE");
   EXPECT_EQ(view("Beginning Browse Exercise"), nullptr);
 }
 
 TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorScrolls) {
-  rt::start([] {
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::WindowDef d;
-    d.title = "body";
-    rt::Window body(d);
-    body.open();
-    while (body.accept()) {
-    }
-  });
-  backend.settle();
-  qtb::WindowView* browse = view("Beginning Browse Exercise");
-  ASSERT_NE(browse, nullptr);
-  QTreeView* list = tree(browse);
   list->setFocus();
   QTest::keyClick(list, Qt::Key_M);
   backend.settle();
@@ -171,7 +146,7 @@ TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorSc
     QKeyEvent press(QEvent::KeyPress, t.key, t.mods, t.text);
     QApplication::sendEvent(list, &press);
     backend.settle();
-    EXPECT_EQ(messageBox(), nullptr) << "no \"Confirm Delete\"";
+    EXPECT_EQ(qtgesture::visibleMessageBox(), nullptr) << "no \"Confirm Delete\"";
     EXPECT_EQ(view("Update Recipe Records"), nullptr) << "no insert form";
     EXPECT_EQ(RECIPE.records(), records) << "no number reserved";
     if (t.mods == Qt::NoModifier) {
@@ -185,5 +160,5 @@ TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorSc
   QApplication::sendEvent(list, &shift7);
   backend.settle();
   EXPECT_EQ(highlighted(browse), "Apple Pie");
-  click(browse, "?CLOSE");
+  click(backend, browse, "?CLOSE");
 }

@@ -21,18 +21,11 @@
 #include "platform/runtime/list_cells.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
+#include "tests/qt_common/qt_app.h"
 
 using namespace rt;
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
 
 #pragma pack(push, 1)
 struct Row {

@@ -11,7 +11,7 @@
 
 #include "platform/graph/graph_hit.h"
 #include "platform/graph/graph_model.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/qt_app.h"
 #include "platform/graph/graph_render.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/window.h"

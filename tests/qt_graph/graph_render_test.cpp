@@ -13,7 +13,7 @@
 
 #include "platform/graph/graph_draw.h"
 #include "platform/graph/graph_model.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/qt_app.h"
 #include "platform/graph/graph_render.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/qt/window_view.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
 

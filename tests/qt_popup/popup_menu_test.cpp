@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/qt/popup_menu.h"
-#include "tests/common/qt_app.h"
+#include "tests/qt_common/gestures.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
+
+using qtgesture::menuAction;
 
 void settle() {
   for (int i = 0; i < 5; ++i) app().processEvents();
@@ -47,12 +50,6 @@ struct Answers {
   }
 };
 
-QAction* action(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
-
 TEST(QtPopupMenu, ShowsTheEntriesWithSubMenusGrayedAndChecked) {
   app();
   Answers answers;
@@ -71,9 +68,9 @@ TEST(QtPopupMenu, ShowsTheEntriesWithSubMenusGrayedAndChecked) {
   ASSERT_NE(filters, nullptr);
   EXPECT_EQ(filters->title(), "Filters");
   ASSERT_EQ(filters->actions().size(), 3);
-  EXPECT_TRUE(action(filters, "All Dishes")->isChecked());
-  EXPECT_FALSE(action(filters, "Beef Dishes")->isChecked());
-  EXPECT_FALSE(action(filters, "Chicken Dishes")->isEnabled());
+  EXPECT_TRUE(menuAction(filters, "All Dishes")->isChecked());
+  EXPECT_FALSE(menuAction(filters, "Beef Dishes")->isChecked());
+  EXPECT_FALSE(menuAction(filters, "Chicken Dishes")->isEnabled());
   EXPECT_TRUE(answers.got.empty()) << "nothing answered while the menu is up";
   menu->close();
   settle();
@@ -94,8 +91,8 @@ TEST(QtPopupMenu, AnswersTheChosenIdOnceOrZeroWhenDismissed) {
     if (what.isEmpty()) {
       menu->hide();  // Escape or a click elsewhere
     } else {
-      QAction* a = action(menu, what);
-      if (!a) a = action(action(menu, "Filters")->menu(), what);
+      QAction* a = menuAction(menu, what);
+      if (!a) a = menuAction(menuAction(menu, "Filters")->menu(), what);
       ASSERT_NE(a, nullptr);
       a->trigger();
     }

@@ -1,4 +1,4 @@
-// The one QApplication of this test program.
+// The one QApplication of a Qt test program.
 #pragma once
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,23 +11,15 @@
 #include "app/recipe_db.h"
 #include "app/sample_data.h"
 #include "platform/runtime/scheduler.h"
+#include "tests/common/temp_folder.h"
 
 class RecipeFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recipes-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    files::setDataFolder(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  }
+  void SetUp() override { ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1); }
   void TearDown() override {
     rt::shutdown();
     while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
     files::setDataFolder({});
-    std::filesystem::remove_all(dir);
   }
   void sampleData() {
     std::string report;
@@ -36,5 +27,6 @@ class RecipeFolderTest : public ::testing::Test {
         << report;
   }
 
-  std::filesystem::path dir;
+  TempFolder folder{"recipes"};  // the data folder while the test runs
+  const std::filesystem::path dir = folder.path();
 };

@@ -14,3 +14,14 @@ if(TARGET test_recipe_db)
   target_compile_definitions(test_recipe_db PRIVATE
     RECIPE_DB_HELPER="$<TARGET_FILE:recipe_db_helper>")
 endif()
+
+# Another station that writes to a data file with plain SQLite and waits for
+# no lock: the tests of readers that must not keep writers waiting.
+add_executable(sql_station ${CMAKE_SOURCE_DIR}/tools/sql_station.cpp)
+target_link_libraries(sql_station PRIVATE SQLite::SQLite3)
+foreach(area files browse)
+  if(TARGET test_${area})
+    add_dependencies(test_${area} sql_station)
+    target_compile_definitions(test_${area} PRIVATE SQL_STATION="$<TARGET_FILE:sql_station>")
+  endif()
+endforeach()

@@ -45,6 +45,7 @@ void KeyedFile::takeKeyValues() {
 bool KeyedFile::add() {
   clearError();
   if (!ensureOpen()) return false;
+  endAllReads();  // a change waits for no reader of this process
   const std::size_t n = layout_.fields.size();
   sqlite3_stmt* s = stmt("insert", [&] {
     std::string cols, vals;
@@ -71,6 +72,7 @@ bool KeyedFile::add() {
 bool KeyedFile::put() {
   clearError();
   if (!ensureOpen()) return false;
+  endAllReads();
   if (current_ == 0) return fail(ERR_NO_RECORD);
   const std::size_t n = layout_.fields.size();
   sqlite3_stmt* s = stmt("update", [&] {
@@ -96,6 +98,7 @@ bool KeyedFile::put() {
 bool KeyedFile::erase() {
   clearError();
   if (!ensureOpen()) return false;
+  endAllReads();
   if (current_ == 0) return fail(ERR_NO_RECORD);
   sqlite3_stmt* s = stmt("delete", [&] {
     return "DELETE FROM " + quoteId(schema()) + "." + quoteId(name_) + " WHERE " +
@@ -114,6 +117,7 @@ bool KeyedFile::erase() {
 long KeyedFile::records() {
   clearError();
   if (!ensureOpen()) return 0;
+  holdReads();
   sqlite3_stmt* s = stmt("count", [&] {
     return "SELECT count(*) FROM " + quoteId(schema()) + "." + quoteId(name_);
   });
@@ -127,6 +131,7 @@ long KeyedFile::records() {
 bool KeyedFile::empty() {
   clearError();
   if (!ensureOpen()) return true;
+  holdReads();
   sqlite3_stmt* s = stmt("any", [&] {
     return "SELECT 1 FROM " + quoteId(schema()) + "." + quoteId(name_) + " LIMIT 1";
   });

@@ -130,7 +130,7 @@ std::uint64_t detail::integrityCheckLimit() { return gIntegrityLimit; }
 KeyedFile::KeyedFile(std::string name, const rt::Layout& layout, void* record,
                      std::vector<KeyDef> keys)
     : name_(std::move(name)), layout_(layout), record_(record), keys_(std::move(keys)),
-      cursor_(std::make_unique<Cursor>()) {
+      cursor_(std::make_unique<Cursor>()), reads_(std::make_unique<Reads>()) {
   for (const KeyDef& k : keys_) {
     std::vector<int> idx;
     for (const std::string& c : k.components) {
@@ -145,6 +145,7 @@ KeyedFile::KeyedFile(std::string name, const rt::Layout& layout, void* record,
 KeyedFile::~KeyedFile() {
   // Program-wide files are destroyed at exit; leave SQLite tidy.
   if (conn_) {
+    endReads();
     finalizeStatements(false);
     sqlite3_close_v2(conn_->db);
     delete conn_;
@@ -230,6 +231,7 @@ bool KeyedFile::create() {
 void KeyedFile::close() {
   if (!conn_) return;
   if (txnConn_) rollback();  // a file cannot leave in the middle of a transaction
+  endReads();
   finalizeStatements(false);
   sqlite3_close_v2(conn_->db);
   delete conn_;

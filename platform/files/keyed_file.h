@@ -17,7 +17,9 @@
 // Reading is keyset seeking: a read next or previous is one indexed lookup
 // for the record after (or before) the key values and record number where the
 // file stands, so its cost does not depend on the size of the file, and other
-// users may add and delete records in between.
+// users may add and delete records in between. A reader that makes several
+// reads at once brackets them (beginReads, endReads): they share one read
+// transaction, and reads that go on in one direction step on one statement.
 #pragma once
 
 #include <cstdint>
@@ -154,6 +156,20 @@ class KeyedFile {
   bool next();
   bool previous();
 
+  // ---- a step of reads ----------------------------------------------------
+  // The reads between beginReads() and endReads() (a browse step) share one
+  // read transaction: one lock of the file instead of one per read. While
+  // they go on in one direction from where the last read stopped, each steps
+  // on the statement that read the one before instead of seeking again; a
+  // positioning or a change of direction ends that. A change (add, put,
+  // erase, of any file), a transaction's begin, closing the file and
+  // endReads() end the read transaction, so another user's write never waits
+  // longer than one step. Inside a transaction both do nothing: its reads
+  // already share one. The pair does not nest: the first endReads() ends.
+  void beginReads();
+  void endReads();
+  bool readsHeld() const;
+
   // Position text of the current record in a key: the key values and record
   // number of the record last read or written (so a caller that has edited
   // the buffer still gets the position where the record stands in the file;
@@ -184,6 +200,7 @@ class KeyedFile {
   // ---- internals: keyed_internal.h ----------------------------------------
   struct Conn;
   struct Cursor;
+  struct Reads;
 
  private:
   friend bool begin(const std::vector<KeyedFile*>& files, int waitMs);
@@ -206,7 +223,11 @@ class KeyedFile {
   void readRow(sqlite3_stmt* s);
   void keepImage();
   bool seek(bool forward);
-  bool fetch(sqlite3_stmt* s);
+  bool fetch(sqlite3_stmt* s, bool keep);
+  void takeRow(sqlite3_stmt* s, bool keep);
+  void takeColumnValues(sqlite3_stmt* s);
+  void stopStepping();
+  void holdReads();
   bool failWrite(int rc);
   void takeKeyValues();
 
@@ -224,6 +245,7 @@ class KeyedFile {
   std::vector<unsigned char> image_;  // the record last read or written
   RecordId imageId_ = 0;
   std::unique_ptr<Cursor> cursor_;
+  std::unique_ptr<Reads> reads_;
   std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
   std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
 };

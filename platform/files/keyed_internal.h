@@ -6,6 +6,8 @@
 //                           (paths, statements, rows); open, create, close, remove
 //   keyed_schema.cpp        the table and its indexes: build, validate, rebuild
 //   keyed_seek.cpp          positioning and reading in the order of one key
+//   keyed_reads.cpp         a step of reads: one read transaction, a statement
+//                           kept stepping
 //   position_text.cpp       position texts as text, without SQLite
 //   keyed_changes.cpp       add, put, erase, counting
 //   keyed_transactions.cpp  begin, commit and rollback over several files
@@ -53,7 +55,35 @@ struct KeyedFile::Cursor {
   RecordId id = 0;
 };
 
+// A step of reads (beginReads .. endReads) and the statement it keeps
+// stepping. A statement is kept only while the step's read transaction is
+// held, so none stays active once the step ends:
+//
+//   stepping     set by                    ends at
+//   none         -                         -
+//   a statement  a seek in a step          a positioning, the other
+//                (next or previous)        direction, the end of its rows,
+//                                          a change, endReads
+//
+// On a key that allows duplicates a seek from a record reads the records
+// with its key values first (Equal) and those beyond them next (Beyond); a
+// unique key has no equal part to read.
+struct KeyedFile::Reads {
+  bool wanted = false;  // beginReads was called: the first read begins the transaction
+  bool held = false;    // the read transaction is open
+  sqlite3_stmt* stepping = nullptr;
+  bool forward = true;
+  enum Phase { Beyond, Equal } phase = Beyond;
+  // The cursor's key values are those of the statement's row, taken only
+  // when the stepping stops (in the equal part they are the seek's own).
+  bool valuesOnRow = false;
+};
+
 namespace detail {
+
+// Ends every file's step of reads: a change or a transaction of this
+// process must not wait for its own readers.
+void endAllReads();
 
 // ---- the last error --------------------------------------------------------
 // One for the process: procedures read it right after the operation that set
@@ -110,6 +140,9 @@ std::string keyColumn(const KeyDef& kd, const rt::Field& f);
 // ---- running SQL -------------------------------------------------------------
 // Runs SQL without results; false with the driver error set.
 bool exec(sqlite3* db, const std::string& sql);
+// Added to every open: a connection is only ever used by the runtime thread
+// that holds the baton, so SQLite need not lock it on every call.
+inline constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 // Opens a database with extended result codes and the busy timeout.
 bool openDb(const std::filesystem::path& p, int flags, sqlite3** out);
 // Rollback journal on every file: WAL commits are atomic per file only.

@@ -173,6 +173,7 @@ bool KeyedFile::validate(sqlite3* d, const std::string& schemaName) {
 bool KeyedFile::rebuildKeys() {
   clearError();
   if (txnConn_) return fail(ERR_TRANSACTION);
+  endAllReads();
   sqlite3* d = nullptr;
   bool own = false;
   if (conn_) {

@@ -13,7 +13,9 @@ using namespace detail;
 namespace {
 
 // The SQL of the seeks in one key, built only when a statement is first
-// prepared. Parameters ?1..?n are the key values, ?n+1 the record number.
+// prepared. Parameters ?1..?n are the key values, ?n+1 the record number. A
+// seek for one read asks for one row (LIMIT 1); one that a step of reads
+// keeps stepping asks for all of them in order.
 struct KeySql {
   const std::string& schema;
   const std::string& name;
@@ -26,28 +28,29 @@ struct KeySql {
   const rt::Field& field(int i) const { return layout.fields[idx[i]]; }
   int n() const { return static_cast<int>(idx.size()); }
   std::string expr(int i) const { return keyColumn(kd, field(i)); }
+  static std::string limit(bool one) { return one ? " LIMIT 1" : ""; }
 
   std::string orderBy(bool desc) const {
     std::string o;
     for (int i = 0; i < n(); ++i) o += expr(i) + (desc ? " DESC, " : ", ");
     return o + quoteId(kRecno) + (desc ? " DESC" : "");
   }
-  // The first (or last) record of the key.
-  std::string end(bool first) const {
-    return "SELECT " + select() + " FROM " + table() + " ORDER BY " + orderBy(!first) + " LIMIT 1";
+  // From the first (or last) record of the key.
+  std::string end(bool first, bool one) const {
+    return "SELECT " + select() + " FROM " + table() + " ORDER BY " + orderBy(!first) + limit(one);
   }
   // Records with the key values and a record number beyond ?n+1.
-  std::string equalPart(const char* op, bool desc) const {
+  std::string equalPart(const char* op, bool desc, bool one) const {
     std::string w;
     for (int i = 0; i < n(); ++i) w += expr(i) + " = ?" + std::to_string(i + 1) + " AND ";
     return "SELECT " + select() + " FROM " + table() + " WHERE " + w + quoteId(kRecno) + " " + op +
            " ?" + std::to_string(n() + 1) + " ORDER BY " + quoteId(kRecno) +
-           (desc ? " DESC" : "") + " LIMIT 1";
+           (desc ? " DESC" : "") + limit(one);
   }
   // Records whose key values compare beyond the parameters. The collation
   // goes on the values: SQLite seeks an index with a row value only when its
   // left side is plain columns.
-  std::string beyondPart(const char* op, bool desc) const {
+  std::string beyondPart(const char* op, bool desc, bool one) const {
     std::string l, r;
     for (int i = 0; i < n(); ++i) {
       l += (i ? ", " : "") + quoteId(columnName(field(i)));
@@ -55,53 +58,110 @@ struct KeySql {
       if (kd.noCase && field(i).type == rt::FieldType::String) r += " COLLATE NOCASE";
     }
     return "SELECT " + select() + " FROM " + table() + " WHERE (" + l + ") " + op + " (" + r +
-           ") ORDER BY " + orderBy(desc) + " LIMIT 1";
+           ") ORDER BY " + orderBy(desc) + limit(one);
   }
-  // From a record: first the records with the same key values beyond its
-  // record number, then those whose key values lie beyond. Two indexed
-  // lookups in one statement, so one lock and one seek each.
+  // One read from a record: first the records with the same key values
+  // beyond its record number, then those whose key values lie beyond. Two
+  // indexed lookups in one statement, so one lock and one seek each.
   std::string fromRecord(const char* eqOp, const char* cmpOp, bool desc) const {
-    return "SELECT * FROM (" + equalPart(eqOp, desc) + ") UNION ALL SELECT * FROM (" +
-           beyondPart(cmpOp, desc) + ") LIMIT 1";
+    return "SELECT * FROM (" + equalPart(eqOp, desc, true) + ") UNION ALL SELECT * FROM (" +
+           beyondPart(cmpOp, desc, true) + ") LIMIT 1";
   }
 };
 
 }  // namespace
 
-// Steps a row statement: true with the row read into the buffer and the
-// cursor on it; false with 33 (none) or the driver error.
-bool KeyedFile::fetch(sqlite3_stmt* s) {
-  ResetOnExit reset(s);
-  int rc = sqlite3_step(s);
-  if (rc != SQLITE_ROW) return failStep(db(), rc, ERR_NO_RECORD);
+// The row a statement stands on: into the buffer, and the cursor on it. The
+// key values of a row that a step keeps stepping over are needed only when
+// the stepping stops (stopStepping takes them then).
+void KeyedFile::takeRow(sqlite3_stmt* s, bool keep) {
   readRow(s);
   Cursor& c = *cursor_;
   c.mode = Cursor::OnRecord;
   c.id = current_;
+  if (keep)
+    reads_->valuesOnRow = reads_->phase == Reads::Beyond;
+  else
+    takeColumnValues(s);
+}
+
+void KeyedFile::takeColumnValues(sqlite3_stmt* s) {
+  Cursor& c = *cursor_;
   c.values.clear();
   for (int fi : keyFields_[c.key - 1])
     c.values.push_back(columnValue(layout_.fields[fi], s, fi + 1));
-  return true;
+}
+
+// Steps a row statement once: true with the row taken; false with 33 (no
+// row) or the driver error. A statement the step of reads keeps stepping
+// stays on its row; any other is reset.
+bool KeyedFile::fetch(sqlite3_stmt* s, bool keep) {
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    takeRow(s, keep);
+    if (keep)
+      reads_->stepping = s;
+    else
+      sqlite3_reset(s);
+    return true;
+  }
+  failStep(db(), rc, ERR_NO_RECORD);
+  sqlite3_reset(s);
+  if (reads_->stepping == s) {
+    reads_->stepping = nullptr;
+    reads_->valuesOnRow = false;
+  }
+  return false;
 }
 
 bool KeyedFile::seek(bool forward) {
   Cursor& c = *cursor_;
+  Reads& r = *reads_;
+  using M = Cursor::Mode;
+  // Going on in the direction of the read before: the next row of its
+  // statement is the record a new seek would find.
+  bool equalDone = false;
+  if (r.stepping && r.forward == forward) {
+    if (fetch(r.stepping, true)) return true;
+    if (gError.code != ERR_NO_RECORD || r.phase != Reads::Equal) {
+      if (gError.code == ERR_NO_RECORD) c.mode = forward ? M::AfterLast : M::BeforeFirst;
+      return false;
+    }
+    equalDone = true;  // the records beyond the key values come next
+  }
+  stopStepping();
+
   const int k = c.key - 1;
   const std::string sch = schema();
   const KeySql sql{sch, name_, layout_, keys_[k], keyFields_[k]};
   const int n = sql.n();
   const std::string kn = std::to_string(k);
+  const bool keep = r.held;
+  const char* once = keep ? "*" : "1";
+  r.forward = forward;
+  r.phase = Reads::Beyond;
 
   auto end = [&](bool first) {
-    sqlite3_stmt* s =
-        stmt(std::string(first ? "first" : "last") + kn, [&] { return sql.end(first); });
-    return s && fetch(s);
+    sqlite3_stmt* s = stmt(std::string(first ? "first" : "last") + once + kn,
+                           [&] { return sql.end(first, !keep); });
+    return s && fetch(s, keep);
   };
   auto beyond = [&](const char* op, bool desc) {
-    sqlite3_stmt* s = stmt(std::string("cmp") + op + kn, [&] { return sql.beyondPart(op, desc); });
+    sqlite3_stmt* s = stmt(std::string("cmp") + op + once + kn,
+                           [&] { return sql.beyondPart(op, desc, !keep); });
     if (!s) return false;
     for (int i = 0; i < n; ++i) bindValue(s, i + 1, c.values[i]);
-    return fetch(s);
+    return fetch(s, keep);
+  };
+  auto equal = [&](const char* op, bool desc) {
+    sqlite3_stmt* s = stmt(std::string("eq") + op + kn, [&] { return sql.equalPart(op, desc, false); });
+    if (!s) return false;
+    for (int i = 0; i < n; ++i) bindValue(s, i + 1, c.values[i]);
+    sqlite3_bind_int64(s, n + 1, c.id);
+    r.phase = Reads::Equal;
+    if (fetch(s, true)) return true;
+    r.phase = Reads::Beyond;
+    return false;
   };
   auto fromRecord = [&](const char* eqOp, const char* cmpOp, bool desc) {
     sqlite3_stmt* s = stmt(std::string("rec") + eqOp + kn,
@@ -109,11 +169,23 @@ bool KeyedFile::seek(bool forward) {
     if (!s) return false;
     for (int i = 0; i < n; ++i) bindValue(s, i + 1, c.values[i]);
     sqlite3_bind_int64(s, n + 1, c.id);
-    return fetch(s);
+    return fetch(s, false);
+  };
+  // From a record: a unique key has no other record with its key values, so
+  // the seek goes straight beyond them (or to them, for the record itself).
+  // Otherwise a step reads the equal part and then what lies beyond; a
+  // single read asks for both in one statement.
+  auto fromHere = [&](bool atRecord, const char* eqOp, const char* cmpOp, const char* uniqueOp,
+                      bool desc) {
+    if (equalDone) return beyond(cmpOp, desc);
+    if (keys_[k].unique) return beyond(atRecord ? uniqueOp : cmpOp, desc);
+    if (!keep) return fromRecord(eqOp, cmpOp, desc);
+    if (equal(eqOp, desc)) return true;
+    return gError.code == ERR_NO_RECORD && beyond(cmpOp, desc);
   };
 
   bool found = false;
-  using M = Cursor::Mode;
+  const bool atRecord = c.mode == M::AtRecord;
   if (forward) {
     switch (c.mode) {
       case M::Start:
@@ -121,7 +193,7 @@ bool KeyedFile::seek(bool forward) {
       case M::AfterLast: fail(ERR_NO_RECORD); break;
       case M::AtValue: found = beyond(">=", false); break;
       case M::AtRecord:
-      case M::OnRecord: found = fromRecord(c.mode == M::AtRecord ? ">=" : ">", ">", false); break;
+      case M::OnRecord: found = fromHere(atRecord, atRecord ? ">=" : ">", ">", ">=", false); break;
     }
   } else {
     switch (c.mode) {
@@ -130,7 +202,7 @@ bool KeyedFile::seek(bool forward) {
       case M::BeforeFirst: fail(ERR_NO_RECORD); break;
       case M::AtValue: found = beyond("<", true); break;
       case M::AtRecord:
-      case M::OnRecord: found = fromRecord(c.mode == M::AtRecord ? "<=" : "<", "<", true); break;
+      case M::OnRecord: found = fromHere(atRecord, atRecord ? "<=" : "<", "<", "<=", true); break;
     }
   }
   if (!found && gError.code == ERR_NO_RECORD) c.mode = forward ? M::AfterLast : M::BeforeFirst;
@@ -142,6 +214,7 @@ bool KeyedFile::seek(bool forward) {
 bool KeyedFile::set(Key key) {
   clearError();
   if (!ensureOpen() || !checkKey(key)) return false;
+  stopStepping();
   *cursor_ = Cursor{};
   cursor_->key = key.number;
   cursor_->mode = Cursor::Start;
@@ -165,12 +238,14 @@ bool KeyedFile::setAt(Key key) {
 bool KeyedFile::next() {
   clearError();
   if (!ensureOpen()) return false;
+  holdReads();
   return seek(true);
 }
 
 bool KeyedFile::previous() {
   clearError();
   if (!ensureOpen()) return false;
+  holdReads();
   return seek(false);
 }
 
@@ -196,10 +271,22 @@ std::string recordSql(const std::string& schema, const std::string& name,
 std::string KeyedFile::position(Key key) const {
   if (!checkKey(key)) return "";
   const void* rec = image_.empty() ? record_ : static_cast<const void*>(image_.data());
-  RecordId id = image_.empty() ? 0 : imageId_;
-  std::vector<Value> values;
-  for (int fi : keyFields_[key.number - 1]) values.push_back(fieldValue(layout_.fields[fi], rec));
-  return positionText(key.number, id, values);
+  PositionWriter w(key.number, image_.empty() ? 0 : imageId_);
+  // The values as fieldValue gives them, written straight from the record.
+  for (int fi : keyFields_[key.number - 1]) {
+    const rt::Field& f = layout_.fields[fi];
+    switch (valueKind(f.type)) {
+      case Value::Text: {
+        std::string_view t(static_cast<const char*>(rec) + f.offset, f.size);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+        w.text(t);
+        break;
+      }
+      case Value::Real: w.real(rt::fieldReal(f, rec)); break;
+      case Value::Int: w.number(rt::fieldNumber(f, rec)); break;
+    }
+  }
+  return w.done();
 }
 
 bool KeyedFile::standsOn(Key key, std::string_view position) const {
@@ -233,6 +320,7 @@ bool KeyedFile::reset(Key key, std::string_view position) {
     c.values = std::move(pp.values);
   } else {
     // Only the record number: take the key values from the record itself.
+    holdReads();
     sqlite3_stmt* s = stmt("get", [&] { return recordSql(schema(), name_, layout_); });
     if (!s) return false;
     ResetOnExit done(s);
@@ -241,6 +329,7 @@ bool KeyedFile::reset(Key key, std::string_view position) {
     if (rc != SQLITE_ROW) return failStep(db(), rc, ERR_RECORD_NOT_FOUND);
     for (int fi : fields) c.values.push_back(columnValue(layout_.fields[fi], s, fi + 1));
   }
+  stopStepping();
   *cursor_ = std::move(c);
   return true;
 }
@@ -253,6 +342,7 @@ bool KeyedFile::reget(Key key, std::string_view position) {
   if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
   if (!pp.withValues) return get(pp.id);
+  holdReads();
   const int n = static_cast<int>(keyFields_[k].size());
   sqlite3_stmt* s = stmt("reget" + std::to_string(k), [&] {
     std::string w = quoteId(kRecno) + " = ?1";
@@ -275,6 +365,7 @@ bool KeyedFile::reget(Key key, std::string_view position) {
 bool KeyedFile::get(RecordId id) {
   clearError();
   if (!ensureOpen()) return false;
+  holdReads();
   sqlite3_stmt* s = stmt("get", [&] { return recordSql(schema(), name_, layout_); });
   if (!s) return false;
   ResetOnExit done(s);

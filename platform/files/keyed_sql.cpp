@@ -67,7 +67,7 @@ bool detail::exec(sqlite3* db, const std::string& sql) {
 
 bool detail::openDb(const std::filesystem::path& p, int flags, sqlite3** out) {
   sqlite3* d = nullptr;
-  int rc = sqlite3_open_v2(p.c_str(), &d, flags, nullptr);
+  int rc = sqlite3_open_v2(p.c_str(), &d, flags | kOpenFlags, nullptr);
   if (rc != SQLITE_OK) {
     failSqlite(d, rc);
     sqlite3_close_v2(d);

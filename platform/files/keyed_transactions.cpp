@@ -88,6 +88,7 @@ bool begin(const std::vector<KeyedFile*>& list, int waitMs) {
   if (files.empty()) return fail(ERR_TRANSACTION);
   for (KeyedFile* f : files)
     if (!f->isOpen()) return fail(ERR_NOT_OPEN);
+  endAllReads();  // BEGIN IMMEDIATE on a connection that reads would fail
   KeyedFile::Conn* c = TxnAccess::conn(files[0]);
   Txn t;
   t.conn = c;

@@ -63,16 +63,10 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
-void valueInto(std::string& out, const Value& v) {
-  if (v.kind == Value::Int) {
-    out += std::to_string(v.i);
-  } else if (v.kind == Value::Real) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v.d);
-    out += buf;
-  } else {
-    escapeInto(out, v.s);
-  }
+void numberInto(std::string& out, std::int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
 }
 
 bool parseValue(std::string_view p, Value::Kind kind, Value& v) {
@@ -87,15 +81,51 @@ bool parseValue(std::string_view p, Value::Kind kind, Value& v) {
 
 }  // namespace
 
-std::string positionText(int key, RecordId id, const std::vector<Value>& values) {
-  std::string head = std::to_string(key) + "|" + std::to_string(id);
-  std::string text = "K" + head;
-  for (const Value& v : values) {
-    text += '|';
-    valueInto(text, v);
+PositionWriter::PositionWriter(int key, RecordId id) {
+  text_.reserve(64);
+  text_ += 'K';
+  numberInto(text_, key);
+  text_ += '|';
+  numberInto(text_, id);
+  head_ = text_.size();
+}
+
+void PositionWriter::number(std::int64_t v) {
+  text_ += '|';
+  numberInto(text_, v);
+}
+
+void PositionWriter::real(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  text_ += '|';
+  text_ += buf;
+}
+
+void PositionWriter::text(std::string_view v) {
+  text_ += '|';
+  escapeInto(text_, v);
+}
+
+std::string PositionWriter::done() {
+  if (text_.size() > kPositionSize) {
+    text_.resize(head_);
+    text_[0] = 'R';
   }
-  if (text.size() > kPositionSize) text = "R" + head;
-  return text;
+  return std::move(text_);
+}
+
+std::string positionText(int key, RecordId id, const std::vector<Value>& values) {
+  PositionWriter w(key, id);
+  for (const Value& v : values) {
+    if (v.kind == Value::Int)
+      w.number(v.i);
+    else if (v.kind == Value::Real)
+      w.real(v.d);
+    else
+      w.text(v.s);
+  }
+  return w.done();
 }
 
 bool parsePosition(std::string_view text, const std::vector<Value::Kind>& kinds, Position& out) {

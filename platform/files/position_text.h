@@ -37,6 +37,21 @@ struct Position {
 // that would exceed kPositionSize.
 std::string positionText(int key, RecordId id, const std::vector<Value>& values);
 
+// The same text written a value at a time, for a caller that has the values
+// in a record rather than as Values (a browse takes one for every row).
+class PositionWriter {
+ public:
+  PositionWriter(int key, RecordId id);
+  void number(std::int64_t v);
+  void real(double v);
+  void text(std::string_view v);
+  std::string done();
+
+ private:
+  std::string text_;
+  std::size_t head_;  // the length of "K<key>|<id>"
+};
+
 // Reads a position text whose values are of `kinds` (the key's components).
 // False when the text is not a position of such a key.
 bool parsePosition(std::string_view text, const std::vector<Value::Kind>& kinds, Position& out);

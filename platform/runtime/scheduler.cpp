@@ -130,9 +130,21 @@ void notifyReady() {
   if (gBackend) gBackend->wake();
 }
 
+std::vector<void (*)()>& waitHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+void beforeEveryWait(void (*release)()) { waitHooks().push_back(release); }
+
+void releaseBeforeWaiting() {
+  for (void (*release)() : waitHooks()) release();
+}
+
 void yieldUntil(const std::function<bool()>& ready) {
   ThreadState* t = self;
   if (!t) return;  // not a runtime thread: nothing to hand over
+  releaseBeforeWaiting();
   Scheduler& s = S();
   std::unique_lock lk(s.m);
   t->ready = ready;
@@ -299,6 +311,7 @@ void shutdown() {
 }
 
 int waitModal(ModalRequest request, std::string* text) {
+  detail::releaseBeforeWaiting();  // the box may be answered before this thread yields
   Scheduler& s = S();
   ThreadState* t = self;
   if (!t) {

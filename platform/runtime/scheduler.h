@@ -82,6 +82,11 @@ ThreadState* current();
 void yieldUntil(const std::function<bool()>& ready);
 // Nudges the backend that something is ready.
 void notifyReady();
+// Runs `release` whenever a runtime thread is about to wait (for its next
+// event or a modal answer): what may be held only while a thread runs is let
+// go there (the file manager ends its steps of reads).
+void beforeEveryWait(void (*release)());
+void releaseBeforeWaiting();
 }  // namespace detail
 
 }  // namespace rt

@@ -1,0 +1,81 @@
+// A step of reads: one read transaction over a reader's several reads, and
+// the statement kept stepping while they go on in one direction
+// (keyed_internal.h draws the states).
+//
+//   none   -> wanted  [beginReads]
+//   wanted -> held    [the first read: BEGIN, then the lock comes with the read]
+//   wanted, held -> none  [endReads, a change, begin(), close: stepping ends, COMMIT]
+#include "platform/files/keyed_internal.h"
+#include "platform/runtime/scheduler.h"
+
+namespace files {
+
+using namespace detail;
+
+namespace {
+
+// The files whose step of reads holds a read transaction now. Never
+// destroyed: program-wide files end their steps when they are destroyed.
+std::vector<KeyedFile*>& holding() {
+  static auto* files = new std::vector<KeyedFile*>;
+  return *files;
+}
+
+// A thread that waits for the user holds no step of reads, even one its
+// caller left open.
+[[maybe_unused]] const bool gEndedAtEveryWait = (rt::detail::beforeEveryWait(&endAllReads), true);
+
+// Runs a cached statement without rows (BEGIN, COMMIT).
+int runOnce(sqlite3_stmt* s) {
+  if (!s) return SQLITE_ERROR;
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc;
+}
+
+}  // namespace
+
+void KeyedFile::beginReads() {
+  if (!conn_ || txnConn_ || reads_->wanted) return;
+  reads_->wanted = true;
+  holding().push_back(this);
+}
+
+// Called by every read: a step that reads nothing costs nothing.
+void KeyedFile::holdReads() {
+  if (!reads_->wanted || reads_->held || txnConn_) return;
+  KeepError keep;  // without the transaction the reads go on one by one: nothing to report
+  if (runOnce(stmt("begin-reads", [] { return std::string("BEGIN"); })) == SQLITE_DONE)
+    reads_->held = true;
+}
+
+void KeyedFile::endReads() {
+  stopStepping();
+  if (!reads_->wanted) return;
+  reads_->wanted = false;
+  std::erase(holding(), this);
+  if (!reads_->held) return;
+  reads_->held = false;
+  KeepError keep;
+  // A transaction that only read commits without waiting for anyone.
+  if (runOnce(stmt("end-reads", [] { return std::string("COMMIT"); })) != SQLITE_DONE &&
+      !sqlite3_get_autocommit(conn_->db))
+    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool KeyedFile::readsHeld() const { return reads_->wanted; }
+
+void KeyedFile::stopStepping() {
+  Reads& r = *reads_;
+  if (!r.stepping) return;
+  if (r.valuesOnRow) takeColumnValues(r.stepping);
+  r.valuesOnRow = false;
+  sqlite3_reset(r.stepping);
+  r.stepping = nullptr;
+}
+
+void detail::endAllReads() {
+  while (!holding().empty()) holding().back()->endReads();
+}
+
+}  // namespace files

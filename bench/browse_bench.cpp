@@ -134,7 +134,10 @@ struct Browse {
     handle = QNB_OPEN(kList, static_cast<std::uint16_t>(win->id()), 0, 1);
     run();
 
-    if (sqlite3_open_v2(file->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // Opened as the file manager opens its files, so that the floor is what
+    // the same connection could do at best.
+    if (sqlite3_open_v2(file->path().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
       throw std::runtime_error("sqlite3_open");
     std::string t = "\"" + name + "\"";
     prepare(page, "SELECT NAME, _RECNO FROM " + t +
@@ -346,16 +349,28 @@ struct Paired {
 };
 
 // The floor's walks: pages (or rows) onward from where the last one ended,
-// starting again from the middle at an end.
+// starting again from a quarter of the file at an end. The engine walks from
+// the middle: neither reads what the other has just brought into the
+// processor's caches.
 struct FloorWalk {
   Browse& b;
   std::string from;
-  explicit FloorWalk(Browse& b) : b(b), from(nameOf(middle(b.n))) {}
+  explicit FloorWalk(Browse& b) : b(b), from(nameOf(b.n / 4)) {}
   void page(bool forward) {
-    if (b.floorStep(forward ? b.after : b.before, from, kPage) < kPage) from = nameOf(middle(b.n));
+    if (b.floorStep(forward ? b.after : b.before, from, kPage) < kPage) from = nameOf(b.n / 4);
   }
   void row() {
-    if (b.floorStep(b.oneAfter, from, 1) < 1) from = nameOf(middle(b.n));
+    if (b.floorStep(b.oneAfter, from, 1) < 1) from = nameOf(b.n / 4);
+  }
+};
+
+// Random records, the same sequence in every run; the floor draws from a
+// sequence of its own.
+struct Random {
+  unsigned long x;
+  long pick(long n) {
+    x = x * 6364136223846793005ul + 1442695040888963407ul;
+    return static_cast<long>((x >> 33) % static_cast<unsigned long>(n)) + 1;
   }
 };
 
@@ -412,11 +427,10 @@ void BM_Engine_Bottom(benchmark::State& state) {
 void BM_Engine_Locate(benchmark::State& state) {
   Browse& b = browseOf(state.range(0));
   Paired p{state, "locate"};
-  unsigned long x = 12345;
+  Random engine{12345}, floor{54321};
   for (auto _ : state) {
-    x = x * 6364136223846793005ul + 1442695040888963407ul;
-    long i = static_cast<long>((x >> 33) % static_cast<unsigned long>(b.n)) + 1;
-    std::string at = nameOf(i - 1);
+    long i = engine.pick(b.n);
+    std::string at = nameOf(floor.pick(b.n) - 1);
     p.time([&] { b.locate(i); }, [&] { b.floorStep(b.after, at, kPage); });
   }
 }
@@ -480,12 +494,8 @@ void BM_Naive_Bottom(benchmark::State& state) {
 }
 void BM_Naive_Locate(benchmark::State& state) {
   Browse& b = browseOf(state.range(0));
-  unsigned long x = 12345;
-  for (auto _ : state) {
-    x = x * 6364136223846793005ul + 1442695040888963407ul;
-    long i = static_cast<long>((x >> 33) % static_cast<unsigned long>(b.n)) + 1;
-    b.naivePage(b.naiveBelow(nameOf(i)));
-  }
+  Random random{12345};
+  for (auto _ : state) b.naivePage(b.naiveBelow(nameOf(random.pick(b.n))));
 }
 
 // The engine and its floor at every size; the naive pager up to 1M, where

@@ -39,7 +39,12 @@ void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
   c.descending = DescendingKey != 0;
   DescendingKey = 0;
   c.win = rt::findWindow(h.Window);
+  // One read transaction for the step's reads. It lasts over the caller's
+  // FormatRow answers, which only copy fields, and ends with any other
+  // answer: the caller may then wait for the user.
+  file.beginReads();
   c.run();
+  if (h.State != FormatRow) file.endReads();
 }
 
 namespace qnb::detail {

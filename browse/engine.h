@@ -95,6 +95,10 @@ struct Call {
   int fixedCount = 0;
   bool descending = false;
   rt::Window* win = nullptr;
+  // A page scroll reads on from its edge row in one direction: the record it
+  // read past the edge (and found inside) is in the record buffer and starts
+  // the load's backward (-1) or forward (+1) phase, without being read again.
+  int inHand = 0;
 
   Call(Handle& h, files::KeyedFile& file, void* rec, const rt::Layout& layout, files::Key key,
        const PageQueue& q)
@@ -144,6 +148,7 @@ struct Call {
   void reset();
   void reloadAroundHighlight();
   void load();
+  bool takeInHand(int phase);
   void backward();
   void startForward();
   void forward();

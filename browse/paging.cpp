@@ -49,11 +49,21 @@ void Call::load() {
   backward();
 }
 
+bool Call::takeInHand(int phase) {
+  if (inHand != phase) return false;
+  inHand = 0;
+  return true;
+}
+
 // Rows above the current record, read backwards from it (it comes first and
 // ends up lowest).
 void Call::backward() {
   const int reserved = RowReserved ? 1 : 0;
   while (h.RowsAbove <= h.TargetRow - reserved) {
+    if (takeInHand(-1)) {
+      formatRow(StepBackward);
+      return;
+    }
     if (!readPrevious(file)) break;
     if (outside()) {
       if (h.FillEvent == rt::EVENT_PAGEUP) {
@@ -95,6 +105,10 @@ void Call::startForward() {
 void Call::forward() {
   const int pageRows = h.PageSize - (RowReserved ? 1 : 0);
   while (rows() < pageRows) {
+    if (takeInHand(1)) {
+      formatRow(StepForward);
+      return;
+    }
     if (!readNext(file)) break;
     if (outside()) {
       if (h.FillEvent == rt::EVENT_PAGEDOWN) {
@@ -169,6 +183,7 @@ void Call::endLoad() {
   h.TargetRow = 0;
   h.LocateMode = LOCATE_NONE;
   h.State = Idle;
+  inHand = 0;
   finish();
 }
 
@@ -406,7 +421,9 @@ void Call::pageUp() {
     finish();
     return;
   }
-  readNext(file);  // the file stands just above the page that ends before row 1
+  // The record before row 1 is the new page's last row: the backward phase
+  // starts with it and reads on from there.
+  inHand = -1;
   h.TargetRow = h.PageSize;
   h.LocateMode = LOCATE_NONE;
   h.SelectFirstAfterLoad = 1;
@@ -443,7 +460,9 @@ void Call::pageDown() {
     finish();
     return;
   }
-  readPrevious(file);  // the next forward read gives the record after the old last row
+  // The record after the old last row starts the new page; the forward
+  // phase reads on from it.
+  inHand = 1;
   h.TargetRow = 0;
   h.LocateMode = LOCATE_CONTINUE;
   h.SelectLastAfterLoad = 1;

@@ -1,5 +1,8 @@
-# Every window the frame can open, read through the accessibility bus as a
-# screen reader reads it (the real program on a display of its own).
-add_test(NAME accessibility.walk_windows
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/a11y/walk_windows.sh ${CMAKE_BINARY_DIR}/bin)
-set_tests_properties(accessibility.walk_windows PROPERTIES TIMEOUT 280)
+# The real program read through the accessibility bus, as a screen reader
+# reads it, each check on a display of its own (tests/a11y/session.sh):
+# every window the frame can open, and popups asked for from the keyboard.
+foreach(check walk_windows keyboard_popups)
+  add_test(NAME accessibility.${check}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/a11y/session.sh ${check}.py ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(accessibility.${check} PROPERTIES TIMEOUT 280)
+endforeach()

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include "platform/qt/keyboard_popup.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/queue.h"
@@ -269,6 +270,11 @@ void ListWidget::scrollAction(int action) {
 bool ListWidget::eventFilter(QObject* o, QEvent* e) {
   rt::Window* w = window();
   if (!w) return QWidget::eventFilter(o, e);
+  if (o == view_ && asksForPopup(e)) {
+    QPoint at = popupPointOf(view_);
+    rt::input::rightClick(*w, control_, at.x(), at.y());
+    return true;
+  }
   if (o == view_ && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;  // focus moves on

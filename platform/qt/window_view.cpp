@@ -26,6 +26,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cell_editor.h"
 #include "platform/qt/graph_view.h"
+#include "platform/qt/keyboard_popup.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
@@ -199,6 +200,8 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
     case K::Text: {
       auto* t = new QPlainTextEdit;
       t->setReadOnly(c.def.readOnly);
+      // Tab moves on, as in any dialog, or a keyboard user is caught here.
+      t->setTabChangesFocus(true);
       return t;
     }
     case K::Button: {
@@ -301,6 +304,9 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
     });
   }
   if (!takesFocus(c.def.kind)) wd->setFocusPolicy(Qt::NoFocus);
+  // A control that carries a popup is reached by the keyboard too (an
+  // outside control's placeholder would not take the focus).
+  else if (wd->focusPolicy() == Qt::NoFocus) wd->setFocusPolicy(Qt::StrongFocus);
   switch (c.def.kind) {
     case K::Button:
     case K::Check:
@@ -832,7 +838,14 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
         rt::input::type(*w, f, static_cast<QPlainTextEdit*>(o)->toPlainText().toStdString());
       }
       break;
+    case QEvent::ContextMenu:
     case QEvent::KeyPress: {
+      if (asksForPopup(e)) {
+        QPoint at = popupPointOf(widget(f));
+        rt::input::rightClick(*w, f, at.x(), at.y());
+        return true;
+      }
+      if (e->type() != QEvent::KeyPress) break;
       // An alerted key is the program's: the control does nothing with it
       // (Tab moves no focus), and what was typed so far is already in the
       // model.

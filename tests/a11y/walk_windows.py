@@ -17,166 +17,24 @@ QTB_CONTROLS_LOG, writes each window's controls with their kinds, so that the
 radio buttons and check boxes it defines can be counted against the roles the
 bus reports.
 
-Usage (walk_windows.sh sets up the display and the buses):
-  walk_windows.py DEMO CONTROLS_LOG
+Usage: session.sh walk_windows.py BIN_DIR
 """
-import re
-import subprocess
 import sys
 import time
 
 import pyatspi
 
+from atspi_program import (CONTAINER_ROLES, WINDOW_ROLES, Program, children, press, role, run_on_bus, settle,
+                           states, text_of, visible, wait_for)
+
 DEMO, LOG = sys.argv[1], sys.argv[2]
-WINDOW_ROLES = {"frame", "dialog", "window", "alert", "file chooser"}
-CONTAINER_ROLES = {"filler", "panel", "status bar", "scroll pane", "viewport"}
 # The control kinds (as the program logs them) and the role each must have.
 KIND_ROLES = {"RADIO": "radio button", "CHECK": "check box", "BUTTON": "push button"}
 
 
-def wait_for(what, timeout, step=0.05):
-    end = time.time() + timeout
-    while True:
-        value = what()
-        if value or time.time() > end:
-            return value
-        time.sleep(step)
-
-
-def states(o):
-    try:
-        return o.getState()
-    except Exception:
-        return None
-
-
-def visible(o):
-    s = states(o)
-    return s is not None and s.contains(pyatspi.STATE_VISIBLE)
-
-
-def role(o):
-    try:
-        return o.getRoleName()
-    except Exception:
-        return ""
-
-
-def children(o):
-    out = []
-    try:
-        for i in range(o.childCount):
-            c = o.getChildAtIndex(i)
-            if c is not None:
-                out.append(c)
-    except Exception:
-        pass
-    return out
-
-
-def text_of(o):
-    try:
-        return o.queryText().getText(0, -1)
-    except Exception:
-        return ""
-
-
-def ere(s):
-    return re.sub(r"([.\[\]()*+?{}|^$\\])", r"\\\1", s)
-
-
-class Program:
-    def __init__(self):
-        self.proc = None
-        self.app = None
-        self.starts = 0
-
-    def start(self):
-        self.proc = subprocess.Popen([DEMO], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.starts += 1
-        self.app = wait_for(self._find, 30, 0.2)
-        if not self.app:
-            sys.exit("the program did not appear on the accessibility bus")
-        wait_for(lambda: self.frame(), 20)
-
-    def _find(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for a in children(desktop):
-            try:
-                if a.get_process_id() == self.proc.pid:
-                    return a
-            except Exception:
-                pass
-        return None
-
-    def running(self):
-        return self.proc is not None and self.proc.poll() is None
-
-    def stop(self):
-        if self.running():
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
-    def windows(self):
-        if not self.running():
-            return []
-        return [w for w in children(self.app) if role(w) in WINDOW_ROLES and visible(w)]
-
-    def frame(self):
-        # The frame is the window with a menu bar.
-        for w in self.windows():
-            if any(role(c) == "menu bar" for c in children(w)):
-                return w
-        return None
-
-    def x_window(self, title):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
-                              "^" + ere(title) + "$"], capture_output=True, text=True).stdout.split()
-        return out[-1] if out else None
-
-    def close(self, window):
-        """Closes a window as its close box does."""
-        wid = self.x_window(window.name)
-        if wid:
-            subprocess.run(["xdotool", "windowactivate", "--sync", wid], capture_output=True, timeout=10)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], capture_output=True, timeout=10)
-
-
-def settle(prog, before, timeout=4.0):
-    """Waits until the program's windows stop changing after a command."""
-    end = time.time() + timeout
-    last = None
-    stable_since = time.time()
-    while time.time() < end:
-        now = prog.windows()
-        names = sorted((w.name for w in now))
-        if names != last:
-            last = names
-            stable_since = time.time()
-        elif now != before and time.time() - stable_since > 0.6:
-            break
-        elif time.time() - stable_since > 1.5:
-            break
-        time.sleep(0.1)
-    return [w for w in prog.windows() if w not in before]
-
-
-def press(o):
-    a = o.queryAction()
-    for i in range(a.nActions):
-        if a.getName(i).lower() in ("press", "click", "activate", "toggle"):
-            a.doAction(i)
-            return True
-    return False
-
-
 class Walk:
     def __init__(self):
-        self.prog = Program()
+        self.prog = Program(DEMO)
         self.checked = {}   # window title -> number of controls read
         self.problems = []  # (window, text)
 
@@ -371,15 +229,12 @@ class Walk:
         self.prog.stop()
 
 
-def main():
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+def check():
     walk = Walk()
     try:
-        time.sleep(0.5)
         walk.run()
     finally:
         walk.prog.stop()
-        launcher.terminate()
     print("Controls read per window:")
     for title, n in sorted(walk.checked.items()):
         print("  %3d  %s" % (n, title))
@@ -393,4 +248,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_on_bus(check))

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -138,6 +140,60 @@ TEST(QtPopupBackend, ClicksReachTheControlUnderTheMouseAndTheWholeWindowRegionOn
   ASSERT_FALSE(blank.isEmpty());
   EXPECT_EQ(blank.front(), "Region1 &Insert") << "the blank area belongs to the whole-window region";
   rt::shutdown();
+}
+
+// The Menu key (which the platform turns into a keyboard context request)
+// and Shift+F10 show a focused control's popup at the control, a list's at
+// its highlighted row, not where the mouse happens to be.
+TEST(QtPopupBackend, TheKeyboardShowsAFocusedControlsPopupAtTheControl) {
+  app();
+  {
+    qtb::QtBackend backend;
+    rt::start(POPUPCONTROLS, 25000);
+    backend.settle();
+    qtb::WindowView* view = backend.viewByTitle("Control Types Supported by Vantor Popup");
+    ASSERT_NE(view, nullptr);
+    auto* list = view->widget(8)->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    backend.settle();
+    QRect row = list->visualRect(list->currentIndex()) & list->viewport()->rect();
+    ASSERT_FALSE(row.isEmpty());
+    QRect highlighted(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    auto onScreen = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+
+    struct Case {
+      const char* what;
+      QWidget* target;
+      bool menuKey;
+      QRect area;  // where the popup's corner belongs
+      const char* first;
+    };
+    QWidget* button = view->widget(1);
+    QWidget* entry = view->widget(15);
+    for (const Case& c : {Case{"Shift+F10 on the list", list, false, highlighted, "List &Insert"},
+                          Case{"the Menu key on the list", list, true, highlighted, "List &Insert"},
+                          Case{"Shift+F10 on the button", button, false, onScreen(button), "Button&1"},
+                          Case{"the Menu key on the entry", entry, true, onScreen(entry), "Entry&1"}}) {
+      QCursor::setPos(0, 0);
+      if (c.menuKey) {
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QApplication::sendEvent(c.target, &e);
+      } else {
+        QTest::keyClick(c.target, Qt::Key_F10, Qt::ShiftModifier);
+      }
+      backend.settle();
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr) << c.what;
+      EXPECT_NE(qtgesture::menuAction(menu, c.first), nullptr) << c.what;
+      EXPECT_TRUE(c.area.contains(menu->pos())) << c.what;
+      menu->close();
+      backend.settle();
+    }
+    rt::shutdown();
+  }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Reads every window the program's frame can open through the accessibility
-# bus, as a screen reader reads it (walk_windows.py says what is checked).
-# Runs on a display, a D-Bus session and an accessibility bus of its own,
-# with the sample recipes in a data folder of its own.
-# Usage: walk_windows.sh BIN_DIR
+# Runs a check of the real program through the accessibility bus, as a
+# screen reader reads it, on a display, a D-Bus session and an accessibility
+# bus of its own, with the sample recipes in a data folder of its own.
+# Usage: session.sh CHECK.py BIN_DIR   (the check gets the program and the
+# file where the program logs its windows' controls)
 set -euo pipefail
-BIN="$(cd "$1" && pwd)"
+CHECK="$1"
+BIN="$(cd "$2" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-WORK="$(mktemp -d /tmp/a11y-walk.XXXXXX)"
+WORK="$(mktemp -d /tmp/a11y-check.XXXXXX)"
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -15,14 +16,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: another test's windows would take the keyboard.
-for n in $(seq 140 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own (another test's windows would take the keyboard),
+# whose number the server picks and tells.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 PIDS+=($!)
-export DISPLAY=":$n"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$WORK/display")"
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
 
@@ -38,6 +37,6 @@ export PATH="$WORK/bin:$PATH"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QTB_CONTROLS_LOG="$WORK/controls.log"
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-dbus-run-session -- /usr/bin/python3 "$HERE/walk_windows.py" "$BIN/demo" "$QTB_CONTROLS_LOG" 2>&1 |
+dbus-run-session -- /usr/bin/python3 "$HERE/$CHECK" "$BIN/demo" "$QTB_CONTROLS_LOG" 2>&1 |
   grep -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon'
 exit "${PIPESTATUS[0]}"

@@ -45,7 +45,8 @@ void nameFurniture(QWidget* window);
 
 // Once per program, after the QApplication: the accessible interfaces Qt
 // does not give our widgets (radio buttons the model keeps exclusive, the
-// texts of static texts, the help window as a frame).
+// texts of static texts, the help window as a frame, the graph control as
+// a chart).
 void installAccessibility();
 
 }  // namespace qtb

@@ -32,7 +32,7 @@ CONTROLS = [
     ("Entry", "text", "Entry1"),
     ("Check 1", "check box", "Check1"),  # the popup of the region over it
     ("Radio 2", "radio button", "Radio1"),
-    ("Custom 1", "panel", "Custom1"),
+    ("Custom 1", "chart", "Custom1"),  # the graph control
 ]
 KEYS = ["Menu", "shift+F10"]
 SLACK = 6  # pixels: a menu's own frame around its first item

@@ -43,6 +43,10 @@ void Edit::enterRow() {
   }
   snapshotHighlights();
   w.select(current());
+  // What is queued already belongs to the gesture that started the edit
+  // (the second half of a double-click): it must not stop it.
+  s.dropping = true;
+  w.post(EDIT_FOCUS_EVENT);
   loop();
 }
 
@@ -81,9 +85,10 @@ void Edit::loop() {
     } else if (e.field != 0 && takesTheFocusAway(e.event)) {
       kind = Kind::Stops;
     }
-    if (s.dropping && kind != Kind::Ours) {
-      // The rest of the gesture that stopped the edit, before the user
-      // went back into the row.
+    if (s.dropping && kind != Kind::Ours && e.field != 0) {
+      // The rest of a gesture queued before the edit began or went on: it
+      // neither stops the edit nor happens after it. The window's own
+      // requests (close, resize) still count.
       if (kind == Kind::Waits) s.held.push_back(e);
       continue;
     }

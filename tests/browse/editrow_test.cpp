@@ -461,6 +461,18 @@ TEST_F(RowEditor, EachControlLiesOverItsColumnsCellOfTheRow) {
   desk.press(win.w, NAME_EDIT, rt::KEY_ESC);
 }
 
+TEST_F(RowEditor, TheRestOfTheGestureThatStartedTheEditDoesNotStopIt) {
+  open();
+  // A double-click: the change request, then the list's second event.
+  win.w->post(EVENT_EDIT);
+  win.w->post(rt::EVENT_ACCEPTED, LIST);
+  desk.settle();
+  EXPECT_EQ(joined(win.states), "1 2");
+  EXPECT_EQ(focus(), NAME_EDIT);
+  desk.press(win.w, NAME_EDIT, rt::KEY_ESC);
+  EXPECT_TRUE(win.after.empty()) << "nor does it happen afterwards";
+}
+
 TEST_F(RowEditor, NoHighlightedRowNothingToEdit) {
   open();
   win.w->setSelected(LIST, 0);

@@ -18,7 +18,9 @@ class RecipeFolderTest : public ::testing::Test {
   void SetUp() override { ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1); }
   void TearDown() override {
     rt::shutdown();
+    // A window unwound by the shutdown never released its files.
     while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
+    while (INGREDIENT_USECOUNT > 0) ReleaseFile(INGREDIENT);
     files::setDataFolder({});
   }
   void sampleData() {

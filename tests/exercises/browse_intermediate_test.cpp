@@ -18,23 +18,15 @@
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
-#include "tests/exercises/recipe_folder.h"
+#include "tests/common/program_body.h"
+#include "tests/common/recipe_folder.h"
 
 namespace {
 
 class IntermediateBrowse : public RecipeFolderTest {
  protected:
   void openBrowse() {
-    desk.start([] {
-      rt::start(BROWSEINTERMEDIATE, 25000);
-      // The program body waits in a window of its own, as the frame does.
-      rt::WindowDef d;
-      d.title = "body";
-      rt::Window body(d);
-      body.open();
-      while (body.accept()) {
-      }
-    });
+    desk.start([] { programBody({BROWSEINTERMEDIATE}); });
     w = desk.window("Intermediate Browse Exercise");
     ASSERT_NE(w, nullptr);
   }

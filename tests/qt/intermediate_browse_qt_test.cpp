@@ -2,7 +2,6 @@
 // controls sit exactly over the cells of the row being edited, in both
 // column orders, and real keys move through them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,57 +11,27 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
-#include <filesystem>
 
-#include "app/recipe_db.h"
-#include "app/sample_data.h"
 #include "exercises/browse_intermediate.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
+#include "tests/common/program_body.h"
+#include "tests/common/recipe_folder.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void ensureApp() {
-  static int argc = 1;
-  static char name[] = "test_qt";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-class IntermediateBrowseQt : public ::testing::Test {
+class IntermediateBrowseQt : public RecipeFolderTest {
  protected:
-  IntermediateBrowseQt() { ensureApp(); }
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("intermediate-qt-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files::setDataFolder(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    std::string report;
-    ASSERT_TRUE(MakeSampleData(fs::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report)) << report;
-    rt::start([] {
-      rt::start(BROWSEINTERMEDIATE, 25000);
-      rt::WindowDef d;
-      d.title = "body";
-      rt::Window body(d);
-      body.open();
-      while (body.accept()) {
-      }
-    });
+    RecipeFolderTest::SetUp();
+    sampleData();
+    rt::start([] { programBody({BROWSEINTERMEDIATE}); });
     backend.settle();
     v = backend.viewByTitle("Intermediate Browse Exercise");
     ASSERT_NE(v, nullptr);
     tree = qobject_cast<qtb::ListWidget*>(v->widget(BI_INGREDIENTS))->view();
-  }
-  void TearDown() override {
-    rt::shutdown();
-    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
-    while (INGREDIENT_USECOUNT > 0) ReleaseFile(INGREDIENT);
-    files::setDataFolder({});
-    fs::remove_all(dir);
   }
 
   void click(const char* id) {
@@ -89,7 +58,7 @@ class IntermediateBrowseQt : public ::testing::Test {
     }
   }
 
-  fs::path dir;
+  QApplication& application = app();  // before the backend, which needs it
   qtb::QtBackend backend;
   qtb::WindowView* v = nullptr;
   QTreeView* tree = nullptr;

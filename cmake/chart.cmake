@@ -16,3 +16,9 @@ gtest_discover_tests(test_chart_bind DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 
 add_executable(bmp_check ${CMAKE_SOURCE_DIR}/tools/bmp_check.cpp)
 target_link_libraries(bmp_check PRIVATE Qt6::Gui)
 
+# chart_package: installs into a temporary prefix and builds, runs and checks
+# the example against it with find_package and with pkg-config.
+add_test(NAME chart_package
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/chart/package/package_test.sh
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER} $<TARGET_FILE:bmp_check>)
+set_tests_properties(chart_package PROPERTIES TIMEOUT 300)

@@ -10,3 +10,12 @@ find_package(Qt6 COMPONENTS Test)
 if(TARGET test_qt_graph AND TARGET Qt6::Test)
   target_link_libraries(test_qt_graph PRIVATE Qt6::Test)
 endif()
+
+# The renderer's benchmark measures Qt Charts beside it; nothing else uses
+# Qt Charts.
+find_package(Qt6 REQUIRED COMPONENTS Charts)
+# Found here, used by a target of bench/: visible everywhere.
+set_target_properties(Qt6::Charts PROPERTIES IMPORTED_GLOBAL TRUE)
+if(TARGET demo_bench)
+  target_link_libraries(demo_bench PRIVATE Qt6::Charts)
+endif()

@@ -176,7 +176,10 @@ void Canvas::fillRect(const QRectF& r, int e, const QColor& c) {
 }
 
 QPen Canvas::linePen(int e, const QColor& c) const {
-  QPen pen(c, 1.5 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  // A graph of many points reads better in fine lines (and the painter
+  // draws lines of one pixel far faster than wider ones).
+  double width = g.numPoints > 60 ? 1 : 1.5;
+  QPen pen(c, width * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   int v = g.pattern(e);
   if (g.thickLines) {
     static constexpr double kWidths[] = {1, 2, 3, 4.5, 6};

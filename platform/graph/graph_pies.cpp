@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "platform/graph/graph_draw.h"
@@ -83,7 +84,16 @@ QPainterPath slicePath(const Pie& pie, const Slice& s, double dy = 0) {
   QRectF box(pie.centre.x() - pie.rx, pie.centre.y() - pie.ry + dy, 2 * pie.rx, 2 * pie.ry);
   box.translate(s.shift);
   path.moveTo(box.center());
-  path.arcTo(box, s.start, s.span);
+  if (std::fabs(s.span) < 4) {
+    // A sliver's rim is as good as straight: three points of it will do.
+    QPointF c = box.center();
+    for (double f : {0.0, 0.5, 1.0}) {
+      double a = (s.start + s.span * f) * kDeg;
+      path.lineTo(c.x() + box.width() / 2 * std::cos(a), c.y() - box.height() / 2 * std::sin(a));
+    }
+  } else {
+    path.arcTo(box, s.start, s.span);
+  }
   path.closeSubpath();
   return path;
 }
@@ -157,11 +167,33 @@ void drawOnePie(Canvas& c, const Pie& pie, int set, const QRectF& cell, bool lab
       c.piece(set, w.point, w.path);
     }
   }
+  // Slivers of one colour are filled together, without smoothing (their
+  // edges are too short to need it): a pie of 150 slices stays quick.
+  std::map<QRgb, QPainterPath> slivers;
   for (const Slice& s : slices) {
     QPainterPath path = slicePath(pie, s);
-    bool wide = std::fabs(s.span) * kDeg * pie.rx >= 4 * c.u;
-    c.fillShape(path, s.point, c.element(s.point), wide);
+    bool wide = std::fabs(s.span) * kDeg * pie.rx >= 12 * c.u;
+    if (wide || g.pattern(s.point) > 0) c.fillShape(path, s.point, c.element(s.point), wide);
+    else slivers[c.element(s.point).rgba()].addPath(path);
     c.piece(set, s.point, path);
+  }
+  c.p.setRenderHint(QPainter::Antialiasing, false);
+  for (auto& [colour, path] : slivers) {
+    path.setFillRule(Qt::WindingFill);
+    c.p.fillPath(path, QColor::fromRgba(colour));
+  }
+  c.p.setRenderHint(QPainter::Antialiasing, true);
+  if (!slivers.empty() && !is3D) {
+    // A smooth rim round the slivers' rough edge.
+    QColor rim = c.foreground();
+    rim.setAlpha(110);
+    c.p.setPen(c.thin(rim, 0.8));
+    c.p.setBrush(Qt::NoBrush);
+    for (const Slice& s : slices)
+      if (std::fabs(s.span) * kDeg * pie.rx < 12 * c.u) {
+        QRectF box(pie.centre.x() - pie.rx, pie.centre.y() - pie.ry, 2 * pie.rx, 2 * pie.ry);
+        c.p.drawArc(box.translated(s.shift), static_cast<int>(s.start * 16), static_cast<int>(std::ceil(s.span * 16) - 1));
+      }
   }
   if (!labels) return;
 

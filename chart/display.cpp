@@ -7,6 +7,7 @@
 #include "chart/graph_data.h"
 #include "chart/serial.h"
 #include "chart/state.h"
+#include "platform/report/report.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"
 
@@ -170,10 +171,12 @@ GraphControl CallersControl(int control) { return GraphControl{rt::currentWindow
 
 void Write(const GraphControl& c, std::string_view property, std::string_view text) {
   if (c.window) c.window->setGraphProperty(c.field, property, text);
+  if (c.report) c.report->setGraphProperty(c.field, property, text);
 }
 
 void Write(const GraphControl& c, std::string_view property, double number) {
   if (c.window) c.window->setGraphProperty(c.field, property, number);
+  if (c.report) c.report->setGraphProperty(c.field, property, number);
 }
 
 void WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperties& fixed) {

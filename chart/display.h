@@ -27,13 +27,18 @@
 namespace rt {
 class Window;
 }
+namespace report {
+class Report;
+}
 
 namespace gk {
 
-// A graph control: the number of a control in a window.
+// A graph control: the number of a control in a window, or in a report (the
+// print image's).
 struct GraphControl {
   rt::Window* window = nullptr;
   int field = 0;
+  report::Report* report = nullptr;
 };
 // Control `control` of the calling thread's window.
 GraphControl CallersControl(int control);

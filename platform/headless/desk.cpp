@@ -155,6 +155,7 @@ void Desk::modal(const rt::ModalRequest& request) {
   a.defaultButton = request.defaultButton;
   a.menu = request.menu;
   a.popup = request.popup;
+  a.items = request.items;
   a.x = request.x;
   a.y = request.y;
   a.thread = request.thread;

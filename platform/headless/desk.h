@@ -25,6 +25,7 @@ struct Asked {
   int defaultButton = 0;
   int menu = 0;
   std::vector<rt::MenuEntry> popup;  // popup menu: its entries and where it opened
+  std::vector<std::string> items;    // file dialog: its filters
   int x = 0, y = 0;
   int thread = 0;
   int answer = 0;

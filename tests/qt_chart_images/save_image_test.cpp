@@ -41,8 +41,8 @@ class SaveImage : public charttest::GraphWindowTest {
     // The test's own current directory, so that relative names land here.
     before_ = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    Fill(graph_, {{1, 1, 1, "30"}, {1, 1, 2, "45"}, {1, 2, 1, "20"}, {1, 2, 2, "35"}, {8, 0, 0, "3"},
-                  {9, 0, 0, "Quarterly Sales"}});
+    Fill(graph_, {{1, 1, 1, "30"}, {1, 1, 2, "45"}, {1, 2, 1, "20"}, {1, 2, 2, "35"}, {10, 0, 0, "3"},
+                  {39, 0, 0, "Quarterly Sales"}});
     OnGraphThread([this] { GK_DISPLAYGRAPH(kGraph, &graph_); });
     TakeWrites();
   }

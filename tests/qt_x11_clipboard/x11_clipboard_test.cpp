@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 
+#include "chart/qngkwrap.h"
 #include "platform/graph/picture_copy.h"
+#include "platform/runtime/window.h"
 #include "platform/qt/qt_backend.h"
 #include "tests/qt_graph_output/sample_drawing.h"
 
@@ -51,4 +53,33 @@ TEST(X11Clipboard, AnotherProgramReadsTheCopiedPicture) {
   EXPECT_EQ(png.size(), QSize(300, 200));
   QByteArray wmf = xclip({"-t", graph::kWmfType});
   EXPECT_TRUE(wmf.startsWith(QByteArray::fromHex("d7cdc69a")));
+}
+
+TEST(X11Clipboard, GkCopyToClipboardOffersTheGraphToOtherPrograms) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+  x11App();
+  qtb::QtBackend backend;
+  rt::start([] {
+    rt::WindowDef d;
+    d.title = "Graph";
+    d.w = 200;
+    d.h = 120;
+    d.controls = {rt::control(rt::ControlKind::Graph, "?GRAPH", "", 0, 0, 200, 120)};
+    rt::Window w(d);
+    w.open();
+    for (auto [name, value] : {std::pair{"NumSets", "1"}, {"NumPoints", "3"}, {"GraphType", "3"},
+                               {"GraphTitle", "Sales"}, {"GraphData", "30"}})
+      w.setGraphProperty(1, name, value);
+    GK_COPYTOCLIPBOARD(1, nullptr);
+    while (w.accept()) {
+    }
+  });
+  backend.wake();
+  backend.settle();
+  QString targets = QString::fromUtf8(xclip({"-t", "TARGETS"}));
+  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kWmfType})
+    EXPECT_TRUE(targets.split('\n').contains(type)) << type << " not in " << targets.toStdString();
+  QImage png = QImage::fromData(xclip({"-t", "image/png"}), "PNG");
+  EXPECT_FALSE(png.isNull());
+  EXPECT_GT(png.width(), 100);
 }

@@ -73,42 +73,53 @@ class QtBackendTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(QtBackendTest, ButtonsChecksEntriesAndMenusGiveTheDriversEvents) {
-  std::string name = "old";
-  std::string acceptedName;
-  start([&] {
-    WindowDef d;
-    d.title = "Form";
-    d.w = 200;
-    d.h = 80;
-    ControlDef e = control(ControlKind::Entry, "?NAME", "", 10, 10, 80, 12);
-    e.use = Use::of(name);
-    d.controls = {control(ControlKind::Button, "?GO", "&Go", 10, 40, 40, 14), e,
-                  control(ControlKind::Check, "?FLAG", "&Flag", 100, 10, 60, 12)};
-    MenuItemDef item{MenuItemDef::Type::Item, "&Refresh", "?REFRESH", "Read again", "", true, STD_NONE, {}};
-    d.menus = {{MenuItemDef::Type::Menu, "&File", "?FILEMENU", "", "", false, STD_NONE, {item}}};
-    Window w(d);
-    w.open();
-    while (w.accept()) {
-      if (w.event() == EVENT_OPENWINDOW || w.event() == EVENT_GAINFOCUS || w.event() == EVENT_SELECTED ||
-          w.event() == EVENT_MOVED || w.event() == EVENT_SIZED)
-        continue;
-      seen.push_back({w.event(), w.field(), w.keyCode()});
-      if (w.event() == EVENT_ACCEPTED && w.field() == 2) acceptedName = name;
-    }
-  });
-  qtb::WindowView* v = view("Form");
-  ASSERT_NE(v, nullptr);
-  Window* w = v->model();
-  ASSERT_NE(w, nullptr);
+// A form with a button, an entry bound to a variable, a check box and a
+// check item in a menu; the events the procedure takes are in `seen`.
+class QtForm : public QtBackendTest {
+ protected:
+  void SetUp() override {
+    start([this] {
+      WindowDef d;
+      d.title = "Form";
+      d.w = 200;
+      d.h = 80;
+      ControlDef e = control(ControlKind::Entry, "?NAME", "", 10, 10, 80, 12);
+      e.use = Use::of(name);
+      d.controls = {control(ControlKind::Button, "?GO", "&Go", 10, 40, 40, 14), e,
+                    control(ControlKind::Check, "?FLAG", "&Flag", 100, 10, 60, 12)};
+      MenuItemDef item{MenuItemDef::Type::Item, "&Refresh", "?REFRESH", "Read again", "", true, STD_NONE, {}};
+      d.menus = {{MenuItemDef::Type::Menu, "&File", "?FILEMENU", "", "", false, STD_NONE, {item}}};
+      Window w(d);
+      w.open();
+      while (w.accept()) {
+        if (w.event() == EVENT_OPENWINDOW || w.event() == EVENT_GAINFOCUS || w.event() == EVENT_SELECTED ||
+            w.event() == EVENT_MOVED || w.event() == EVENT_SIZED)
+          continue;
+        seen.push_back({w.event(), w.field(), w.keyCode()});
+        if (w.event() == EVENT_ACCEPTED && w.field() == 2) acceptedName = name;
+      }
+    });
+    v = view("Form");
+    ASSERT_NE(v, nullptr);
+    w = v->model();
+    ASSERT_NE(w, nullptr);
+  }
 
+  std::string name = "old";
+  std::string acceptedName;  // the variable when the entry was accepted
+  qtb::WindowView* v = nullptr;
+  Window* w = nullptr;
+};
+
+TEST_F(QtForm, AClickedButtonIsAccepted) {
   auto* go = widget<QPushButton>(v, "?GO");
   ASSERT_NE(go, nullptr);
   QTest::mouseClick(go, Qt::LeftButton);
   backend.settle();
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_ACCEPTED, 1, 0}}));
+}
 
-  seen.clear();
+TEST_F(QtForm, AnEntryShowsItsVariableAndWritesTheTypedTextBack) {
   auto* entry = widget<QLineEdit>(v, "?NAME");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text(), "old") << "the bound variable is displayed";
@@ -119,15 +130,18 @@ TEST_F(QtBackendTest, ButtonsChecksEntriesAndMenusGiveTheDriversEvents) {
   backend.settle();
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_ACCEPTED, 2, 0}}));
   EXPECT_EQ(acceptedName, "Stew");
+}
 
-  seen.clear();
+TEST_F(QtForm, AClickedCheckBoxIsAcceptedAndChecked) {
   auto* flag = widget<QCheckBox>(v, "?FLAG");
+  ASSERT_NE(flag, nullptr);
   QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(5, flag->height() / 2));
   backend.settle();
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_ACCEPTED, 3, 0}}));
   EXPECT_TRUE(w->checked(3));
+}
 
-  seen.clear();
+TEST_F(QtForm, AChosenMenuCheckItemIsAcceptedAndToggles) {
   QAction* refresh = v->action(w->feq("?REFRESH"));
   ASSERT_NE(refresh, nullptr);
   EXPECT_EQ(refresh->statusTip(), "Read again");
@@ -136,8 +150,13 @@ TEST_F(QtBackendTest, ButtonsChecksEntriesAndMenusGiveTheDriversEvents) {
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_ACCEPTED, w->feq("?REFRESH"), 0}}));
   EXPECT_TRUE(w->checked(w->feq("?REFRESH"))) << "a check item toggles in the model";
   EXPECT_TRUE(refresh->isChecked());
+}
 
-  // A procedure's change reaches the widgets.
+TEST_F(QtForm, AProceduresChangeReachesTheWidgets) {
+  auto* go = widget<QPushButton>(v, "?GO");
+  auto* flag = widget<QCheckBox>(v, "?FLAG");
+  ASSERT_NE(go, nullptr);
+  ASSERT_NE(flag, nullptr);
   w->setText(1, "&Run");
   w->disable(3);
   backend.wake();
@@ -146,42 +165,57 @@ TEST_F(QtBackendTest, ButtonsChecksEntriesAndMenusGiveTheDriversEvents) {
   EXPECT_FALSE(flag->isEnabled());
 }
 
-TEST_F(QtBackendTest, AnImmListReportsScrollingInsteadOfScrolling) {
-  Queue<Row> rows(kRow);
-  for (const char* n : {"Beef", "Cake", "Duck"}) {
+// An imm list of three rows over a queue, its first row highlighted; the
+// events the procedure takes on it are in `seen`.
+class QtImmList : public QtBackendTest {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"Beef", "Cake", "Duck"}) addRow(n);
+    start([this] {
+      WindowDef d;
+      d.title = "Browse";
+      d.w = 200;
+      d.h = 120;
+      ControlDef imm = control(ControlKind::List, "?LIST", "", 5, 5, 150, 80);
+      imm.imm = true;
+      imm.vscroll = true;
+      imm.format = "60L(2)|_~Name~@S10@40L~Course~@S6@";
+      d.controls = {imm};
+      Window w(d);
+      w.open();
+      w.bind(1, &rows);
+      w.select(1, 1);
+      while (w.accept())
+        if (w.field() == 1 && w.event() != EVENT_SELECTED) seen.push_back({w.event(), w.field(), w.keyCode()});
+    });
+    v = view("Browse");
+    ASSERT_NE(v, nullptr);
+    list = qobject_cast<qtb::ListWidget*>(v->widget(1));
+    ASSERT_NE(list, nullptr);
+    tree = list->view();
+  }
+  void addRow(const char* n) {
     rows.clear();
     setString(rows.buffer.name, sizeof rows.buffer.name, n);
     rows.add();
   }
-  start([&] {
-    WindowDef d;
-    d.title = "Browse";
-    d.w = 200;
-    d.h = 120;
-    ControlDef imm = control(ControlKind::List, "?LIST", "", 5, 5, 150, 80);
-    imm.imm = true;
-    imm.vscroll = true;
-    imm.format = "60L(2)|_~Name~@S10@40L~Course~@S6@";
-    d.controls = {imm};
-    Window w(d);
-    w.open();
-    w.bind(1, &rows);
-    w.select(1, 1);
-    while (w.accept())
-      if (w.field() == 1 && w.event() != EVENT_SELECTED) seen.push_back({w.event(), w.field(), w.keyCode()});
-  });
-  qtb::WindowView* v = view("Browse");
-  ASSERT_NE(v, nullptr);
-  auto* list = qobject_cast<qtb::ListWidget*>(v->widget(1));
-  ASSERT_NE(list, nullptr);
-  QTreeView* tree = list->view();
+
+  Queue<Row> rows{kRow};
+  qtb::WindowView* v = nullptr;
+  qtb::ListWidget* list = nullptr;
+  QTreeView* tree = nullptr;
+};
+
+TEST_F(QtImmList, ShowsTheQueueInTheListFormatsColumns) {
   EXPECT_EQ(tree->model()->rowCount(), 3);
   EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(), "Name");
   EXPECT_FALSE(tree->isHeaderHidden());
   EXPECT_EQ(tree->model()->index(1, 0).data().toString(), "Cake");
   EXPECT_EQ(tree->currentIndex().row(), 0) << "the highlight is the control's selected row";
   EXPECT_EQ(tree->columnWidth(0), v->units().px(60) + qtb::kCellMargin);
+}
 
+TEST_F(QtImmList, ScrollingKeysAreReportedAndTheListItselfNeverMoves) {
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -198,34 +232,37 @@ TEST_F(QtBackendTest, AnImmListReportsScrollingInsteadOfScrolling) {
     EXPECT_EQ(seen, (std::vector<Seen>{{c.event, 1, c.code}})) << c.code;
     EXPECT_EQ(tree->currentIndex().row(), 0) << "the list itself never moves";
   }
-  seen.clear();
+}
+
+TEST_F(QtImmList, TheWheelIsReportedAsLinesUp) {
   QWheelEvent wheel(QPointF(10, 10), tree->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(tree->viewport(), &wheel);
   backend.settle();
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
   EXPECT_EQ(seen.front().event, EVENT_SCROLLUP);
+}
 
+TEST_F(QtImmList, TheProgramsOwnScrollBarReportsPagesAndEnds) {
   auto* bar = list->findChild<QScrollBar*>();
   ASSERT_NE(bar, nullptr) << "the program's own scroll bar";
-  seen.clear();
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   bar->triggerAction(QAbstractSlider::SliderToMinimum);
   backend.settle();
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_PAGEDOWN, 1, 0}, {EVENT_SCROLLTOP, 1, 0}}));
+}
 
-  seen.clear();
+TEST_F(QtImmList, AClickedRowIsANewSelection) {
   QRect second = tree->visualRect(tree->model()->index(1, 0));
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, second.center());
   backend.settle();
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_NEWSELECTION, 1, 0}}));
   EXPECT_EQ(v->model()->selected(1), 2);
   EXPECT_EQ(tree->currentIndex().row(), 1);
+}
 
-  // New rows in the queue show without the window changing.
-  rows.clear();
-  setString(rows.buffer.name, sizeof rows.buffer.name, "Eel");
-  rows.add();
+TEST_F(QtImmList, NewRowsInTheQueueShowWithoutTheWindowChanging) {
+  addRow("Eel");
   backend.wake();
   backend.settle();
   EXPECT_EQ(tree->model()->rowCount(), 4);

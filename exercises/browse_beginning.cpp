@@ -257,7 +257,7 @@ void BROWSEBEGINNING() {
         break;
       case BB_SEARCH:
         if (w.event() == rt::EVENT_ACCEPTED) {
-          RCP.NAME = searchText.substr(0, 20);
+          RCP.NAME = searchText;  // cut to the field, on a whole character
           searchText.clear();
           w.display(BB_SEARCH);
           if (handle != 0) {

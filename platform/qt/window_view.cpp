@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QValidator>
 #include <QWindow>
 
 #include "platform/qt/accessibility.h"
@@ -78,6 +79,31 @@ QStringList itemTexts(const rt::Control& c) {
   for (const std::string& s : c.items)
     if (s.empty() || s[0] != '#' || out.isEmpty()) out << itemText(s);
   return out;
+}
+
+// An entry holds at most as many UTF-8 bytes as its picture's width: the
+// field behind it counts bytes, not characters. Of what was typed or pasted,
+// as much goes in as fits in whole characters; the rest is refused.
+class ByteLimit : public QValidator {
+ public:
+  ByteLimit(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
+  State validate(QString& input, int& pos) const override {
+    while (input.toUtf8().size() > bytes_) {
+      int at = pos > 0 ? pos : static_cast<int>(input.size());  // the last character put in
+      if (at <= 0) break;
+      int n = at >= 2 && input[at - 1].isLowSurrogate() && input[at - 2].isHighSurrogate() ? 2 : 1;
+      input.remove(at - n, n);
+      if (pos > 0) pos -= n;
+    }
+    return Acceptable;
+  }
+
+ private:
+  int bytes_;
+};
+
+void limitBytes(QLineEdit* e, const std::string& picture) {
+  if (int n = rt::pictureWidth(picture); n > 0) e->setValidator(new ByteLimit(n, e));
 }
 
 template <class T>
@@ -192,7 +218,7 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
     case K::Entry: {
       auto* e = new QLineEdit;
       e->setReadOnly(c.def.readOnly);
-      if (int n = rt::pictureWidth(c.picture); n > 0) e->setMaxLength(n);
+      limitBytes(e, c.picture);
       if (c.picture.size() > 1 && (c.picture[1] == 'N' || c.picture[1] == 'n' || c.picture[0] == 'N'))
         e->setAlignment(Qt::AlignRight);
       return e;
@@ -246,6 +272,7 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
     case K::DropCombo: {
       auto* b = new QComboBox;
       b->setEditable(c.def.kind != K::DropList);
+      if (b->lineEdit()) limitBytes(b->lineEdit(), c.picture);
       if (c.def.drop > 0) b->setMaxVisibleItems(c.def.drop);
       return b;
     }

@@ -67,8 +67,20 @@ std::string trimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
+std::string_view utf8Prefix(std::string_view s, std::size_t bytes) {
+  std::size_t k = std::min(bytes, s.size());
+  // Back to the start of the last character, and keep it only when whole.
+  std::size_t lead = k;
+  while (lead > 0 && (static_cast<unsigned char>(s[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return s.substr(0, k);  // no lead byte at all: not UTF-8, cut by bytes
+  unsigned char c = static_cast<unsigned char>(s[lead - 1]);
+  std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (lead - 1 + length > k) k = lead - 1;
+  return s.substr(0, k);
+}
+
 void setString(char* dst, std::size_t n, std::string_view value) {
-  std::size_t k = std::min(n, value.size());
+  std::size_t k = value.size() > n ? utf8Prefix(value, n).size() : value.size();
   std::memcpy(dst, value.data(), k);
   std::memset(dst + k, ' ', n - k);
 }

@@ -41,9 +41,13 @@ struct Layout {
 std::int64_t unpackDecimal(const unsigned char* p, std::size_t size);
 void packDecimal(unsigned char* p, std::size_t size, std::int64_t value);
 
-// Blank-padded strings.
+// Blank-padded strings. Texts are UTF-8: a string cut to n bytes is cut
+// before a character that would not fit whole, and padded with blanks.
 std::string trimRight(std::string_view s);
 void setString(char* dst, std::size_t n, std::string_view value);
+// The longest start of `s` of at most `bytes` bytes that ends on a whole
+// character (a character left incomplete at its end is dropped too).
+std::string_view utf8Prefix(std::string_view s, std::size_t bytes);
 std::string getString(const char* src, std::size_t n);  // trailing blanks removed
 
 // Field access on a record buffer.

@@ -281,7 +281,8 @@ std::string formatPicture(std::string_view value, std::string_view picture) {
   switch (p.kind) {
     case Picture::Kind::String: {
       std::string_view v = value;
-      if (p.width > 0 && v.size() > static_cast<std::size_t>(p.width)) v = v.substr(0, static_cast<std::size_t>(p.width));
+      // The width counts bytes, as the field that holds the text does.
+      if (p.width > 0 && v.size() > static_cast<std::size_t>(p.width)) v = utf8Prefix(v, static_cast<std::size_t>(p.width));
       return trimRight(v);
     }
     case Picture::Kind::Number:

@@ -162,3 +162,45 @@ TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorSc
   EXPECT_EQ(highlighted(browse), "Apple Pie");
   click(backend, browse, "?CLOSE");
 }
+
+TEST_F(BeginningBrowseQt, ANameTypedIntoTheFormIsKeptInWholeCharactersThatFitTheField) {
+  rt::start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* browse = view("Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  struct Case {
+    const char* typed;
+    const char* kept;  // RCP:NAME holds 20 bytes
+    const char* code;
+  };
+  for (Case c : {Case{"Crème brûlée à la maison", "Crème brûlée à l", "CREME"},
+                 Case{"Tartelette aux poiré", "Tartelette aux poir", "TARTE"}}) {
+    SCOPED_TRACE(c.typed);
+    click(browse, "?INSERT");
+    qtb::WindowView* form = view("Update Recipe Records");
+    ASSERT_NE(form, nullptr);
+    auto* name = form->findChild<QLineEdit*>("?RCP:NAME");
+    name->setFocus();
+    // Key by key, as a keyboard types them (QTest knows only ASCII keys).
+    for (QChar ch : QString::fromUtf8(c.typed)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(name, &press);
+    }
+    EXPECT_EQ(name->text(), QString::fromUtf8(c.kept)) << "the entry takes what the field can hold";
+    QTest::keyClick(name, Qt::Key_Tab);
+    backend.settle();
+    typeInto(form, "?RCP:CODE", c.code);
+    click(form, "?OK");
+    ASSERT_EQ(view("Update Recipe Records"), nullptr);
+    EXPECT_EQ(highlighted(browse), c.kept) << "stored and shown whole, with no half character";
+  }
+  click(browse, "?CLOSE");
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/runtime/layout.h"
 #include "platform/runtime/picture.h"
 
 using namespace rt;
@@ -202,4 +203,29 @@ TEST(StandardDate, TodayIsTheLocalDate) {
   long expect = dateFromYMD(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   EXPECT_TRUE(t == expect || t == expect + 1) << t << " vs " << expect;
   EXPECT_GT(t, dateFromYMD(2020, 1, 1));
+}
+
+// Texts are UTF-8 and fields count bytes: a cut never splits a character.
+TEST(Utf8, TextsAreCutToBytesOnWholeCharacters) {
+  struct Case {
+    const char* text;
+    std::size_t bytes;
+    const char* kept;
+  };
+  for (Case c : {Case{"Crème brûlée à la maison", 20, "Crème brûlée à l"},
+                 Case{"Tartelette aux poiré", 20, "Tartelette aux poir"},  // "é" would end at byte 21
+                 Case{"Tartelette aux poiré", 21, "Tartelette aux poiré"},
+                 Case{"日本語", 5, "日"}, Case{"日本語", 6, "日本"}, Case{"a😀b", 4, "a"}, Case{"a😀b", 5, "a😀"},
+                 Case{"plain", 3, "pla"}, Case{"", 3, ""},
+                 Case{"ab\xC3", 5, "ab"}}) {  // an incomplete character at the end goes too
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(utf8Prefix(c.text, c.bytes), c.kept);
+    char field[32];
+    ASSERT_LE(c.bytes, sizeof field);
+    if (std::string_view(c.text).size() > c.bytes) {
+      setString(field, c.bytes, c.text);
+      EXPECT_EQ(getString(field, c.bytes), c.kept) << "stored, blank-padded";
+      EXPECT_EQ(formatPicture(c.text, "@S" + std::to_string(c.bytes)), c.kept) << "shown";
+    }
+  }
 }

@@ -52,6 +52,7 @@ rt::WindowDef BrowseBeginningWindow() {
   d.resizable = true;
   d.maxBox = true;
   d.helpFile = "RKDEMO.HLP";
+  d.help = "~BeginningExample";
   d.font = {"MS Sans Serif", 8, 0};
   auto list = control(K::List, "?LIST", "", 4, 18, 186, 89);
   list.format = "80L(1)|_~Name~@S20@24L(1)|_~Code~@S5@28L(1)|_~Type~@s7@";

@@ -806,6 +806,11 @@ bool WindowView::event(QEvent* e) {
 
 void WindowView::keyPressEvent(QKeyEvent* e) {
   rt::Window* w = model();
+  if (w && e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+    // Whatever control had the focus let F1 through: the window's topic.
+    rt::input::helpRequest(*w);
+    return;
+  }
   if (w && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
     // Enter presses the default button, wherever the focus is.
     for (int n = 1; n <= w->controlCount(); ++n) {

@@ -144,6 +144,10 @@ void key(Window& w, int f, int code) {
     w.post(EVENT_ALERTKEY, f, code);
     return;
   }
+  if (code == KEY_F1 && !rt::definition(w).help.empty()) {
+    helpRequest(w);
+    return;
+  }
   if (isList(c) && c.def.imm) {
     // The program scrolls this list itself, one page in memory at a time.
     switch (code) {
@@ -217,6 +221,11 @@ void focus(Window& w, int f) {
   if (!usable(w, f)) return;
   w.select(f);
   w.post(EVENT_SELECTED, f);
+}
+
+void helpRequest(Window& w) {
+  if (!w.isOpen() || rt::isHeld(w) || rt::definition(w).help.empty()) return;
+  help(rt::definition(w).helpFile, rt::definition(w).help);
 }
 
 void activate(Window& w) {

@@ -19,6 +19,7 @@ void key(Window& w, int f, int code);                 // a key pressed on a cont
 void scroll(Window& w, int f, int event);             // list scrolling: EVENT_SCROLLUP..EVENT_SCROLLBOTTOM
 void thumb(Window& w, int f, int position);           // scroll thumb dragged to 0..100
 void focus(Window& w, int f);                         // control got the focus
+void helpRequest(Window& w);                          // F1 on the window: its help topic
 void activate(Window& w);                             // window came to the front
 void deactivate(Window& w);                           // another window came to the front
 void resize(Window& w, int width, int height);        // dialog units

@@ -113,6 +113,7 @@ struct WindowDef {
   bool statusBar = false;
   bool modal = false;
   std::string helpFile;
+  std::string help;  // the window's help topic ("~BeginningExample"), shown on F1
   Font font{"MS Sans Serif", 8, 0};
   std::string icon;
   std::vector<ControlDef> controls;

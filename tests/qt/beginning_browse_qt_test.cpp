@@ -11,6 +11,7 @@
 #include "app/entry_rule.h"
 #include "app/recipe_db.h"
 #include "exercises/browse_beginning.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
@@ -202,5 +203,35 @@ TEST_F(BeginningBrowseQt, ANameTypedIntoTheFormIsKeptInWholeCharactersThatFitThe
     ASSERT_EQ(view("Update Recipe Records"), nullptr);
     EXPECT_EQ(highlighted(browse), c.kept) << "stored and shown whole, with no half character";
   }
+  click(browse, "?CLOSE");
+}
+
+TEST_F(BeginningBrowseQt, F1AnywhereInTheWindowShowsItsHelpTopic) {
+  rt::start([] {
+    rt::start(BROWSEBEGINNING, 25000);
+    rt::WindowDef d;
+    d.title = "body";
+    rt::Window body(d);
+    body.open();
+    while (body.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* browse = view("Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  for (const char* id : {"?LIST", "?SEARCH", "?INSERT"}) {
+    SCOPED_TRACE(id);
+    if (qtb::HelpWindow* h = backend.helpWindow()) h->hide();
+    QWidget* w = std::string(id) == "?LIST" ? static_cast<QWidget*>(tree(browse)) : browse->findChild<QWidget*>(id);
+    ASSERT_NE(w, nullptr);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_F1);
+    backend.settle();
+    qtb::HelpWindow* h = backend.helpWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->currentPage(), "BeginningExample.html");
+  }
+  EXPECT_EQ(view("Update Recipe Records"), nullptr) << "F1 is help, nothing else";
   click(browse, "?CLOSE");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
@@ -165,18 +166,6 @@ TEST_F(BeginningBrowseQt, PunctuationTypedOnTheListNeitherDeletesNorInsertsNorSc
 }
 
 TEST_F(BeginningBrowseQt, ANameTypedIntoTheFormIsKeptInWholeCharactersThatFitTheField) {
-  rt::start([] {
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::WindowDef d;
-    d.title = "body";
-    rt::Window body(d);
-    body.open();
-    while (body.accept()) {
-    }
-  });
-  backend.settle();
-  qtb::WindowView* browse = view("Beginning Browse Exercise");
-  ASSERT_NE(browse, nullptr);
   struct Case {
     const char* typed;
     const char* kept;  // RCP:NAME holds 20 bytes
@@ -185,7 +174,7 @@ TEST_F(BeginningBrowseQt, ANameTypedIntoTheFormIsKeptInWholeCharactersThatFitThe
   for (Case c : {Case{"Crème brûlée à la maison", "Crème brûlée à l", "CREME"},
                  Case{"Tartelette aux poiré", "Tartelette aux poir", "TARTE"}}) {
     SCOPED_TRACE(c.typed);
-    click(browse, "?INSERT");
+    click(backend, browse, "?INSERT");
     qtb::WindowView* form = view("Update Recipe Records");
     ASSERT_NE(form, nullptr);
     auto* name = form->findChild<QLineEdit*>("?RCP:NAME");
@@ -198,31 +187,19 @@ TEST_F(BeginningBrowseQt, ANameTypedIntoTheFormIsKeptInWholeCharactersThatFitThe
     EXPECT_EQ(name->text(), QString::fromUtf8(c.kept)) << "the entry takes what the field can hold";
     QTest::keyClick(name, Qt::Key_Tab);
     backend.settle();
-    typeInto(form, "?RCP:CODE", c.code);
-    click(form, "?OK");
+    typeInto(backend, form, "?RCP:CODE", c.code);
+    click(backend, form, "?OK");
     ASSERT_EQ(view("Update Recipe Records"), nullptr);
     EXPECT_EQ(highlighted(browse), c.kept) << "stored and shown whole, with no half character";
   }
-  click(browse, "?CLOSE");
+  click(backend, browse, "?CLOSE");
 }
 
 TEST_F(BeginningBrowseQt, F1AnywhereInTheWindowShowsItsHelpTopic) {
-  rt::start([] {
-    rt::start(BROWSEBEGINNING, 25000);
-    rt::WindowDef d;
-    d.title = "body";
-    rt::Window body(d);
-    body.open();
-    while (body.accept()) {
-    }
-  });
-  backend.settle();
-  qtb::WindowView* browse = view("Beginning Browse Exercise");
-  ASSERT_NE(browse, nullptr);
   for (const char* id : {"?LIST", "?SEARCH", "?INSERT"}) {
     SCOPED_TRACE(id);
     if (qtb::HelpWindow* h = backend.helpWindow()) h->hide();
-    QWidget* w = std::string(id) == "?LIST" ? static_cast<QWidget*>(tree(browse)) : browse->findChild<QWidget*>(id);
+    QWidget* w = std::string(id) == "?LIST" ? static_cast<QWidget*>(list) : browse->findChild<QWidget*>(id);
     ASSERT_NE(w, nullptr);
     w->setFocus();
     QTest::keyClick(w, Qt::Key_F1);
@@ -233,5 +210,5 @@ TEST_F(BeginningBrowseQt, F1AnywhereInTheWindowShowsItsHelpTopic) {
     EXPECT_EQ(h->currentPage(), "BeginningExample.html");
   }
   EXPECT_EQ(view("Update Recipe Records"), nullptr) << "F1 is help, nothing else";
-  click(browse, "?CLOSE");
+  click(backend, browse, "?CLOSE");
 }

@@ -6,6 +6,8 @@
 // row's record) or hands the caller a request and returns; a FormatRow
 // request leaves ResumeStep so that the next call goes on where this one
 // stopped.
+#include <utility>
+
 #include "browse/engine.h"
 #include "platform/runtime/messages.h"
 
@@ -23,16 +25,17 @@ void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
   }
   Handle& h = HandleTable[handle - 1];
   detail::Call c(h, file, recordBuffer, recordLayout, key, pageQueue);
-  c.rangeField = rangeField;
-  c.rangeLow = rangeLow;
-  c.rangeHigh = rangeHigh;
+  // Moved, not copied: the engine is called for every row of a page.
   c.rangeInForce = rangeField && rangeLow && rangeHigh;
+  c.rangeField = std::move(rangeField);
+  c.rangeLow = std::move(rangeLow);
+  c.rangeHigh = std::move(rangeHigh);
   c.textMode = numericRange == 0 && textRange != 0;
-  FieldRef fields[3] = {fixedField1, fixedField2, fixedField3};
-  FieldRef values[3] = {fixedValue1, fixedValue2, fixedValue3};
-  for (int i = 0; i < 3 && fields[i] && values[i]; ++i) {
-    c.fixedField[i] = fields[i];
-    c.fixedValue[i] = values[i];
+  FieldRef* fields[3] = {&fixedField1, &fixedField2, &fixedField3};
+  FieldRef* values[3] = {&fixedValue1, &fixedValue2, &fixedValue3};
+  for (int i = 0; i < 3 && *fields[i] && *values[i]; ++i) {
+    c.fixedField[i] = std::move(*fields[i]);
+    c.fixedValue[i] = std::move(*values[i]);
     c.fixedCount = i + 1;
   }
   // One-shot: the caller sets it before every call that needs it.
@@ -166,8 +169,11 @@ void Call::resume(std::uint8_t step) {
 
 // ---- queue, file and window helpers ------------------------------------------
 
-std::string Call::rowPosition() const {
-  return rt::trimRight(std::string_view(q.position, files::kPositionSize));
+// A view of the queue buffer's position field: good until the buffer changes.
+std::string_view Call::rowPosition() const {
+  std::string_view p(q.position, files::kPositionSize);
+  while (!p.empty() && (p.back() == ' ' || p.back() == '\0')) p.remove_suffix(1);
+  return p;
 }
 
 void Call::setRowPosition(std::string_view text) {
@@ -186,7 +192,7 @@ bool Call::rereadRow(int row) {
 // is left at the place where it stood, which reads on in either direction as
 // if it stood on it, and the answer is false.
 bool Call::standOn(bool forward) {
-  std::string pos = rowPosition();
+  std::string_view pos = rowPosition();  // the buffer stays as it is meanwhile
   if (!file.reset(key, pos)) return false;
   bool read = forward ? readNext(file) : readPrevious(file);
   if (read && file.position(key) == pos) return true;

@@ -109,7 +109,7 @@ struct Call {
   // ---- the page queue
   int rows() const { return q.records(q.queue); }
   bool getRow(int n) { return n >= 1 && q.get(q.queue, n); }
-  std::string rowPosition() const;
+  std::string_view rowPosition() const;
   void setRowPosition(std::string_view text);
   void takeRecordPosition() { setRowPosition(file.position(key)); }
 

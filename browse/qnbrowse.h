@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
@@ -251,8 +252,9 @@ void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
                 qnb::FieldRef fixedField2 = {}, qnb::FieldRef fixedValue2 = {},
                 qnb::FieldRef fixedField3 = {}, qnb::FieldRef fixedValue3 = {}) {
   QNB_BROWSE(handle, file, recordBuffer, recordLayout, key, qnb::pageQueue(pageQueue, positionField),
-             rangeField, rangeLow, rangeHigh, textRange, numericRange, fixedField1, fixedValue1,
-             fixedField2, fixedValue2, fixedField3, fixedValue3);
+             std::move(rangeField), std::move(rangeLow), std::move(rangeHigh), textRange,
+             numericRange, std::move(fixedField1), std::move(fixedValue1), std::move(fixedField2),
+             std::move(fixedValue2), std::move(fixedField3), std::move(fixedValue3));
 }
 
 // Fits the current window's controls to its size: the anchor list grows with

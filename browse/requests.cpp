@@ -91,7 +91,7 @@ void Call::openBlankRow() {
       // At the highlighted row: the blank row takes that row's place in the
       // file, so a reload after the insert is cancelled comes back there.
       int s = highlighted();
-      std::string kept = getRow(s) ? rowPosition() : std::string();
+      std::string kept = getRow(s) ? std::string(rowPosition()) : std::string();
       if (rows() >= h.PageSize) {
         getRow(s == rows() ? 1 : rows());
         q.remove(q.queue);

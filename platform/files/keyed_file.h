@@ -225,7 +225,9 @@ class KeyedFile {
   bool seek(bool forward);
   bool fetch(sqlite3_stmt* s, bool keep);
   void takeRow(sqlite3_stmt* s, bool keep);
-  void takeColumnValues(sqlite3_stmt* s);
+  void takeColumnValues(sqlite3_stmt* s) const;
+  void settleValues() const;
+  bool takeImage();
   void stopStepping();
   void holdReads();
   bool failWrite(int rc);

@@ -77,6 +77,9 @@ struct KeyedFile::Reads {
   // The cursor's key values are those of the statement's row, taken only
   // when the stepping stops (in the equal part they are the seek's own).
   bool valuesOnRow = false;
+  // The record last read (image_) was read in this step's read transaction:
+  // reading it again gives the same record, so it is copied.
+  bool imageInStep = false;
 };
 
 namespace detail {

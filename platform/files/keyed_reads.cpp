@@ -53,6 +53,7 @@ void KeyedFile::endReads() {
   stopStepping();
   if (!reads_->wanted) return;
   reads_->wanted = false;
+  reads_->imageInStep = false;
   std::erase(holding(), this);
   if (!reads_->held) return;
   reads_->held = false;
@@ -68,8 +69,7 @@ bool KeyedFile::readsHeld() const { return reads_->wanted; }
 void KeyedFile::stopStepping() {
   Reads& r = *reads_;
   if (!r.stepping) return;
-  if (r.valuesOnRow) takeColumnValues(r.stepping);
-  r.valuesOnRow = false;
+  settleValues();
   sqlite3_reset(r.stepping);
   r.stepping = nullptr;
 }

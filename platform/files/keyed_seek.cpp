@@ -2,6 +2,8 @@
 // previous from there, each read one indexed lookup for the record beyond
 // the cursor (keyed_internal.h draws the cursor's modes); and the reads by
 // position text or record identity.
+#include <cstring>
+
 #include "platform/files/keyed_internal.h"
 
 namespace files {
@@ -85,11 +87,20 @@ void KeyedFile::takeRow(sqlite3_stmt* s, bool keep) {
     takeColumnValues(s);
 }
 
-void KeyedFile::takeColumnValues(sqlite3_stmt* s) {
+void KeyedFile::takeColumnValues(sqlite3_stmt* s) const {
   Cursor& c = *cursor_;
   c.values.clear();
   for (int fi : keyFields_[c.key - 1])
     c.values.push_back(columnValue(layout_.fields[fi], s, fi + 1));
+}
+
+// The cursor's key values, taken from the row the step's statement stands on
+// when they are still there.
+void KeyedFile::settleValues() const {
+  Reads& r = *reads_;
+  if (!r.valuesOnRow) return;
+  takeColumnValues(r.stepping);
+  r.valuesOnRow = false;
 }
 
 // Steps a row statement once: true with the row taken; false with 33 (no
@@ -259,6 +270,11 @@ std::vector<Value::Kind> keyKinds(const rt::Layout& layout, const std::vector<in
   return kinds;
 }
 
+std::string_view trimmedPosition(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
 // The record with the record number ?1.
 std::string recordSql(const std::string& schema, const std::string& name,
                       const rt::Layout& layout) {
@@ -289,7 +305,15 @@ std::string KeyedFile::position(Key key) const {
   return w.done();
 }
 
+// The record last read, again into the buffer (see Reads::imageInStep).
+bool KeyedFile::takeImage() {
+  std::memcpy(record_, image_.data(), image_.size());
+  current_ = imageId_;
+  return true;
+}
+
 bool KeyedFile::standsOn(Key key, std::string_view position) const {
+  settleValues();
   const Cursor& c = *cursor_;
   if (!isOpen() || !checkKey(key) || c.key != key.number || c.mode != Cursor::OnRecord) return false;
   Position pp;
@@ -342,6 +366,8 @@ bool KeyedFile::reget(Key key, std::string_view position) {
   if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
   if (!pp.withValues) return get(pp.id);
+  if (reads_->imageInStep && pp.id == imageId_ && this->position(key) == trimmedPosition(position))
+    return takeImage();
   holdReads();
   const int n = static_cast<int>(keyFields_[k].size());
   sqlite3_stmt* s = stmt("reget" + std::to_string(k), [&] {
@@ -365,6 +391,7 @@ bool KeyedFile::reget(Key key, std::string_view position) {
 bool KeyedFile::get(RecordId id) {
   clearError();
   if (!ensureOpen()) return false;
+  if (reads_->imageInStep && id == imageId_) return takeImage();
   holdReads();
   sqlite3_stmt* s = stmt("get", [&] { return recordSql(schema(), name_, layout_); });
   if (!s) return false;

@@ -161,6 +161,7 @@ void KeyedFile::readRow(sqlite3_stmt* s) {
     }
   }
   keepImage();
+  reads_->imageInStep = reads_->held;
 }
 
 void KeyedFile::keepImage() {

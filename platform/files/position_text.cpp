@@ -10,17 +10,19 @@ namespace {
 
 void escapeInto(std::string& out, std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
+  std::size_t plain = 0;  // where the characters not yet written begin
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char ch = static_cast<unsigned char>(s[i]);
     bool trailingBlank = ch == ' ' && i + 1 == s.size();
     if (ch < 0x20 || ch == '%' || ch == '|' || ch == 0x7F || trailingBlank) {
+      out.append(s.substr(plain, i - plain));
       out += '%';
       out += hex[ch >> 4];
       out += hex[ch & 15];
-    } else {
-      out += static_cast<char>(ch);
+      plain = i + 1;
     }
   }
+  out.append(s.substr(plain));
 }
 
 bool unescape(std::string_view s, std::string& out) {

@@ -95,7 +95,7 @@ class ReadStep : public ::testing::Test {
     std::string trace;
     if (inSteps) file.beginReads();
     for (int i = 0; i < 300; ++i) {
-      int op = static_cast<int>(random() % 16);
+      int op = static_cast<int>(random() % 17);
       bool ok = false;
       std::string what;
       switch (op) {
@@ -115,8 +115,17 @@ class ReadStep : public ::testing::Test {
           // A step ends and the next begins (a browse returning to its caller).
           if (inSteps) file.endReads(), file.beginReads();
           continue;
+        case 6: {
+          // The record just read (a browse re-reading its highlighted row);
+          // its buffer changed meanwhile, as a caller may change it.
+          std::string here = file.position(k);
+          rec.ID = -1;
+          rec.WORD = "changed";
+          what = "reget here", ok = file.reget(k, here);
+          break;
+        }
         default: {
-          bool forward = op < 11;
+          bool forward = op < 12;
           what = forward ? "next" : "previous";
           ok = forward ? file.next() : file.previous();
           break;

@@ -73,17 +73,22 @@ void drawBars(Canvas& c, const QRectF& region) {
   double lo = 0, hi = 0;
   bool any = false;
   for (int p = 1; p <= points; ++p) {
-    double up = 0, down = 0, total = 0;
+    double up = 0, down = 0;
     for (int s = 1; s <= n; ++s) {
       if (!g.hasValue(s, p)) continue;
       double v = g.value(s, p);
       any = true;
-      if (st.stacked) (v >= 0 ? up : down) += v;
-      else { lo = std::min(lo, v); hi = std::max(hi, v); }
-      total += std::fabs(v);
+      if (st.stacked) {
+        (v >= 0 ? up : down) += v;
+      } else {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
     }
-    if (st.stacked) { lo = std::min(lo, down); hi = std::max(hi, up); }
-    (void)total;
+    if (st.stacked) {
+      lo = std::min(lo, down);
+      hi = std::max(hi, up);
+    }
   }
   if (!any) hi = 0;
   Scale y = st.percent ? valueScale(0, 100, AXIS_USER, 0, 100, 5)

@@ -122,6 +122,15 @@ void erase(std::vector<T>& v, int index) {
   if (index >= 1 && index <= static_cast<int>(v.size())) v.erase(v.begin() + (index - 1));
 }
 
+// Removes element `e` of every element array; the later ones move up.
+void eraseElement(Graph& g, int e) {
+  erase(g.legends, e);
+  erase(g.colours, e);
+  erase(g.extras, e);
+  erase(g.patterns, e);
+  erase(g.symbols, e);
+}
+
 }  // namespace
 
 bool knownProperty(std::string_view name) { return propOf(name) != P_UNKNOWN; }
@@ -289,13 +298,7 @@ void GraphModel::deleteSet(int set) {
   if (set < 1) return;
   erase(g.values, set);
   // In a graph of several sets the element arrays belong to the sets.
-  if (g.numSets > 1) {
-    erase(g.legends, set);
-    erase(g.colours, set);
-    erase(g.extras, set);
-    erase(g.patterns, set);
-    erase(g.symbols, set);
-  }
+  if (g.numSets > 1) eraseElement(g, set);
   if (set <= g.numSets) g.numSets = std::max(g.numSets - 1, 1);
 }
 
@@ -304,13 +307,7 @@ void GraphModel::deletePoint(int point) {
   if (point < 1) return;
   for (auto& row : g.values) erase(row, point);
   erase(g.pointLabels, point);
-  if (g.numSets == 1) {
-    erase(g.legends, point);
-    erase(g.colours, point);
-    erase(g.extras, point);
-    erase(g.patterns, point);
-    erase(g.symbols, point);
-  }
+  if (g.numSets == 1) eraseElement(g, point);
   if (point <= g.numPoints) g.numPoints = std::max(g.numPoints - 1, 2);
 }
 

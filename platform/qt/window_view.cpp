@@ -20,11 +20,13 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QValidator>
 #include <QWindow>
 
 #include "platform/qt/accessibility.h"
+#include "platform/qt/cascade.h"
 #include "platform/qt/cell_editor.h"
 #include "platform/qt/graph_view.h"
 #include "platform/qt/keyboard_popup.h"
@@ -540,14 +542,26 @@ void WindowView::syncGeometry(rt::Window& w) {
     // A box bigger than the window it came from is centred on the screen.
     if (total.width() > over.width() || total.height() > over.height()) over = screen;
     QPoint at = over.center() - QPoint(total.width() / 2, total.height() / 2);
-    place(QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top())));
+    place(awayFromCopies(w, QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top())), total));
   } else {
-    place(QPoint(units_.px(x), units_.py(y)));
+    place(shown_ ? QPoint(units_.px(x), units_.py(y)) : awayFromCopies(w, QPoint(units_.px(x), units_.py(y)), total));
   }
   gx_ = x;
   gy_ = y;
   gw_ = width;
   gh_ = height;
+}
+
+QPoint WindowView::awayFromCopies(const rt::Window& w, QPoint at, QSize total) const {
+  std::vector<QPoint> copies;
+  for (rt::Window* o : rt::openWindows()) {
+    if (o->id() == id_ || rt::definition(*o).title != rt::definition(w).title) continue;
+    WindowView* v = backend_.view(o->id());
+    if (v && v->shown_ && v->isVisible() && !v->isMinimized() && !v->isMaximized()) copies.push_back(v->pos());
+  }
+  QScreen* s = QGuiApplication::primaryScreen();
+  int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+  return cascadeFrom(at, total, copies, step, s ? s->availableGeometry() : QRect());
 }
 
 void WindowView::place(QPoint at) {

@@ -81,6 +81,8 @@ class WindowView : public QMainWindow {
   QPoint placeAt_;
   bool placing_ = false;
   void place(QPoint at);
+  // A first place where no other copy of this window stands (cascade.h).
+  QPoint awayFromCopies(const rt::Window& w, QPoint at, QSize total) const;
   void settlePlacement();
 };
 

@@ -41,6 +41,7 @@ namespace qtb {
 namespace {
 
 const char* kControl = "rtControl";
+const char* kMade = "rtMade";  // a created control's making its widget shows
 
 bool takesFocus(rt::ControlKind k) {
   switch (k) {
@@ -501,9 +502,14 @@ void WindowView::sync(rt::Window& w) {
     else if (w.minimized()) showMinimized();
     else show();
   }
-  if (w.focus() != focus_ && w.focus() > 0) {
+  // The model's focus goes to its widget once the widget can take it: a
+  // control given the focus while hidden gets it when shown, and a control
+  // made anew under the same number gets it too.
+  QWidget* want = w.focus() > 0 ? widget(w.focus()) : nullptr;
+  if (want && (w.focus() != focus_ || want != focusWidget_) && want->isVisible()) {
     focus_ = w.focus();
-    if (QWidget* f = widget(focus_)) f->setFocus(Qt::OtherFocusReason);
+    focusWidget_ = want;
+    want->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -577,7 +583,10 @@ void WindowView::place(QPoint at) {
 void WindowView::syncCreated(rt::Window& w) {
   std::vector<int> now = w.createdControls();
   for (auto it = created_.begin(); it != created_.end();) {
-    if (!it->second || !std::binary_search(now.begin(), now.end(), it->first)) {
+    // Gone, or made anew (maybe of another kind) since its widget was made.
+    bool stale = !it->second || !std::binary_search(now.begin(), now.end(), it->first) ||
+                 it->second->property(kMade).toUInt() != w.control(it->first).created;
+    if (stale) {
       if (QWidget* wd = it->second) {
         wd->hide();
         wd->deleteLater();
@@ -587,8 +596,12 @@ void WindowView::syncCreated(rt::Window& w) {
       ++it;
     }
   }
-  for (int n : now)
-    if (!created_.count(n)) created_[n] = install(w, w.control(n));
+  for (int n : now) {
+    if (created_.count(n)) continue;
+    QWidget* wd = install(w, w.control(n));
+    wd->setProperty(kMade, w.control(n).created);
+    created_[n] = wd;
+  }
 }
 
 // A control over a list cell sits exactly where the list draws that cell,
@@ -876,6 +889,7 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
       if (!QtBackend::syncing() && w->focus() != f && takesFocus(c.def.kind)) {
         rt::input::focus(*w, f);
         focus_ = f;
+        focusWidget_ = widget(f);
       }
       break;
     case QEvent::FocusOut:

@@ -8,13 +8,17 @@
 
 namespace rt {
 
+namespace {
+unsigned gMade = 0;  // every making counts, so a backend tells a control made anew from the one before
+}  // namespace
+
 bool Window::create(int number, ControlKind kind, int parent) {
   if (number <= controlCount()) return false;
   Control c;
   c.number = number;
   c.def.kind = kind;
   c.def.parent = parent;
-  c.created = true;
+  c.created = ++gMade;
   c.hidden = c.def.hidden = true;  // shown once it is where it belongs
   c.font = c.def.font;
   created_[number] = std::move(c);

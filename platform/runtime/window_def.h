@@ -150,7 +150,7 @@ struct Control {
   int visibleRows() const;    // rows that fit, from the height and headings
   int rowsOverride = 0;       // set by a backend that measured real rows
   std::shared_ptr<graph::GraphModel> graph;  // a graph control's property model
-  bool created = false;       // made by Window::create while the window is open
+  unsigned created = 0;       // made by Window::create while the window is open: which making (from 1)
   std::vector<int> alerts;    // keys reported as EVENT_ALERTKEY instead of acted on
   CellPlace overCell;         // laid over a list cell; backends keep it on the cell
   int column = 0;             // list: the current column, 0 = none

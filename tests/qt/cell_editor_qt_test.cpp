@@ -165,3 +165,31 @@ TEST_F(CellEditorQt, AnAlertedTabStaysWithTheProgram) {
   backend.settle();
   EXPECT_FALSE(entry->hasFocus());
 }
+
+TEST_F(CellEditorQt, TheFocusReachesAControlShownOrMadeAnewLater) {
+  start();
+  Window* w = v->model();
+  // Given the focus while hidden, as a row editor's controls are between
+  // two rows, the control has it once it is shown again.
+  w->hide(EDIT_QTY);
+  w->select(EDIT_QTY);
+  backend.wake();
+  backend.settle();
+  w->unhide(EDIT_QTY);
+  backend.wake();
+  backend.settle();
+  EXPECT_TRUE(v->widget(EDIT_QTY)->hasFocus());
+  // Made anew under the same number within one turn of the program, of
+  // another kind: a new widget of that kind, and it takes the focus.
+  QWidget* old = v->widget(EDIT_QTY);
+  w->destroy(EDIT_QTY);
+  w->create(EDIT_QTY, ControlKind::Entry);
+  placeOverCell(*w, EDIT_QTY, LIST, 2, 2);
+  w->unhide(EDIT_QTY);
+  w->select(EDIT_QTY);
+  backend.wake();
+  backend.settle();
+  EXPECT_NE(v->widget(EDIT_QTY), old);
+  ASSERT_NE(qobject_cast<QLineEdit*>(v->widget(EDIT_QTY)), nullptr);
+  EXPECT_TRUE(v->widget(EDIT_QTY)->hasFocus());
+}

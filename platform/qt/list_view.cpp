@@ -1,14 +1,17 @@
 #include "platform/qt/list_view.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include "platform/qt/fit_text.h"
 #include "platform/qt/keyboard_popup.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
@@ -219,13 +222,7 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
   view_->setAutoScroll(!imm);
   bool reset = model_->refresh();
   view_->setHeaderHidden(!model_->hasHeadings());
-  if (reset) {
-    const auto& cols = model_->columns();
-    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
-      // The width is the text's; the cell's own margins come on top, as
-      // they did on the system this was drawn for.
-      view_->setColumnWidth(i, units.px(cols[static_cast<std::size_t>(i)].width) + kCellMargin);
-  }
+  if (reset || width() != fittedWidth_) fitColumns(c, units);
   if (bar_ && !bar_->isSliderDown()) bar_->setValue(c.thumb);
   // Highlight = the control's selected row.
   QItemSelectionModel* sel = view_->selectionModel();
@@ -249,6 +246,29 @@ QRect ListWidget::cellRect(int row, int column) const {
   QRect r = view_->visualRect(i).intersected(view_->viewport()->rect());
   if (r.isEmpty()) return {};
   return QRect(view_->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+void ListWidget::fitColumns(const rt::Control& c, const Units& units) {
+  fittedWidth_ = width();
+  const auto& cols = model_->columns();
+  QFontMetrics metrics(view_->font());
+  QFontMetrics headings(view_->header()->font());
+  std::vector<int> own, needed;
+  for (const rt::ListColumn& col : cols) {
+    // The width is the text's; the cell's own margins come on top, as
+    // they did on the system this was drawn for.
+    own.push_back(units.px(col.width) + kCellMargin);
+    int heading = col.heading.empty() ? 0 : headings.horizontalAdvance(qs(col.heading)) + kCellMargin;
+    needed.push_back(std::max(widestText(col.picture, metrics) + kCellMargin, heading));
+  }
+  int inside = width() - 2 * view_->frameWidth() - (bar_ ? bar_->sizeHint().width() : 0);
+  if (!imm_ && c.def.vscroll) inside -= view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+  int room = inside;
+  for (int w : own) room -= w;
+  std::vector<int> widths = qtb::fitColumns(own, needed, room);
+  for (int i = 0; i < static_cast<int>(widths.size()); ++i)
+    if (view_->columnWidth(i) != widths[static_cast<std::size_t>(i)])
+      view_->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
 }
 
 void ListWidget::scrollAction(int action) {

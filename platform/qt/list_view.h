@@ -71,6 +71,10 @@ class ListWidget : public QWidget {
  private:
   rt::Window* window() const;
   void scrollAction(int action);
+  // Column widths from the format, grown where the list has room for the
+  // widest text of each column's picture (fit_text.h).
+  void fitColumns(const rt::Control& c, const Units& units);
+  int fittedWidth_ = -1;  // the widget's width the columns were fitted to
   int windowId_, control_;
   QTreeView* view_;
   ListModel* model_;

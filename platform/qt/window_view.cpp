@@ -28,6 +28,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cascade.h"
 #include "platform/qt/cell_editor.h"
+#include "platform/qt/fit_text.h"
 #include "platform/qt/graph_view.h"
 #include "platform/qt/keyboard_popup.h"
 #include "platform/qt/list_view.h"
@@ -107,6 +108,23 @@ class ByteLimit : public QValidator {
 
 void limitBytes(QLineEdit* e, const std::string& picture) {
   if (int n = rt::pictureWidth(picture); n > 0) e->setValidator(new ByteLimit(n, e));
+}
+
+// An entry as wide as the widest text its picture allows, where the
+// window has the room to its right (fit_text.h).
+int entryWidth(const rt::Window& w, const rt::Control& c, const QRect& r, const QFont& font, const Units& u) {
+  int text = widestText(c.picture, QFontMetrics(font));
+  if (text <= 0) return r.width();
+  int frame = 2 * QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 6;
+  std::vector<QRect> others;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const rt::Control& o = w.control(n);
+    QRect orect(u.px(o.x), u.py(o.y), u.px(o.w), u.py(o.h));
+    bool around = (o.def.kind == rt::ControlKind::Group || o.def.kind == rt::ControlKind::Option ||
+                   o.def.kind == rt::ControlKind::Box) && orect.contains(r);
+    if (n != c.number && !o.hidden && o.def.kind != rt::ControlKind::Region && !around) others.push_back(orect);
+  }
+  return fitEntry(r, text + frame, others, u.px(w.width()) - 2);
 }
 
 template <class T>
@@ -621,6 +639,8 @@ bool WindowView::keepOnCell(const rt::Control& c, QWidget* wd) {
 void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   using K = rt::ControlKind;
   QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
+  if (c.def.kind == K::Entry && !c.overCell.list)
+    r.setWidth(entryWidth(w, c, r, mapFont(c.font, rt::definition(w).font), units_));
   if (!keepOnCell(c, wd) && wd->geometry() != r) wd->setGeometry(r);
   if (wd->toolTip() != qs(c.def.tip)) wd->setToolTip(qs(c.def.tip));
   QFont f = mapFont(c.font, rt::definition(w).font);

@@ -212,7 +212,8 @@ TEST_F(QtImmList, ShowsTheQueueInTheListFormatsColumns) {
   EXPECT_FALSE(tree->isHeaderHidden());
   EXPECT_EQ(tree->model()->index(1, 0).data().toString(), "Cake");
   EXPECT_EQ(tree->currentIndex().row(), 0) << "the highlight is the control's selected row";
-  EXPECT_EQ(tree->columnWidth(0), v->units().px(60) + qtb::kCellMargin);
+  EXPECT_GE(tree->columnWidth(0), v->units().px(60) + qtb::kCellMargin)
+      << "the format's width at least, more where the list has room (fit_text.h)";
 }
 
 TEST_F(QtImmList, ScrollingKeysAreReportedAndTheListItselfNeverMoves) {

@@ -1,0 +1,124 @@
+// Texts that fit: list columns and entries as wide as the widest text their
+// picture allows, where the window has the room.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include "platform/qt/fit_text.h"
+#include "platform/qt/list_view.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/units.h"
+#include "platform/qt/window_view.h"
+#include "platform/runtime/queue.h"
+#include "platform/runtime/scheduler.h"
+#include "platform/runtime/window.h"
+#include "tests/qt_common/qt_app.h"
+
+namespace {
+
+TEST(FitText, ColumnsTakeTheRoomTheirListLeavesTheNarrowestNeedFirst) {
+  struct Case {
+    const char* what;
+    std::vector<int> own, needed;
+    int room;
+    std::vector<int> expected;
+  };
+  for (const Case& c : {
+           Case{"everything fits already", {100, 40}, {90, 30}, 50, {100, 40}},
+           Case{"room for all", {100, 40}, {120, 60}, 50, {120, 60}},
+           Case{"the code first, the name gets the rest", {100, 40}, {200, 60}, 50, {130, 60}},
+           Case{"no room: the format's widths", {100, 40}, {200, 60}, 0, {100, 40}},
+           Case{"columns overflowing their list take nothing", {100, 40}, {200, 60}, -30, {100, 40}},
+       })
+    EXPECT_EQ(qtb::fitColumns(c.own, c.needed, c.room), c.expected) << c.what;
+}
+
+TEST(FitText, AnEntryGrowsRightUpToTheNextControlOnItsLine) {
+  const QRect entry(50, 10, 40, 12);
+  struct Case {
+    const char* what;
+    int needed;
+    std::vector<QRect> others;
+    int expected;
+  };
+  for (const Case& c : {
+           Case{"wide enough already", 30, {}, 40},
+           Case{"free to the edge", 70, {}, 70},
+           Case{"up to the edge at most", 500, {}, 200},
+           Case{"a button on its line stops it", 100, {{120, 8, 40, 14}}, 67},
+           Case{"a control on another line does not", 100, {{60, 40, 40, 14}}, 100},
+           Case{"a prompt to its left does not", 100, {{5, 10, 40, 12}}, 100},
+       })
+    EXPECT_EQ(qtb::fitEntry(entry, c.needed, c.others, 250), c.expected) << c.what;
+}
+
+TEST(FitText, ThePicturesWidestText) {
+  (void)app();
+  QFontMetrics m(qtb::mapFont(rt::Font{"MS Sans Serif", 8, 0}));
+  EXPECT_EQ(qtb::widestText("@S5", m), m.horizontalAdvance("WWWWW"));
+  EXPECT_EQ(qtb::widestText("s7", m), m.horizontalAdvance("WWWWWWW")) << "a list column's picture";
+  EXPECT_EQ(qtb::widestText("@N_5", m), m.horizontalAdvance("00000"));
+  EXPECT_EQ(qtb::widestText("", m), 0);
+}
+
+#pragma pack(push, 1)
+struct Row {
+  char name[20];
+  char code[5];
+};
+#pragma pack(pop)
+const rt::Layout kRow{"ROW", sizeof(Row), {{"ROW:NAME", rt::FieldType::String, 0, 20}, {"ROW:CODE", rt::FieldType::String, 20, 5}}};
+
+// The beginning browse's list and entries: a five-character code fits five
+// capital Ws, in the column and in an entry.
+TEST(FitText, ACodeColumnAndACodeEntryShowFiveCapitalWs) {
+  (void)app();
+  qtb::QtBackend backend;
+  rt::Queue<Row> rows(kRow);
+  rows.clear();
+  std::memcpy(rows.buffer.name, "Wide Code           ", 20);
+  std::memcpy(rows.buffer.code, "WWWWW", 5);
+  rows.add();
+  std::string code = "WWWWW";
+  rt::start([&] {
+    rt::WindowDef d;
+    d.title = "Fitting";
+    d.w = 195;
+    d.h = 100;
+    rt::ControlDef list = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 186, 60);
+    list.format = "80L(1)|_~Name~@S20@24L(1)|_~Code~@S5@";
+    list.vscroll = true;
+    rt::ControlDef entry = rt::control(rt::ControlKind::Entry, "?CODE", "", 40, 70, 28, 10);
+    entry.picture = "@S5";
+    entry.use = rt::Use::of(code);
+    d.controls = {list, rt::control(rt::ControlKind::Prompt, "?CODE:PROMPT", "Code:", 4, 70, 30, 10), entry};
+    rt::Window w(d);
+    w.open();
+    w.bind(1, &rows);
+    w.display();
+    while (w.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* v = backend.viewByTitle("Fitting");
+  ASSERT_NE(v, nullptr);
+  auto* list = qobject_cast<qtb::ListWidget*>(v->widget(1));
+  ASSERT_NE(list, nullptr);
+  QTreeView* tree = list->view();
+  QFontMetrics cells(tree->font());
+  EXPECT_GE(tree->columnWidth(1), cells.horizontalAdvance("WWWWW") + qtb::kCellMargin - 1);
+  EXPECT_GE(tree->columnWidth(0), v->units().px(80)) << "the name keeps at least its own width";
+  EXPECT_LE(tree->columnWidth(0) + tree->columnWidth(1), list->width()) << "the columns stay inside the list";
+
+  auto* e = qobject_cast<QLineEdit*>(v->widget(3));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->text(), "WWWWW");
+  EXPECT_GE(e->width(), QFontMetrics(e->font()).horizontalAdvance("WWWWW") + 6);
+  EXPECT_GT(e->width(), v->units().px(28)) << "wider than the layout drew it";
+  rt::shutdown();
+}
+
+}  // namespace

@@ -158,14 +158,16 @@ class KeyedFile {
 
   // ---- a step of reads ----------------------------------------------------
   // The reads between beginReads() and endReads() (a browse step) share one
-  // read transaction: one lock of the file instead of one per read. While
-  // they go on in one direction from where the last read stopped, each steps
-  // on the statement that read the one before instead of seeking again; a
-  // positioning or a change of direction ends that. A change (add, put,
-  // erase, of any file), a transaction's begin, closing the file and
-  // endReads() end the read transaction, so another user's write never waits
-  // longer than one step. Inside a transaction both do nothing: its reads
-  // already share one. The pair does not nest: the first endReads() ends.
+  // read transaction, begun by the first of them: one lock of the file
+  // instead of one per read. While they go on in one direction from where
+  // the last read stopped, each steps on the statement that read the one
+  // before instead of seeking again; a positioning or a change of direction
+  // ends that. A change (add, put, erase, of any file), a transaction's
+  // begin, closing the file, a runtime thread starting to wait (for an event
+  // or a modal answer) and endReads() end the step, so another user's write
+  // never waits longer than one step. Inside a transaction both do nothing:
+  // its reads already share one. The pair does not nest: the first
+  // endReads() ends. readsHeld() is true from beginReads() until the end.
   void beginReads();
   void endReads();
   bool readsHeld() const;

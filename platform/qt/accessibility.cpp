@@ -20,6 +20,7 @@
 #include <climits>
 
 #include "platform/qt/list_view.h"
+#include "platform/qt/tab_strip.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/listformat.h"
@@ -273,6 +274,7 @@ QAccessibleInterface* factory(const QString& className, QObject* o) {
   }
   if (className == QLatin1String("qtb::HelpWindow")) return new QAccessibleWidget(wd, QAccessible::Window);
   if (className == QLatin1String("qtb::GraphView")) return new QAccessibleWidget(wd, QAccessible::Chart);
+  if (className == QLatin1String("qtb::TabStrip")) return tabStripAccessible(static_cast<TabStrip*>(wd));
   // A plain frame is a box or line drawn in a window, which Qt would
   // report as a frame, the role of a top-level window.
   if (className == QLatin1String("QFrame")) {

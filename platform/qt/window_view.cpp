@@ -33,6 +33,7 @@
 #include "platform/qt/keyboard_popup.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/tab_strip.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"
@@ -304,8 +305,8 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
       return s;
     }
     case K::Tab: {
-      auto* t = new QTabBar;
-      for (const QString& s : qs(c.text).split(QLatin1Char('|'))) t->addTab(s);
+      auto* t = new TabStrip;
+      t->sync(c);
       return t;
     }
     case K::Graph: return new GraphView(id_, c.number, c.graph);
@@ -749,11 +750,9 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
     case K::Graph:
       static_cast<GraphView*>(wd)->sync();
       break;
-    case K::Tab: {
-      auto* t = static_cast<QTabBar*>(wd);
-      if (c.selected >= 1 && t->currentIndex() != c.selected - 1) t->setCurrentIndex(c.selected - 1);
+    case K::Tab:
+      static_cast<TabStrip*>(wd)->sync(c);
       break;
-    }
     default:
       break;
   }
@@ -933,6 +932,10 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
       if (alertCode != 0 && w->alerted(f, alertCode)) {
         if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
         rt::input::key(*w, f, alertCode);
+        return true;
+      }
+      if (c.def.kind == rt::ControlKind::Tab && rt::input::switchesTab(alertCode)) {
+        rt::input::key(*w, f, alertCode);  // the model switches, the strip follows
         return true;
       }
       if (c.def.alrtKeys && c.def.kind != rt::ControlKind::List) {

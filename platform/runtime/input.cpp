@@ -130,10 +130,26 @@ void choose(Window& w, int f, int item) {
     if (w.has(item)) click(w, item);
     return;
   }
+  if (c.def.kind == ControlKind::Tab) {
+    if (item < 1 || item > w.tabCount(f) || item == c.selected) return;
+    w.setSelected(f, item);
+    w.post(EVENT_TABCHANGING, f);
+    return;
+  }
   w.setSelected(f, item);
   w.post(EVENT_NEWSELECTION, f);
-  if (c.def.kind == ControlKind::Tab) return;
   w.post(EVENT_ACCEPTED, f);
+}
+
+bool switchesTab(int code) {
+  switch (code) {
+    case KEY_LEFT: case KEY_UP: case KEY_RIGHT: case KEY_DOWN: case KEY_HOME: case KEY_END:
+    case KEY_CTRL | KEY_TAB: case KEY_CTRL | KEY_SHIFT | KEY_TAB:
+    case KEY_CTRL | KEY_PGDN: case KEY_CTRL | KEY_PGUP:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void key(Window& w, int f, int code) {
@@ -189,6 +205,24 @@ void key(Window& w, int f, int code) {
     if (rows > 0 && target != row) {
       w.setSelected(f, target);
       w.post(EVENT_NEWSELECTION, f, code);
+    }
+    return;
+  }
+  if (c.def.kind == ControlKind::Tab) {
+    // The arrows move to the neighbouring tab; Ctrl+Tab and Ctrl+Shift+Tab
+    // (and Ctrl+PgDn, Ctrl+PgUp) go round.
+    int n = w.tabCount(f), now = std::max(c.selected, 1);
+    if (!switchesTab(code) || n == 0) {
+      if (c.def.alrtKeys) w.post(EVENT_PREALERTKEY, f, code);
+      return;
+    }
+    switch (code) {
+      case KEY_LEFT: case KEY_UP: choose(w, f, std::max(now - 1, 1)); break;
+      case KEY_RIGHT: case KEY_DOWN: choose(w, f, std::min(now + 1, n)); break;
+      case KEY_HOME: choose(w, f, 1); break;
+      case KEY_END: choose(w, f, n); break;
+      case KEY_CTRL | KEY_TAB: case KEY_CTRL | KEY_PGDN: choose(w, f, now % n + 1); break;
+      default: choose(w, f, (now + n - 2) % n + 1); break;  // back round
     }
     return;
   }

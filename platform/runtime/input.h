@@ -16,6 +16,9 @@ void selectRow(Window& w, int f, int row);            // list row clicked
 void doubleClick(Window& w, int f, int row);
 void choose(Window& w, int f, int item);              // drop list, option (radio number), tab
 void key(Window& w, int f, int code);                 // a key pressed on a control (an alerted key only reports)
+// The keys that move between the tabs of a focused tab strip: the arrows,
+// Home and End, Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp.
+bool switchesTab(int code);
 void scroll(Window& w, int f, int event);             // list scrolling: EVENT_SCROLLUP..EVENT_SCROLLBOTTOM
 void thumb(Window& w, int f, int position);           // scroll thumb dragged to 0..100
 void focus(Window& w, int f);                         // control got the focus

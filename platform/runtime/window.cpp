@@ -229,6 +229,7 @@ void Window::build() {
     c.items = splitItems(d.from);
     if (!isTextControl(d.kind) || d.kind == ControlKind::Prompt) c.value = d.text;
     if (d.kind == ControlKind::Graph) c.graph = std::make_shared<graph::GraphModel>();
+    if (d.kind == ControlKind::Tab && !d.text.empty()) c.selected = 1;
     controls_.push_back(std::move(c));
   }
   menu_.clear();
@@ -344,6 +345,7 @@ bool Window::accept() {
       }
       break;
     case EVENT_NEWSELECTION:
+    case EVENT_TABCHANGING:
       // Drop lists and tabs write their choice back at once.
       if (current_.field > 0 && has(current_.field)) {
         ControlKind k = control(current_.field).def.kind;
@@ -424,6 +426,8 @@ void Window::setText(int f, std::string_view text) {
   c.text = std::string(text);
   if (c.def.kind == ControlKind::Prompt || !isTextControl(c.def.kind) || !c.def.use.bound())
     c.value = c.text;
+  // New labels of a tab strip: the tab shown stays one of them.
+  if (c.def.kind == ControlKind::Tab) c.selected = std::clamp(c.selected, tabCount(f) > 0 ? 1 : 0, tabCount(f));
   touch();
 }
 

@@ -128,6 +128,18 @@ class Window {
   std::string controlEventName(int f) const;
   std::string controlEventArg(int f, int n) const;
 
+  // Tab strips: one tab per "|"-separated label of the control's text, the
+  // tab shown being the control's choice (selected, from 1). A user's change
+  // of tab is EVENT_TABCHANGING, with the new tab already chosen.
+  // Properties by name, as the outside tab-strip control has them:
+  // "ActiveTab" (the tab shown, from 0) and the colours "ActiveTabColor",
+  // "InactiveTabColor" and "BackColor", numbers in the platform's
+  // red-green-blue encoding (red in the low byte). False when f is no tab
+  // strip, the name is none of these or the value no number.
+  bool setTabProperty(int f, std::string_view name, std::string_view value);
+  std::string tabProperty(int f, std::string_view name) const;  // "" when unknown
+  int tabCount(int f) const;  // 0 when f is no tab strip
+
   // Bound variables: display writes the variables into the controls through
   // their pictures; update writes the controls back. 0 = all controls.
   void display(int f = 0);

@@ -126,6 +126,13 @@ struct CellPlace {
   int list = 0, row = 0, column = 0;
 };
 
+// The colours a window sets on a tab strip, 0xRRGGBB; -1 = the desktop's.
+struct TabColors {
+  int active = -1;    // the face of the tab shown
+  int inactive = -1;  // the faces of the other tabs
+  int back = -1;      // the strip behind the tabs
+};
+
 // Live state of one control. Menu items are controls too (negative numbers).
 struct Control {
   int number = 0;
@@ -154,6 +161,7 @@ struct Control {
   std::vector<int> alerts;    // keys reported as EVENT_ALERTKEY instead of acted on
   CellPlace overCell;         // laid over a list cell; backends keep it on the cell
   int column = 0;             // list: the current column, 0 = none
+  TabColors tabColors;        // tab strip (Window::setTabProperty)
 };
 
 // An event as a window queues it.

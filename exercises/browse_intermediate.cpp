@@ -1,6 +1,6 @@
-// BROWSEINTERMEDIATE: the second browse exercise. Recipes above (three sort
-// orders, two of them filters, with marks and the update recipe form) and,
-// beside them, the ingredients of the highlighted recipe in two orders,
+// BROWSEINTERMEDIATE: the second browse exercise. Recipes on the left (three
+// sort orders, two of them filters, with marks and the update recipe form)
+// and, beside them, the ingredients of the highlighted recipe in two orders,
 // inserted, changed and deleted in place in their list by the row editor.
 #include "exercises/browse_intermediate.h"
 
@@ -612,7 +612,7 @@ rt::WindowDef BrowseIntermediateWindow() {
   rt::WindowDef d;
   d.title = "Intermediate Browse Exercise";
   d.w = 322;
-  d.h = 214;
+  d.h = 218;
   d.resizable = true;
   d.maxBox = true;
   d.helpFile = "RKDEMO.HLP";

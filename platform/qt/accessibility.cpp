@@ -369,6 +369,13 @@ QString accessibleNameOf(const rt::Window& w, int f) {
     case K::Graph: return graphName(w, f);
     default: break;
   }
+  if (c.overCell.list) {
+    // A control that edits a list cell in place is named as its column is.
+    std::vector<rt::ListColumn> cols = rt::parseListFormat(w.control(c.overCell.list).format);
+    if (c.overCell.column >= 1 && c.overCell.column <= static_cast<int>(cols.size()))
+      if (const std::string& h = cols[static_cast<std::size_t>(c.overCell.column - 1)].heading; !h.empty())
+        return qs(h);
+  }
   if (isField(c.def.kind)) return fieldName(w, c);
   QString s = ownWords(w, c);
   return s.isEmpty() ? kindWords(c.def.kind) : s;

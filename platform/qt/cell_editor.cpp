@@ -34,7 +34,7 @@ int textIndent(const QTreeView& view) {
 
 }  // namespace
 
-void dressAsCell(QWidget& editor, const ListWidget& list, int column, char align) {
+void dressAsCell(QWidget& editor, const ListWidget& list, char align) {
   const QTreeView& view = *list.view();
   if (editor.font() != view.font()) editor.setFont(view.font());
   QPalette p = editor.palette();
@@ -43,8 +43,6 @@ void dressAsCell(QWidget& editor, const ListWidget& list, int column, char align
   p.setColor(QPalette::Window, view.palette().color(QPalette::Base));
   if (editor.palette() != p) editor.setPalette(p);
   editor.setAutoFillBackground(true);
-  QString heading = list.model()->headerData(column - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-  if (!heading.isEmpty() && editor.accessibleName() != heading) editor.setAccessibleName(heading);
   if (auto* e = qobject_cast<QLineEdit*>(&editor)) {
     e->setFrame(false);
     e->setAlignment(alignOf(align));

@@ -16,8 +16,8 @@ class ListWidget;
 QRect cellOnCanvas(const ListWidget& list, int row, int column, const QWidget& canvas);
 
 // No frame of its own, the list's font and colours, the column's alignment
-// ('L', 'C', 'R'), its text where the cell's text starts, and the column's
-// heading as the name a screen reader speaks.
-void dressAsCell(QWidget& editor, const ListWidget& list, int column, char align);
+// ('L', 'C', 'R'), and its text where the cell's text starts. (A screen
+// reader hears it by its column's heading: accessibility.cpp.)
+void dressAsCell(QWidget& editor, const ListWidget& list, char align);
 
 }  // namespace qtb

@@ -631,7 +631,7 @@ bool WindowView::keepOnCell(const rt::Control& c, QWidget* wd) {
   if (!list) return false;
   QRect r = cellOnCanvas(*list, c.overCell.row, c.overCell.column, *canvas_);
   if (r.isEmpty()) return false;
-  dressAsCell(*wd, *list, c.overCell.column, c.def.align);
+  dressAsCell(*wd, *list, c.def.align);
   if (wd->geometry() != r) wd->setGeometry(r);
   wd->raise();
   return true;

@@ -60,7 +60,6 @@ GraphFileRecord ClearedGraphFileRecord() {
 GraphDataQueue StagingQueue;
 rt::Queue<GraphThreadRow> GraphThreadList(GraphThreadLayout());
 rt::Queue<PendingChangeRow> PendingChangeQueue(PendingChangeLayout());
-rt::Queue<GraphListRow> GraphListQueue(GraphListLayout());
 ToolboxRecord ToolboxSettings = ClearedToolbox();
 std::int32_t GraphNumSets = 0;
 std::int32_t GraphNumPoints = 0;
@@ -101,7 +100,6 @@ void ResetState() {
   emptied(StagingQueue);
   emptied(GraphThreadList);
   emptied(PendingChangeQueue);
-  emptied(GraphListQueue);
   ToolboxSettings = ClearedToolbox();
   GraphNumSets = GraphNumPoints = LegendCount = 0;
   GKD = ClearedGraphFileRecord();

@@ -5,7 +5,8 @@
 //                        operations given no queue of the caller use it
 //   GraphThreadList      registered graph windows' threads, ascending, unique
 //   PendingChangeQueue   toolbox changes not yet applied to a graph window
-//   GraphListQueue       one graph file's graphs for the pick and save windows
+//   GraphListQueue       one graph file's graphs, as a pick or save window
+//                        lists them: each window keeps its own (see below)
 //   ToolboxSettings      the toolbox's working copy of the edited graph
 //   GraphNumSets, GraphNumPoints, LegendCount
 //                        counts last written to a graph control
@@ -118,7 +119,13 @@ rt::Layout GraphFileLayout();  // fields GKD:GRAPHID ... GKD:DATAVALUE
 extern GraphDataQueue StagingQueue;
 extern rt::Queue<GraphThreadRow> GraphThreadList;
 extern rt::Queue<PendingChangeRow> PendingChangeQueue;
-extern rt::Queue<GraphListRow> GraphListQueue;
+// The graphs of one file, by name regardless of case. Each pick and save
+// window fills one of its own: a list shared by every window of the process
+// would change under a window when another window of another thread fills
+// it, and a row picked there would name a graph of the other file.
+struct GraphListQueue : rt::Queue<GraphListRow> {
+  GraphListQueue() : rt::Queue<GraphListRow>(GraphListLayout()) {}
+};
 extern ToolboxRecord ToolboxSettings;
 extern std::int32_t GraphNumSets;
 extern std::int32_t GraphNumPoints;

@@ -156,6 +156,9 @@ void Desk::modal(const rt::ModalRequest& request) {
   a.menu = request.menu;
   a.popup = request.popup;
   a.items = request.items;
+  a.save = request.save;
+  a.mayBeNew = request.mayBeNew;
+  a.defaultExtension = request.defaultExtension;
   a.x = request.x;
   a.y = request.y;
   a.thread = request.thread;

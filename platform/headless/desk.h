@@ -26,6 +26,8 @@ struct Asked {
   int menu = 0;
   std::vector<rt::MenuEntry> popup;  // popup menu: its entries and where it opened
   std::vector<std::string> items;    // file dialog: its filters
+  bool save = false, mayBeNew = false;  // file dialog: what the name may be
+  std::string defaultExtension;
   int x = 0, y = 0;
   int thread = 0;
   int answer = 0;

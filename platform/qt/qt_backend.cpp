@@ -417,7 +417,8 @@ void QtBackend::showFileDialog(const rt::ModalRequest& r) {
   auto* d = new QFileDialog(view(r.window), qs(r.caption), qs(r.text));
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  d->setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  d->setFileMode(r.mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!r.defaultExtension.empty()) d->setDefaultSuffix(qs(r.defaultExtension));
   QStringList filters;
   for (const std::string& f : r.items) filters << qs(f);
   if (!filters.isEmpty()) d->setNameFilters(filters);

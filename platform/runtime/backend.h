@@ -46,7 +46,9 @@ struct ModalRequest {
   // Print setup: text = the current printer (printerText); the answer is 1
   // with the chosen printer's text, 0 when cancelled
   std::vector<std::string> items;
-  bool save = false;
+  bool save = false;      // a save dialog: replacing a file is confirmed
+  bool mayBeNew = false;  // a name that does not exist yet may be chosen
+  std::string defaultExtension;  // given to a typed name without one
 };
 
 class Backend {

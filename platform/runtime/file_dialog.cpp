@@ -16,17 +16,21 @@ std::vector<std::string> dialogFilters(std::string_view filter) {
     start = bar + 1;
   }
   std::vector<std::string> out;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back(parts[i] + " (" + parts[i + 1] + ")");
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+    out.push_back(parts[i] + " (" + (parts[i + 1] == "*.*" ? std::string("*") : parts[i + 1]) + ")");
   return out;
 }
 
-bool fileDialog(std::string_view title, std::string& name, std::string_view filter, bool save) {
+bool fileDialog(std::string_view title, std::string& name, std::string_view filter, DialogMode mode,
+                std::string_view defaultExtension) {
   ModalRequest r;
   r.kind = ModalRequest::Kind::FileDialog;
   r.caption = std::string(title);
   r.text = name;
   r.items = dialogFilters(filter);
-  r.save = save;
+  r.save = mode == DialogMode::Save;
+  r.mayBeNew = mode != DialogMode::Open;
+  r.defaultExtension = std::string(defaultExtension);
   if (Window* w = currentWindow()) r.window = w->id();
   std::string chosen;
   if (waitModal(r, &chosen) == 0 || chosen.empty()) return false;

@@ -2,15 +2,13 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
-
 #include "app/entry_rule.h"
 #include "app/splash.h"
 #include "app/viewfile.h"
 #include "app/window_position.h"
 #include "platform/runtime/events.h"
 #include "platform/runtime/messages.h"
+#include "platform/runtime/resources.h"
 
 FrameCommands FRAMECOMMANDS;
 
@@ -78,12 +76,6 @@ rt::WindowDef makeFrame() {
   return d;
 }
 
-std::string programFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
-}
-
 // Redraws the frame and gives the focus back where it was.
 void refresh(rt::Window& w) {
   int focused = w.focus();
@@ -103,12 +95,7 @@ const rt::WindowDef& MainFrameDef() {
   return d;
 }
 
-std::string DemoResource(std::string_view name) {
-  std::filesystem::path beside = std::filesystem::path(programFolder()) / "resources";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(beside, ec)) beside = std::filesystem::path(DEMO_SOURCE_DIR) / "resources";
-  return (beside / std::string(name)).string();
-}
+std::string DemoResource(std::string_view name) { return rt::resourcePath(name); }
 
 std::string DemoSourceFile(std::string_view base) {
   return DemoResource("source/" + std::string(base) + ".cpp");

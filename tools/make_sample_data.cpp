@@ -1,6 +1,6 @@
 // make_sample_data FOLDER [TEXTS]: creates the demo's four recipe files in
-// FOLDER from the sample texts (default: resources/sampledata beside the
-// program, else in the source tree) when FOLDER holds none of them.
+// FOLDER from the sample texts (default: the sampledata of the program's
+// resources, else of the source tree) when FOLDER holds none of them.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "app/sample_data.h"
 #include "platform/files/keyed_file.h"
+#include "platform/runtime/resources.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -18,10 +19,8 @@ int main(int argc, char** argv) {
   if (argc == 3) {
     texts = argv[2];
   } else {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    texts = self.parent_path() / "resources" / "sampledata";
-    if (ec || !std::filesystem::exists(texts))
+    texts = rt::resourcePath("sampledata");
+    if (!std::filesystem::exists(texts))
       texts = std::filesystem::path(DEMO_SOURCE_DIR) / "resources" / "sampledata";
   }
   files::setDataFolder(argv[1]);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/resources.h"
+
 namespace qtb {
 
 namespace {
@@ -166,6 +168,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QString lines(const std::string& s) { return QString::fromStdString(s).replace(QLatin1Char('|'), QLatin1Char('\n')); }
 
-QString resourceDir() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources")); }
+QString resourceDir() { return QString::fromStdString(rt::resourceFolder()); }
 
 }  // namespace qtb

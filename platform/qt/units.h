@@ -37,7 +37,7 @@ int keyCode(const QKeyEvent& e);
 QString qs(const std::string& s);
 QString lines(const std::string& s);
 
-// Folder of the resources that travel beside the program.
+// Folder of the program's resources (rt::resourceFolder).
 QString resourceDir();
 
 }  // namespace qtb

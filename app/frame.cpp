@@ -83,6 +83,18 @@ void refresh(rt::Window& w) {
   if (focused != 0 && w.focus() != focused) w.select(focused);
 }
 
+// The order form in the desktop's own program for the document, on a thread
+// of its own so that the frame does not wait. Where no program opens it the
+// user is told, rather than nothing happening.
+void OpenOrderForm() {
+  std::string form = DemoResource("orderfrm.rtf");
+  if (rt::runProgramAndWait("xdg-open", {form}) == 0) return;
+  rt::message("The order form could not be opened: no program on this computer opens RTF "
+              "documents, or the one that does reported an error.||The form is " + form +
+              "; a word processor opens and prints it.",
+              "Order Form", rt::Icon::Exclamation);
+}
+
 void startExercise(const rt::Procedure& proc) {
   // The result of the start is not used: a failed start shows nothing.
   if (proc) rt::start(proc, EXERCISE_STACK);
@@ -178,9 +190,7 @@ void MAIN() {
       rt::help(HELPFILE, "~OrderInfo");
       startsWindow = false;
     } else if (is("?ORDERFORM")) {
-      // The desktop's own program for the document; the frame does not wait
-      // and reports nothing if there is none.
-      rt::runProgram("xdg-open", {DemoResource("orderfrm.rtf")});
+      rt::start(OpenOrderForm);
       startsWindow = false;
     } else if (is("?ABOUT")) {
       SPLASH();

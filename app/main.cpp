@@ -1,11 +1,14 @@
 // Program entry: one copy per user, then the main program body on the
 // runtime's first thread while Qt's event loop runs the windows.
 #include <QApplication>
+#include <QIcon>
 
 #include "app/frame.h"
+#include "app/sample_data.h"
 #include "exercises/exercise_commands.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/single_instance.h"
+#include "platform/runtime/resources.h"
 
 int main(int argc, char** argv) {
   // No command line is read: Qt sees only the program's name.
@@ -14,9 +17,16 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("vantor-demo"));
   QApplication::setDesktopFileName(QStringLiteral("vantor-demo"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vantor-demo")));
 
   qtb::SingleInstance instance(QStringLiteral("vantor-demo"));
   if (instance.handOver()) return 0;  // the running copy came to the front
+
+  // A first start on this account finds the sample recipes, as the build
+  // tree's scripts/run.sh gives them; a data folder that holds any recipe
+  // file is left as it is.
+  std::string report;
+  MakeSampleData(rt::resourcePath("sampledata"), report);
 
   InstallExerciseCommands();
   qtb::QtBackend backend;

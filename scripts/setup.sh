@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-charts-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
+  desktop-file-utils dpkg-dev
   dbus-daemon at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation
 )

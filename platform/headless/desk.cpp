@@ -188,4 +188,9 @@ bool Desk::runProgram(const std::string& program, const std::vector<std::string>
   return true;
 }
 
+int Desk::runProgramAndWait(const std::string& program, const std::vector<std::string>& args) {
+  programs_.push_back({program, args});
+  return programStatus_;
+}
+
 }  // namespace hl

@@ -61,6 +61,8 @@ class Desk : public rt::Backend {
     std::vector<std::string> args;
   };
   const std::vector<ProgramRun>& programs() const { return programs_; }
+  // The exit status every program run and waited for ends with (0 at first).
+  void programStatus(int status) { programStatus_ = status; }
   bool busy() const { return busy_; }
   // Every clipboard copy the program made, oldest first.
   const std::vector<std::vector<rt::ClipboardFormat>>& clipboardCopies() const { return copies_; }
@@ -118,6 +120,7 @@ class Desk : public rt::Backend {
   void busyCursor(bool busy) override { busy_ = busy; }
   void help(const std::string& file, const std::string& topic, rt::HelpAction action) override;
   bool runProgram(const std::string& program, const std::vector<std::string>& args) override;
+  int runProgramAndWait(const std::string& program, const std::vector<std::string>& args) override;
   void clipboard(const std::vector<rt::ClipboardFormat>& formats) override { copies_.push_back(formats); }
 
  private:
@@ -129,6 +132,7 @@ class Desk : public rt::Backend {
   std::vector<ProgramRun> programs_;
   std::vector<std::vector<rt::ClipboardFormat>> copies_;
   int beeps_ = 0;
+  int programStatus_ = 0;
   bool busy_ = false;
   bool halted_ = false;
 };

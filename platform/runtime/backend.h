@@ -62,6 +62,7 @@ class Backend {
   virtual void busyCursor(bool /*busy*/) {}
   virtual void help(const std::string& /*file*/, const std::string& /*topic*/, HelpAction) {}
   virtual bool runProgram(const std::string& program, const std::vector<std::string>& args);
+  virtual int runProgramAndWait(const std::string& program, const std::vector<std::string>& args);
   // The system's default printer, when the print system has one; else a
   // PDF file (pdfPrinter()).
   virtual Printer defaultPrinter();

@@ -38,5 +38,9 @@ void help(std::string_view file, std::string_view topic, HelpAction action = Hel
 // Starts an outside program without a shell and without waiting.
 // Returns false when it could not be started.
 bool runProgram(const std::string& program, const std::vector<std::string>& args);
+// Starts an outside program without a shell and waits until it ends; the
+// other threads run meanwhile. Returns its exit status, or -1 when it could
+// not be started or was ended by a signal.
+int runProgramAndWait(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace rt

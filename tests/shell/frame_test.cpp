@@ -243,3 +243,42 @@ TEST(EntryRule, HandsTheRequestOverAndLeavesTheResponse) {
   }
   REQUESTCODE = RESPONSECODE = 0;
 }
+
+TEST_F(ShellTest, AnOrderFormThatNoProgramOpensIsReportedAndTheFrameGoesOn) {
+  struct Case {
+    const char* name;
+    int status;  // of xdg-open
+    bool told;
+  };
+  const Case cases[] = {
+      {"opened", 0, false},
+      {"no program for the document", 3, true},
+      {"xdg-open missing", -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hl::Desk desk;
+    desk.programStatus(c.status);
+    Window* frame = startFrame(desk);
+    ASSERT_NE(frame, nullptr);
+    desk.menu(frame, "?ORDERFORM");
+    ASSERT_EQ(desk.programs().size(), 1u);
+    EXPECT_EQ(desk.programs()[0].program, "xdg-open");
+    ASSERT_EQ(desk.programs()[0].args.size(), 1u);
+    std::string form = desk.programs()[0].args[0];
+    EXPECT_EQ(form, DemoResource("orderfrm.rtf"));
+    ASSERT_EQ(desk.asked().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(desk.asked()[0].caption, "Order Form");
+      EXPECT_EQ(desk.asked()[0].icon, Icon::Exclamation);
+      EXPECT_NE(desk.asked()[0].text.find("could not be opened"), std::string::npos);
+      EXPECT_NE(desk.asked()[0].text.find(form), std::string::npos) << "the message says where the form is";
+      EXPECT_NE(desk.asked()[0].thread, rt::windowThread(*frame)) << "the frame did not wait for it";
+    }
+    EXPECT_FALSE(rt::isHeld(*frame));
+    desk.menu(frame, "?HOWTOORDER");
+    EXPECT_EQ(desk.helps().size(), 1u) << "the frame goes on taking commands";
+    desk.click(frame, "?EXIT");
+    EXPECT_TRUE(desk.finished());
+  }
+}

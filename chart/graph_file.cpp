@@ -113,6 +113,15 @@ bool AddRows(std::int32_t id, const GraphDataQueue& rows) {
   return true;
 }
 
+// Undoes the transaction, closes the file and tells the user why; false.
+bool WriteFailed() {
+  std::string text = GraphFileError();
+  Close();
+  Busy(false);
+  Exclaim(text, "Error Writing Record");
+  return false;
+}
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -211,13 +220,7 @@ bool StoreGraph(const std::string& path, std::int32_t& id, const GraphDataQueue&
   ok = ok && (graph == 0 ? NewGraphId(graph) : EraseGraph(graph));
   ok = ok && AddRows(graph, rows);
   ok = ok && files::commit();
-  if (!ok) {
-    std::string text = GraphFileError();
-    Close();
-    Busy(false);
-    Exclaim(text, "Error Writing Record");
-    return false;
-  }
+  if (!ok) return WriteFailed();
   Close();
   Busy(false);
   id = graph;
@@ -301,13 +304,7 @@ bool EraseFromFile(const std::string& path, std::int32_t id) {
   bool ok = OpenGraphFile(path, false) && files::begin({&GRAPHFILE}) && EraseGraph(id);
   bool empty = ok && GRAPHFILE.empty();
   ok = ok && files::commit();
-  if (!ok) {
-    std::string text = GraphFileError();
-    Close();
-    Busy(false);
-    Exclaim(text, "Error Writing Record");
-    return false;
-  }
+  if (!ok) return WriteFailed();
   if (empty) {
     GRAPHFILE.remove();
     SetDataFilePath("");

@@ -8,3 +8,9 @@ if(TARGET test_chart)
   add_dependencies(test_chart graph_saver)
   target_compile_definitions(test_chart PRIVATE GRAPH_SAVER="$<TARGET_FILE:graph_saver>")
 endif()
+
+# graph_file_windows pick|save FILE: the pick or save window on the screen,
+# over a graph file seeded with a few graphs (for screenshots).
+add_executable(graph_file_windows ${CMAKE_SOURCE_DIR}/tools/graph_file_windows.cpp)
+target_link_libraries(graph_file_windows PRIVATE QNGKWRAP)
+plain_side(graph_file_windows)

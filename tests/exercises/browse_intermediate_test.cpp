@@ -359,3 +359,63 @@ TEST_F(IntermediateBrowse, AResizeEndsAnEditWithoutAskingAndFitsBothLists) {
   EXPECT_EQ(a.y + a.h, b.y + b.h) << "the lists end together";
   EXPECT_EQ(ingredients().front(), "Apples") << "nothing was written";
 }
+
+TEST_F(IntermediateBrowse, ARecipeWithoutIngredientsTakesItsFirstInPlace) {
+  sampleData();
+  CheckOpen(RECIPE);
+  RCP.RECIPENO = 91;
+  RCP.NAME = "Aardvark Surprise";  // first by name
+  RCP.CODE = "AARD";
+  RCP.TYPE = 1;
+  ASSERT_TRUE(RECIPE.add());
+  ReleaseFile(RECIPE);
+  openBrowse();
+  ASSERT_EQ(highlighted(BI_RECIPES, 2), "Aardvark Surprise");
+  EXPECT_TRUE(ingredients().empty());
+  EXPECT_TRUE(w->disabled(BI_INGREDIENT_CHANGE));
+  EXPECT_TRUE(w->disabled(BI_INGREDIENT_DELETE));
+
+  desk.click(w, "?INGINSERT");
+  ASSERT_EQ(ingredients().size(), 1u);
+  EXPECT_FALSE(w->disabled(BI_INGREDIENT_CHANGE)) << "Save and Abort work during the insert";
+  desk.press(w, BI_EDIT_INGREDIENT, rt::KEY_ESC);
+  EXPECT_TRUE(ingredients().empty());
+  EXPECT_TRUE(w->disabled(BI_INGREDIENT_CHANGE));
+
+  desk.click(w, "?INGINSERT");
+  desk.type(w, BI_EDIT_INGREDIENT, "Ants");
+  desk.choose(w, BI_EDIT_MEASURE, 1);
+  desk.click(w, "?INGCHANGE");
+  EXPECT_EQ(ingredients(), (std::vector<std::string>{"Ants"}));
+  EXPECT_FALSE(w->disabled(BI_INGREDIENT_CHANGE));
+  Station station;
+  EXPECT_EQ(station.of(91), (std::vector<std::string>{"Ants/cup/1"}));
+}
+
+// The row editor's variables are one set per thread: two copies of the
+// window each edit a row at the same time.
+TEST_F(IntermediateBrowse, TwoWindowsEditARowEachAtOnce) {
+  sampleData();
+  desk.start([] { programBody({BROWSEINTERMEDIATE, BROWSEINTERMEDIATE}); });
+  std::vector<rt::Window*> copies;
+  for (rt::Window* c : desk.windows())
+    if (c->title() == "Intermediate Browse Exercise") copies.push_back(c);
+  ASSERT_EQ(copies.size(), 2u);
+  rt::Window* a = copies[0];
+  rt::Window* b = copies[1];
+  desk.selectRow(a, "?INGREDIENTS", 2);
+  desk.click(a, "?INGCHANGE");  // Cinnamon
+  desk.click(b, "?INGINSERT");
+  desk.type(a, BI_EDIT_QUANTITY, "4");
+  desk.type(b, BI_EDIT_INGREDIENT, "Cloves");
+  desk.choose(b, BI_EDIT_MEASURE, 6);
+  desk.click(a, "?INGCHANGE");  // "&Save"
+  EXPECT_TRUE(a->createdControls().empty());
+  EXPECT_FALSE(b->createdControls().empty()) << "the other window's row is still in edit";
+  EXPECT_EQ(b->focus(), BI_EDIT_MEASURE);
+  desk.click(b, "?INGCHANGE");
+  EXPECT_TRUE(b->createdControls().empty());
+  Station station;
+  EXPECT_EQ(station.of(APPLE_PIE),
+            (std::vector<std::string>{"Apples/each/6", "Cinnamon/tsp/4", "Cloves/tsp/1", "Pie crust/each/2", "Sugar/cup/1"}));
+}

@@ -55,6 +55,14 @@ void Desk::selectRow(rt::Window* w, std::string_view id, int row) {
   rt::input::selectRow(*w, feq(w, id), row);
   settle();
 }
+void Desk::clickCell(rt::Window* w, std::string_view id, int row, int column) {
+  rt::input::selectCell(*w, feq(w, id), row, column);
+  settle();
+}
+void Desk::doubleClickCell(rt::Window* w, std::string_view id, int row, int column) {
+  rt::input::doubleClickCell(*w, feq(w, id), row, column);
+  settle();
+}
 void Desk::doubleClick(rt::Window* w, std::string_view id, int row) {
   rt::input::doubleClick(*w, feq(w, id), row);
   settle();

@@ -88,6 +88,8 @@ class Desk : public rt::Backend {
   void type(rt::Window* w, std::string_view id, std::string_view text);
   void selectRow(rt::Window* w, std::string_view id, int row);
   void doubleClick(rt::Window* w, std::string_view id, int row);
+  void clickCell(rt::Window* w, std::string_view id, int row, int column);
+  void doubleClickCell(rt::Window* w, std::string_view id, int row, int column);
   void choose(rt::Window* w, std::string_view id, int item);
   void press(rt::Window* w, std::string_view id, int keyCode);
   void scroll(rt::Window* w, std::string_view id, int event);

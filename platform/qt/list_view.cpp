@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -46,6 +47,13 @@ class BorderDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::paint(p, opt, index);
     const auto& cols = model_->columns();
     if (index.column() < 0 || index.column() >= static_cast<int>(cols.size())) return;
+    if (model_->isCurrentCell(index.row() + 1, index.column() + 1)) {
+      // The current cell of a list visited cell by cell.
+      p->save();
+      p->setPen(QPen(opt.palette.color(QPalette::HighlightedText), 2));
+      p->drawRect(opt.rect.adjusted(1, 1, -2, -2));
+      p->restore();
+    }
     const rt::ListColumn& col = cols[static_cast<std::size_t>(index.column())];
     if (!col.rightBorder && !col.underline) return;
     p->save();
@@ -103,6 +111,11 @@ QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const {
   return {};
 }
 
+bool ListModel::isCurrentCell(int row, int column) const {
+  const rt::Control* c = control();
+  return c && c->column > 0 && c->column == column && c->selected == row;
+}
+
 bool ListModel::hasHeadings() const {
   for (const rt::ListColumn& c : columns_)
     if (!c.heading.empty()) return true;
@@ -157,9 +170,14 @@ bool ListModel::refresh() {
 
 ListWidget::ListWidget(int windowId, int control, QWidget* parent)
     : QWidget(parent), windowId_(windowId), control_(control) {
-  auto* layout = new QHBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* layout = new QHBoxLayout;
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  outer->addLayout(layout);
+  row_ = layout;
   view_ = new QTreeView(this);
   model_ = new ListModel(windowId, control, this);
   view_->setModel(model_);
@@ -183,12 +201,12 @@ ListWidget::ListWidget(int windowId, int control, QWidget* parent)
   connect(view_, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
     rt::Window* w = window();
     if (!w || QtBackend::syncing() || !(QApplication::mouseButtons() & Qt::LeftButton)) return;
-    rt::input::selectRow(*w, control_, i.row() + 1);
+    rt::input::selectCell(*w, control_, i.row() + 1, i.column() + 1);
   });
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     rt::Window* w = window();
     if (!w || QtBackend::syncing()) return;
-    rt::input::doubleClick(*w, control_, i.row() + 1);
+    rt::input::doubleClickCell(*w, control_, i.row() + 1, i.column() + 1);
   });
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     rt::Window* w = window();
@@ -208,7 +226,7 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
       bar_ = new QScrollBar(Qt::Vertical, this);
       bar_->setRange(0, 100);
       bar_->setPageStep(10);
-      layout()->addWidget(bar_);
+      row_->addWidget(bar_);
       connect(bar_, &QAbstractSlider::actionTriggered, this, &ListWidget::scrollAction);
       connect(bar_, &QAbstractSlider::sliderReleased, this, [this] {
         rt::Window* w = window();
@@ -218,7 +236,11 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
   }
   view_->setVerticalScrollBarPolicy(imm ? Qt::ScrollBarAlwaysOff
                                         : (c.def.vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff));
-  view_->setHorizontalScrollBarPolicy(c.def.hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  syncFixedColumns(c);
+  if (c.column != column_) {
+    column_ = c.column;
+    view_->viewport()->update();
+  }
   view_->setAutoScroll(!imm);
   bool reset = model_->refresh();
   view_->setHeaderHidden(!model_->hasHeadings());
@@ -238,6 +260,41 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
     sel->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
   }
   if (imm) view_->verticalScrollBar()->setValue(0);
+}
+
+// A list with fixed columns scrolls the others by whole columns, with a
+// scroll bar of its own: the view's would slide the fixed ones away too.
+void ListWidget::syncFixedColumns(const rt::Control& c) {
+  const auto& cols = model_->columns();
+  int fixed = 0;
+  while (fixed < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(fixed)].fixed) ++fixed;
+  if (fixed == 0) {
+    view_->setHorizontalScrollBarPolicy(c.def.hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (hbar_) hbar_->hide();
+    return;
+  }
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int count = static_cast<int>(cols.size());
+  const int first = std::clamp(c.firstScrolled, fixed + 1, std::max(fixed + 1, count));
+  for (int i = fixed; i < count; ++i)
+    if (view_->isColumnHidden(i) != (i + 1 < first)) view_->setColumnHidden(i, i + 1 < first);
+  if (!c.def.hscroll) return;
+  if (!hbar_) {
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(hbar_);
+    connect(hbar_, &QAbstractSlider::valueChanged, this, [this](int v) {
+      rt::Window* w = window();
+      if (!w || QtBackend::syncing() || syncingBar_) return;
+      rt::input::scrollColumns(*w, control_, fixedShown_ + 1 + v);
+    });
+  }
+  fixedShown_ = fixed;
+  syncingBar_ = true;
+  hbar_->setRange(0, std::max(0, count - fixed - 1));
+  hbar_->setPageStep(1);
+  hbar_->setValue(first - fixed - 1);
+  syncingBar_ = false;
+  hbar_->setVisible(count > fixed + 1);
 }
 
 QRect ListWidget::cellRect(int row, int column) const {
@@ -304,7 +361,9 @@ bool ListWidget::eventFilter(QObject* o, QEvent* e) {
     // list, and tells an imm list's program to scroll.
     rt::input::key(*w, control_, code);
     // Left and right scroll a wide plain list sideways, as they always did.
-    if (!imm_ && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) && k->modifiers() == Qt::NoModifier)
+    // (A list visited cell by cell moves its current column instead.)
+    if (!imm_ && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) && k->modifiers() == Qt::NoModifier &&
+        w->has(control_) && w->control(control_).column == 0)
       return false;
     return true;
   }

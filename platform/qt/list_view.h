@@ -15,6 +15,7 @@
 #include "platform/qt/units.h"
 #include "platform/runtime/listformat.h"
 
+class QHBoxLayout;
 class QScrollBar;
 
 namespace qtb {
@@ -39,6 +40,8 @@ class ListModel : public QAbstractTableModel {
   bool refresh();
   const std::vector<rt::ListColumn>& columns() const { return columns_; }
   bool hasHeadings() const;
+  // Row and column (from 1) of the current cell of a list visited cell by cell.
+  bool isCurrentCell(int row, int column) const;
 
  private:
   const rt::Control* control() const;
@@ -75,10 +78,16 @@ class ListWidget : public QWidget {
   // widest text of each column's picture (fit_text.h).
   void fitColumns(const rt::Control& c, const Units& units);
   int fittedWidth_ = -1;  // the widget's width the columns were fitted to
+  void syncFixedColumns(const rt::Control& c);
   int windowId_, control_;
   QTreeView* view_;
   ListModel* model_;
   QScrollBar* bar_ = nullptr;  // imm lists: the program's thumb
+  QScrollBar* hbar_ = nullptr;  // lists with fixed columns: sideways by columns
+  QHBoxLayout* row_ = nullptr;
+  int column_ = 0;  // the current column last drawn
+  int fixedShown_ = 0;
+  bool syncingBar_ = false;
   bool imm_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
+#include "platform/runtime/font_dialog.h"
 #include "platform/runtime/window_backend.h"
 
 namespace qtb {
@@ -436,15 +437,30 @@ void QtBackend::showFileDialog(const rt::ModalRequest& r) {
 void QtBackend::showFontDialog(const rt::ModalRequest& r) {
   auto* d = new QFontDialog(view(r.window));
   d->setAttribute(Qt::WA_DeleteOnClose);
-  if (!r.text.empty()) {
-    QFont f;
-    f.fromString(qs(r.text));
+  d->setObjectName(QStringLiteral("fontDialog"));
+  if (!r.caption.empty()) d->setWindowTitle(qs(r.caption));
+  rt::Font asked = rt::fontFromText(r.text);
+  if (!asked.name.empty()) {
+    QFont f(qs(asked.name));
+    if (asked.size > 0) f.setPointSize(asked.size);
+    f.setBold(asked.style & rt::FONT_BOLD);
+    f.setItalic(asked.style & rt::FONT_ITALIC);
+    f.setUnderline(asked.style & rt::FONT_UNDERLINE);
     d->setCurrentFont(f);
   }
   int thread = r.thread;
   connect(d, &QFontDialog::finished, this, [d, thread](int result) {
-    if (result == QDialog::Accepted) rt::answer(thread, 1, d->selectedFont().toString().toStdString());
-    else rt::answer(thread, 0);
+    if (result != QDialog::Accepted) {
+      rt::answer(thread, 0);
+      return;
+    }
+    QFont f = d->selectedFont();
+    rt::Font chosen;
+    chosen.name = f.family().toStdString();
+    chosen.size = f.pointSize() > 0 ? f.pointSize() : static_cast<int>(f.pointSizeF() + 0.5);
+    chosen.style = (f.bold() ? rt::FONT_BOLD : 0) | (f.italic() ? rt::FONT_ITALIC : 0) |
+                   (f.underline() ? rt::FONT_UNDERLINE : 0);
+    rt::answer(thread, 1, rt::fontText(chosen));
   });
   d->setWindowModality(Qt::WindowModal);
   if (thread == 0) d->exec();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,8 +285,11 @@ QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
     }
     case K::Region: return new QWidget;
     case K::Image: {
+      // A picture is a static control: clicks go through it to the region
+      // beneath, as they do through texts.
       auto* l = new QLabel;
       l->setAlignment(Qt::AlignCenter);
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
       return l;
     }
     case K::List: return new ListWidget(id_, c.number, nullptr);
@@ -647,7 +651,7 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   QFont f = mapFont(c.font, rt::definition(w).font);
   bool label = c.def.kind == K::Prompt || c.def.kind == K::String;
   if (!label && wd->font() != f) wd->setFont(f);
-  if (wd->isEnabled() == c.disabled) wd->setEnabled(!c.disabled);
+  if (wd->isEnabled() != w.enabled(c.number)) wd->setEnabled(w.enabled(c.number));
   if (c.color >= 0 || c.background >= 0) {
     QPalette p = wd->palette();
     if (c.color >= 0) {
@@ -710,7 +714,8 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
         l->setProperty("rtPicture", path);
         l->setProperty("rtSize", r.size());
         QPixmap pm(path);
-        if (!pm.isNull()) l->setPixmap(pm.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // The picture fills its control, as regions laid over it expect.
+        if (!pm.isNull()) l->setPixmap(pm.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
       }
       break;
     }
@@ -756,7 +761,7 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
     default:
       break;
   }
-  if (wd->isHidden() != c.hidden) wd->setVisible(!c.hidden);
+  if (wd->isHidden() == w.shown(c.number)) wd->setVisible(w.shown(c.number));
 }
 
 // ---- the user ---------------------------------------------------------------
@@ -909,6 +914,13 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
         rt::input::focus(*w, f);
         focus_ = f;
         focusWidget_ = widget(f);
+      }
+      break;
+    case QEvent::MouseButtonPress:
+      if (c.def.kind == rt::ControlKind::Region && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+          !QtBackend::syncing()) {
+        rt::input::click(*w, f);
+        return true;
       }
       break;
     case QEvent::FocusOut:

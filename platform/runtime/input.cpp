@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/list_cells.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/printer.h"
 #include "platform/runtime/queue.h"
@@ -12,7 +13,7 @@ namespace {
 bool usable(Window& w, int f) {
   if (!w.isOpen() || rt::isHeld(w) || !w.has(f)) return false;
   const Control& c = liveControl(w, f);
-  if (c.hidden || c.disabled) return false;
+  if (!w.shown(f) || !w.enabled(f)) return false;
   if (c.isMenuItem && c.menuParent != 0 && w.has(c.menuParent) && w.control(c.menuParent).disabled)
     return false;
   return true;
@@ -85,6 +86,10 @@ void click(Window& w, int f) {
         w.post(EVENT_ACCEPTED, c.def.parent);
       }
       break;
+    case ControlKind::Region:
+      // A region takes no focus; a click on it is the program's.
+      w.post(EVENT_ACCEPTED, f);
+      break;
     default:
       focus(w, f);
       break;
@@ -110,6 +115,23 @@ void selectRow(Window& w, int f, int row) {
   if (row < 1 || row > rowsOf(c)) return;
   w.setSelected(f, row);
   w.post(EVENT_NEWSELECTION, f);
+}
+
+void selectCell(Window& w, int f, int row, int column) {
+  if (!usable(w, f)) return;
+  if (liveControl(w, f).column > 0 && column >= 1) setCurrentColumn(w, f, column);
+  selectRow(w, f, row);
+}
+
+void doubleClickCell(Window& w, int f, int row, int column) {
+  if (!usable(w, f)) return;
+  if (liveControl(w, f).column > 0 && column >= 1) setCurrentColumn(w, f, column);
+  doubleClick(w, f, row);
+}
+
+void scrollColumns(Window& w, int f, int first) {
+  if (!usable(w, f)) return;
+  scrollToColumn(w, f, first);
 }
 
 void doubleClick(Window& w, int f, int row) {
@@ -181,6 +203,15 @@ void key(Window& w, int f, int code) {
       case KEY_CTRL | 'F': w.post(EVENT_LOCATE, f, code); return;
       default: w.post(EVENT_PREALERTKEY, f, code); return;
     }
+  }
+  if (isList(c) && c.column > 0 && (code == KEY_LEFT || code == KEY_RIGHT)) {
+    // A list visited cell by cell: the arrows move the current column.
+    int target = c.column + (code == KEY_RIGHT ? 1 : -1);
+    if (target >= 1 && target <= cellColumns(w, f)) {
+      setCurrentColumn(w, f, target);
+      w.post(EVENT_NEWSELECTION, f, code);
+    }
+    return;
   }
   if (isList(c)) {
     int rows = rowsOf(c);

@@ -14,6 +14,11 @@ void type(Window& w, int f, std::string_view text);   // text typed and the fiel
 void edit(Window& w, int f, std::string_view text);   // text changed, field not left yet
 void selectRow(Window& w, int f, int row);            // list row clicked
 void doubleClick(Window& w, int f, int row);
+// A cell clicked (row and column from 1): a list visited cell by cell
+// (list_cells.h) takes the column as its current one first.
+void selectCell(Window& w, int f, int row, int column);
+void doubleClickCell(Window& w, int f, int row, int column);
+void scrollColumns(Window& w, int f, int first);     // sideways past the fixed columns
 void choose(Window& w, int f, int item);              // drop list, option (radio number), tab
 void key(Window& w, int f, int code);                 // a key pressed on a control (an alerted key only reports)
 // The keys that move between the tabs of a focused tab strip: the arrows,

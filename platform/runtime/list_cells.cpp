@@ -39,6 +39,23 @@ int rowsOf(const Control& c) {
 
 int round100(double v) { return static_cast<int>(std::lround(v / 100.0)); }
 
+int fixedOf(const std::vector<ListColumn>& cols) {
+  int n = 0;
+  while (n < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(n)].fixed) ++n;
+  return n;
+}
+
+// The first scrolled column shown: after the fixed ones, within the columns.
+int firstOf(const Control& c, const std::vector<ListColumn>& cols) {
+  const int fixed = fixedOf(cols);
+  if (fixed == 0) return 1;
+  return std::clamp(c.firstScrolled, fixed + 1, std::max(fixed + 1, static_cast<int>(cols.size())));
+}
+
+bool shownIn(const Control& c, const std::vector<ListColumn>& cols, int column) {
+  return column <= fixedOf(cols) || column >= firstOf(c, cols);
+}
+
 }  // namespace
 
 int cellColumns(const Window& w, int list) {
@@ -63,7 +80,9 @@ CellRect cellRect(const Window& w, int list, int row, int column) {
   ListMetrics m = listMetrics();
   double left = c.x * 100.0 + m.frame100 / 2;
   double right = (c.x + c.w) * 100.0 - m.frame100 / 2;
-  for (int i = 0; i < column - 1; ++i) left += cols[static_cast<std::size_t>(i)].width * 100.0;
+  if (!shownIn(c, cols, column)) return {};
+  for (int i = 0; i < column - 1; ++i)
+    if (shownIn(c, cols, i + 1)) left += cols[static_cast<std::size_t>(i)].width * 100.0;
   double cellRight = std::min(left + cols[static_cast<std::size_t>(column - 1)].width * 100.0, right);
   if (cellRight <= left) return {};
   double top = c.y * 100.0 + m.frame100 / 2 + (hasHeadings(cols) ? m.heading100 : 0) + (row - 1) * m.row100;
@@ -88,8 +107,45 @@ std::string cellShownText(const Window& w, int list, int row, int column) {
 
 void setCurrentColumn(Window& w, int list, int column) {
   if (!isList(w, list)) return;
-  liveControl(w, list).column = std::clamp(column, 0, cellColumns(w, list));
+  Control& c = liveControl(w, list);
+  c.column = std::clamp(column, 0, cellColumns(w, list));
+  std::vector<ListColumn> cols = columnsOf(c);
+  const int fixed = fixedOf(cols);
+  if (fixed > 0 && c.column > fixed) {
+    // Scrolled just far enough that the whole column shows, if it can.
+    int first = std::min(firstOf(c, cols), c.column);
+    auto widthFrom = [&](int from) {
+      double units = 0;
+      for (int i = 1; i <= c.column; ++i)
+        if (i <= fixed || i >= from) units += cols[static_cast<std::size_t>(i - 1)].width;
+      return units;
+    };
+    while (first < c.column && widthFrom(first) * 100.0 > c.w * 100.0 - listMetrics().frame100) ++first;
+    c.firstScrolled = first;
+  }
   w.touch();
+}
+
+int fixedColumns(const Window& w, int list) {
+  return isList(w, list) ? fixedOf(columnsOf(w.control(list))) : 0;
+}
+
+int firstScrolledColumn(const Window& w, int list) {
+  return isList(w, list) ? firstOf(w.control(list), columnsOf(w.control(list))) : 0;
+}
+
+void scrollToColumn(Window& w, int list, int first) {
+  if (!isList(w, list)) return;
+  Control& c = liveControl(w, list);
+  c.firstScrolled = first;
+  c.firstScrolled = firstOf(c, columnsOf(c));
+  w.touch();
+}
+
+bool columnShown(const Window& w, int list, int column) {
+  if (!isList(w, list)) return false;
+  std::vector<ListColumn> cols = columnsOf(w.control(list));
+  return column >= 1 && column <= static_cast<int>(cols.size()) && shownIn(w.control(list), cols, column);
 }
 
 int currentColumn(const Window& w, int list) { return isList(w, list) ? w.control(list).column : 0; }

@@ -36,9 +36,17 @@ CellRect cellRect(const Window& w, int list, int row, int column);
 std::string cellShownText(const Window& w, int list, int row, int column);
 
 // The current column of a list whose cells are visited one at a time;
-// 0 = none.
+// 0 = none. The list scrolls sideways to show it.
 void setCurrentColumn(Window& w, int list, int column);
 int currentColumn(const Window& w, int list);
+
+// Sideways scrolling of a list with fixed columns (format modifier F): the
+// fixed columns stay, and the others show from firstScrolledColumn on.
+int fixedColumns(const Window& w, int list);
+int firstScrolledColumn(const Window& w, int list);
+void scrollToColumn(Window& w, int list, int first);  // kept within the columns
+// Whether a column is shown at all (not scrolled out to the left).
+bool columnShown(const Window& w, int list, int column);
 
 // Lays control `f` over a cell and gives it the cell's look: the list's
 // font and colours, the column's alignment and the cell's text. False, with

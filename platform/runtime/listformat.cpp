@@ -101,6 +101,9 @@ std::vector<ListColumn> parseListFormat(std::string_view format) {
       } else if (upper(ch) == 'M') {
         c.resizable = true;
         r.skip();
+      } else if (upper(ch) == 'F') {
+        c.fixed = true;
+        r.skip();
       } else if (ch == '#') {
         std::string n;
         int v = 0;

@@ -6,6 +6,8 @@
 //     |          right border
 //     _          underline
 //     M          the user may resize the column
+//     F          fixed: stays in place while the columns after the fixed
+//                ones scroll sideways (fixed columns come first)
 //     #n#        the queue field shown; without it the field after the
 //                previous column's (the first column shows field 1)
 //     ~text~     heading, optionally followed by its own alignment L, R or C
@@ -33,6 +35,7 @@ struct ListColumn {
   bool rightBorder = false;
   bool underline = false;
   bool resizable = false;
+  bool fixed = false;
   int field = 1;
   std::string heading;
   char headingAlign = 'L';

@@ -444,6 +444,17 @@ void Window::disable(int f, bool d) {
 }
 bool Window::hidden(int f) const { return has(f) && control(f).hidden; }
 bool Window::disabled(int f) const { return has(f) && control(f).disabled; }
+bool Window::shown(int f) const {
+  // A parent comes before its controls, so the walk ends.
+  for (int n = f, steps = 0; has(n) && steps <= controlCount(); n = control(n).def.parent, ++steps)
+    if (control(n).hidden) return false;
+  return has(f);
+}
+bool Window::enabled(int f) const {
+  for (int n = f, steps = 0; has(n) && steps <= controlCount(); n = control(n).def.parent, ++steps)
+    if (control(n).disabled) return false;
+  return has(f);
+}
 void Window::setChecked(int f, bool on) {
   if (!has(f)) return;
   at(f).checked = on;

@@ -75,6 +75,10 @@ class Window {
   void enable(int f) { disable(f, false); }
   bool hidden(int f) const;
   bool disabled(int f) const;
+  // As the user meets it: a control inside a hidden (disabled) group,
+  // option or tab is hidden (disabled) with it, whatever its own flag.
+  bool shown(int f) const;
+  bool enabled(int f) const;
   void setChecked(int f, bool on);
   bool checked(int f) const;
   void setPosition(int f, int x, int y, int w, int h);  // -1 keeps a value

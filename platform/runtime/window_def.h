@@ -162,6 +162,7 @@ struct Control {
   CellPlace overCell;         // laid over a list cell; backends keep it on the cell
   int column = 0;             // list: the current column, 0 = none
   TabColors tabColors;        // tab strip (Window::setTabProperty)
+  int firstScrolled = 0;      // list: the first column shown after its fixed ones, 0 = the first there is
 };
 
 // An event as a window queues it.

@@ -1,0 +1,14 @@
+# The settings toolbox's pictures: toolbox_pictures draws them into
+# resources/pictures (run it again after changing a picture), and a test
+# checks that the kept copies are what it draws. They are installed with the
+# library, which looks for them under share/QNGKWRAP/pictures.
+add_executable(toolbox_pictures ${CMAKE_SOURCE_DIR}/tools/toolbox_pictures.cpp)
+target_link_libraries(toolbox_pictures PRIVATE ${QT_LIBRARIES})
+add_test(NAME toolbox_pictures
+  COMMAND toolbox_pictures --check ${CMAKE_SOURCE_DIR}/resources/pictures)
+set_tests_properties(toolbox_pictures PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+install(FILES
+  ${CMAKE_SOURCE_DIR}/resources/pictures/PATTERNS.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/DASHED.BMP
+  ${CMAKE_SOURCE_DIR}/resources/pictures/THICK.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/SYMBOLS.BMP
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/QNGKWRAP/pictures)

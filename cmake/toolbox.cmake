@@ -12,3 +12,7 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/resources/pictures/PATTERNS.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/DASHED.BMP
   ${CMAKE_SOURCE_DIR}/resources/pictures/THICK.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/SYMBOLS.BMP
   DESTINATION ${CMAKE_INSTALL_DATADIR}/QNGKWRAP/pictures)
+
+# toolbox_host: graph windows with the toolbox, to look at and try by hand.
+add_executable(toolbox_host ${CMAKE_SOURCE_DIR}/tools/toolbox_host.cpp)
+target_link_libraries(toolbox_host PRIVATE QNGKWRAP platform ${QT_LIBRARIES})

@@ -196,6 +196,14 @@ void UPDATERECIPE() {
   w.display();
 
   auto complete = [&]() -> bool {  // true: the form closes
+    // A recipe is found by its name: one without a name is refused. A
+    // recipe may have no code.
+    if ((requested == REQUEST_INSERT || requested == REQUEST_CHANGE) && RCP.NAME.str().empty()) {
+      rt::message("Please enter a name for the recipe.", "Recipe Name Missing", rt::Icon::Exclamation,
+                  rt::BUTTON_OK);
+      w.select(URC_NAME);
+      return false;
+    }
     if (requested == REQUEST_INSERT) {
       RCP_RECORD mine = RCP;
       // Write the user's values over the record that reserved the number.

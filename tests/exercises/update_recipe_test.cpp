@@ -177,6 +177,41 @@ TEST_F(UpdateRecipeForm, ADuplicateNameNamesTheKeyAndKeepsTheFormOpen) {
   EXPECT_EQ(recipes().size(), 2u);
 }
 
+TEST_F(UpdateRecipeForm, ARecipeWithoutANameIsRefusedAndTheFocusGoesBackToTheName) {
+  addRecipes({{1, "Beef Stew", "BSTEW", 1}});
+  struct Case {
+    const char* how;
+    int action;
+    const char* code;
+  };
+  for (Case c : {Case{"inserted", REQUEST_INSERT, ""}, Case{"changed", REQUEST_CHANGE, "NAMED"}}) {
+    SCOPED_TRACE(c.how);
+    desk.clearAsked();
+    if (c.action == REQUEST_CHANGE)
+      loadFirstRecipe();
+    else
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+    startForm(c.action);
+    rt::Window* w = form();
+    ASSERT_NE(w, nullptr);
+    desk.type(w, "?RCP:NAME", "   ");
+    desk.type(w, "?RCP:CODE", "NONAM");
+    desk.click(w, "?OK");
+    ASSERT_EQ(desk.asked().size(), 1u);
+    EXPECT_EQ(desk.asked()[0].text, "Please enter a name for the recipe.");
+    ASSERT_EQ(form(), w) << "the form stays open";
+    EXPECT_EQ(w->focus(), URC_NAME);
+    // With a name it goes in; a blank code is allowed.
+    desk.type(w, "?RCP:NAME", std::string("Named When ") + c.how);
+    desk.type(w, "?RCP:CODE", c.code);
+    desk.click(w, "?OK");
+    EXPECT_EQ(form(), nullptr);
+    EXPECT_EQ(response, RESPONSE_COMPLETED);
+    if (c.action == REQUEST_CHANGE) ReleaseFile(RECIPE);
+  }
+  for (const Stored& r : recipes()) EXPECT_FALSE(r.name.empty()) << "no nameless recipe was stored";
+}
+
 TEST_F(UpdateRecipeForm, ChangeWritesBackAndAnOtherStationsChangeIsRefused) {
   addRecipes({{1, "Beef Stew", "BSTEW", 1}});
   loadFirstRecipe();

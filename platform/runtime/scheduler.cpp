@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,56 @@ std::atomic<std::thread::id> gBackendThread{};
 // Serialises borrowed turns while there is no backend to hand out the baton.
 std::recursive_mutex gNoBackendTurn;
 
+// The windows of the other threads, as the first thread sees them when its
+// procedure has ended. Called with the scheduler's lock held.
+struct OtherWindows {
+  bool waiting = false;          // another thread shows, or may yet show, a window
+  std::vector<Window*> unasked;  // windows on top of their thread not yet asked to close
+};
+OtherWindows otherWindows(const Scheduler& s, int me, const std::set<int>& asked) {
+  OtherWindows o;
+  for (const auto& [id, t] : s.threads) {
+    if (id == me || t->done) continue;
+    if (!t->started) {
+      o.waiting = true;  // started just before: its window is about to open
+      continue;
+    }
+    Window* top = topWindow(id);
+    if (!top) continue;  // a thread without a window: shutdown() ends it
+    o.waiting = true;
+    if (!asked.count(top->id())) o.unasked.push_back(top);
+  }
+  return o;
+}
+
+// The program ends when its first thread's procedure returns. Every window
+// still open on another thread first gets its close request, as from its
+// close box, and the first thread waits for each to go: a window may ask the
+// user, save, give up what it reserved, or stay open, and the program then
+// goes on until it is closed. A window that comes to the top of its thread
+// meanwhile (the browse under a form that closed) is asked in its turn.
+void closeOtherWindows(ThreadState* me) {
+  Scheduler& s = S();
+  std::set<int> asked;
+  for (;;) {
+    OtherWindows o;
+    {
+      std::unique_lock lk(s.m);
+      o = otherWindows(s, me->id, asked);
+    }
+    if (!o.waiting) return;
+    for (Window* w : o.unasked) {
+      asked.insert(w->id());
+      w->post(EVENT_CLOSEWINDOW);
+    }
+    // pump() asks with the scheduler's lock held.
+    detail::yieldUntil([&] {
+      OtherWindows now = otherWindows(s, me->id, asked);
+      return !now.waiting || !now.unasked.empty();
+    });
+  }
+}
+
 void* threadMain(void* arg) {
   auto* t = static_cast<ThreadState*>(arg);
   self = t;
@@ -80,6 +131,7 @@ void* threadMain(void* arg) {
   if (!t->cancel) {
     try {
       t->proc();
+      if (t->id == MAIN_THREAD) closeOtherWindows(t);
     } catch (const Halted& h) {
       halted = true;
       code = h.code;

@@ -29,7 +29,10 @@ int thread();
 // Returns the number of runtime threads still alive.
 int pump();
 
-// True once any thread halted or the first thread's procedure ended.
+// True once any thread halted, or the first thread's procedure ended and
+// then every window of the other threads closed: each was sent its close
+// request (EVENT_CLOSEWINDOW), as from its close box, and may have asked the
+// user first or stayed open a while. A halt asks no window.
 bool finished();
 int exitCode();
 std::string haltText();

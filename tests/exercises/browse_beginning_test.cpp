@@ -20,6 +20,7 @@
 #include "platform/headless/desk.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
+#include "platform/runtime/ini.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window_backend.h"
 
@@ -502,6 +503,59 @@ TEST_F(BeginningBrowse, TheSixtyFifthBrowseWorksWithoutABrowseAndCloses) {
   desk.close(browse);
   EXPECT_EQ(desk.window("Beginning Browse Exercise"), nullptr) << "the window closes";
   for (int h : taken) QNB_CLOSE(static_cast<std::uint8_t>(h));
+}
+
+TEST_F(BeginningBrowse, ClosingTheFrameGivesAnOpenInsertFormItsOwnClosePathFirst) {
+  struct Case {
+    const char* name;
+    const char* typed;   // into the form's name, nullptr: untouched
+    int answer;          // to "Do you want to save the changes to this record?"
+    bool saved;          // the recipe is stored
+    bool frameWaits;     // the form stays open, and the program with it
+  };
+  for (Case c : {Case{"untouched", nullptr, 0, false, false}, Case{"edited, No", "Half Done", rt::BUTTON_NO, false, false},
+                 Case{"edited, Yes", "Saved At Exit", rt::BUTTON_YES, true, false},
+                 Case{"edited, Cancel", "Kept Open", rt::BUTTON_CANCEL, false, true}}) {
+    SCOPED_TRACE(c.name);
+    while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    sampleData();
+    const long before = recipeCount();
+    InstallExerciseCommands();
+    desk.start(PROGRAM);
+    rt::Window* frame = desk.window("Vantor Templates Demonstration");
+    ASSERT_NE(frame, nullptr);
+    desk.click(desk.window("Vantor Templates Demo"), "?CLOSE:1");
+    desk.menu(frame, "?BEGINNING");
+    rt::Window* browser = desk.window("Beginning Browse Exercise");
+    ASSERT_NE(browser, nullptr);
+    desk.click(browser, "?INSERT");
+    rt::Window* form = desk.window("Update Recipe Records");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(recipeCount(), before + 1) << "the new number is reserved";
+    if (c.typed) desk.type(form, "?RCP:NAME", c.typed);
+
+    desk.clearAsked();
+    if (c.answer) desk.answers({c.answer});
+    desk.menu(frame, "?EXIT");
+    EXPECT_EQ(desk.asked().size(), c.typed ? 1u : 0u) << "the form asks only about an edit";
+    if (c.typed) {
+      EXPECT_EQ(desk.asked()[0].text, "Do you want to save the changes to this record?");
+    }
+    if (c.frameWaits) {
+      EXPECT_FALSE(desk.finished()) << "the program waits for the form the user kept";
+      ASSERT_EQ(desk.window("Update Recipe Records"), form);
+      desk.answers({rt::BUTTON_NO});
+      desk.click(form, "?CANCEL");
+    }
+    EXPECT_TRUE(desk.finished()) << "then every window has closed";
+    EXPECT_EQ(recipeCount(), before + (c.saved ? 1 : 0)) << "no hidden reserved record is left";
+    EXPECT_FALSE(rt::getIni("BrowseBeginning", "Width", "", "RKDEMO.INI").empty())
+        << "the browse saved its place on its way out";
+    EXPECT_FALSE(rt::getIni("UpdateRecipe", "Width", "", "RKDEMO.INI").empty());
+    rt::shutdown();
+  }
 }
 
 }  // namespace

@@ -203,6 +203,55 @@ TEST(Threads, CloseWindowEndsTheLoopUnlessTheProcedureCycles) {
   EXPECT_TRUE(desk.finished());
 }
 
+TEST(Threads, WhenTheFirstThreadEndsEveryOtherWindowIsAskedToCloseFirst) {
+  hl::Desk desk;
+  Log log;
+  int stubbornAsked = 0;
+  desk.start([&] {
+    // A window holding a form of its own thread, both of which close when asked.
+    rt::start([&] {
+      Window outer(oneButton("outer"));
+      outer.open();
+      while (outer.accept()) {
+        if (outer.event() != EVENT_OPENWINDOW) continue;
+        Window inner(oneButton("inner"));
+        inner.open();
+        while (inner.accept()) {
+        }
+        inner.close();
+        log.add("inner closed");
+      }
+      outer.close();
+      log.add("outer closed");
+    });
+    // A window that keeps itself open the first time it is asked.
+    rt::start([&] {
+      Window w(oneButton("stubborn"));
+      w.open();
+      while (w.accept())
+        if (w.event() == EVENT_CLOSEWINDOW && ++stubbornAsked == 1) w.cycle();
+      w.close();
+      log.add("stubborn closed");
+    });
+    Window w(oneButton("main"));
+    w.open();
+    while (w.accept())
+      if (w.event() == EVENT_ACCEPTED) w.post(EVENT_CLOSEWINDOW);
+    w.close();
+    log.add("main ended");
+  });
+  ASSERT_NE(desk.window("inner"), nullptr);
+  ASSERT_NE(desk.window("stubborn"), nullptr);
+  desk.click(desk.window("main"), "?GO");
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"main ended", "inner closed", "outer closed"}))
+      << "the form first, then the window under it, each by its own close path";
+  EXPECT_EQ(stubbornAsked, 1) << "asked once";
+  EXPECT_FALSE(desk.finished()) << "the program goes on while a window stays";
+  desk.close(desk.window("stubborn"));
+  EXPECT_EQ(log.lines.back(), "stubborn closed");
+  EXPECT_TRUE(desk.finished());
+}
+
 TEST(Threads, HaltEndsEveryThreadAtOnce) {
   hl::Desk desk;
   bool afterHalt = false;

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
@@ -599,7 +600,24 @@ void WindowView::place(QPoint at) {
   // the move placed the bare window; it is moved again once framed.
   placeAt_ = at;
   placing_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
-             (!shown_ || frameGeometry().size() == geometry().size());
+             (!shown_ || !framed());
+  if (placing_) watchPlacement(0);
+}
+
+void WindowView::watchPlacement(int tries) {
+  // The frame may come after the last event the window gets: look again in
+  // a little while, for a few seconds at most.
+  QTimer::singleShot(50, this, [this, tries] {
+    settlePlacement();
+    if (!placing_ || tries >= 60) return;
+    // Qt reads the frame again only when the window is configured: a step
+    // aside and back makes it look.
+    if (isVisible() && tries % 4 == 3) {
+      move(placeAt_ + QPoint(1, 0));
+      move(placeAt_);
+    }
+    watchPlacement(tries + 1);
+  });
 }
 
 // Widgets for the controls a procedure made or destroyed since the last sync.
@@ -809,24 +827,50 @@ void WindowView::changeEvent(QEvent* e) {
 void WindowView::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
   if (placing_ && !QtBackend::syncing()) {
-    if (frameGeometry().size() == geometry().size()) return;  // not framed yet
+    if (!framed()) return;
     settlePlacement();
     return;
   }
   if (!isMaximized()) reportSize();
 }
 
+bool WindowView::framed() const {
+  // While the window manager reparents a window its frame reads as anything
+  // (1 x 1 at times): a frame is there once it holds the window and more.
+  QRect f = frameGeometry(), g = geometry();
+  return f.contains(g) && f.height() > g.height();
+}
+
 void WindowView::settlePlacement() {
   // The window manager may frame a window without moving it, so no move
   // event says so: whichever event first sees the frame settles the place.
   // Until then a move is the window manager's, not the user's.
-  if (!placing_ || QtBackend::syncing() || frameGeometry().size() == geometry().size()) return;
+  if (!placing_ || QtBackend::syncing() || !framed()) return;
   placing_ = false;
   // A maximised window stays where the window manager put it.
-  if (pos() != placeAt_ && !isMaximized() && !isMinimized())
-    move(placeAt_);  // its move event tells the model
-  else
+  if (isMaximized() || isMinimized()) {
     reportSize();
+    return;
+  }
+  // Where the frame stands, as Qt has it, may still be only what was asked
+  // for: the frame is put there once more, for the window manager to act on
+  // whatever it did meanwhile. Its move events tell the model.
+  placeFrame(0);
+}
+
+void WindowView::placeFrame(int tries) {
+  // Qt may believe the window stands where it was asked to be, and a move
+  // to where Qt thinks it is asks the window manager nothing: a step aside
+  // first makes both moves real.
+  move(placeAt_ + QPoint(1, 0));
+  move(placeAt_);
+  // A window manager still busy placing the window may pass over a move:
+  // it is made again a little later, unless the user has the window.
+  if (tries >= 2) return;
+  QTimer::singleShot(150 * (tries + 1), this, [this, tries] {
+    if (isMaximized() || isMinimized() || QApplication::mouseButtons()) return;
+    placeFrame(tries + 1);
+  });
 }
 
 bool WindowView::event(QEvent* e) {

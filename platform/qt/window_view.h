@@ -85,6 +85,9 @@ class WindowView : public QMainWindow {
   // A first place where no other copy of this window stands (cascade.h).
   QPoint awayFromCopies(const rt::Window& w, QPoint at, QSize total) const;
   void settlePlacement();
+  bool framed() const;
+  void watchPlacement(int tries);
+  void placeFrame(int tries);
 };
 
 }  // namespace qtb

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph_file_fixture.h"
+#include "chart/queue_rows.h"
 #include "graph_window.h"
 
 using namespace charttest;
@@ -62,6 +63,22 @@ TEST_F(LoadGraph, AStoredGraphReplacesTheQueueAndEmptiesTheStagingData) {
   EXPECT_TRUE(RowsOf(q).empty());
   EXPECT_EQ(GraphName(), "");
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LoadGraph, AGraphThatDoesNotFitInMemoryIsSaidSoAndReadNoFurther) {
+  const std::string file = at("a.gph");
+  ASSERT_EQ(SaveNew(file, "Big"), 1);
+  desk.clearAsked();
+  gk::gAddsBeforeFailure = 3;
+  GraphDataQueue q;
+  GK_LOADGRAPH(1, &q, file.c_str());
+  const std::vector<Row> all = Named(SampleGraph("Untitled"), "Big");
+  EXPECT_EQ(RowsOf(q), std::vector<Row>(all.begin(), all.begin() + 3));
+  EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"Error Reading File", "Insufficient Memory"}}));
+  // The list of the pick window stops the same way, with the same words.
+  gk::gAddsBeforeFailure = 0;
+  EXPECT_EQ(Listed(file), Listing{});
+  EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"", "Insufficient Memory"}}));
 }
 
 // The failed load asks the calling window to close.

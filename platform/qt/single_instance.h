@@ -17,8 +17,11 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   // `name` is the program's; the socket lives in the user's runtime folder
-  // ($XDG_RUNTIME_DIR), else in the temporary folder under a name with the
-  // user's id.
+  // ($XDG_RUNTIME_DIR), else in "<temp>/<name>-<uid>/", a folder made for
+  // it; either only when no one else may enter it (a directory of the
+  // user's own, mode 0700, no link). Without such a folder this copy runs on
+  // its own and listens nowhere. Each side checks that the other is a
+  // process of the same user before it hands over or acts.
   explicit SingleInstance(const QString& name);
   ~SingleInstance() override;
 
@@ -31,7 +34,11 @@ class SingleInstance : public QObject {
   void onActivate(std::function<void(const QString& token)> f) { activate_ = std::move(f); }
 
   QString socketPath() const { return path_; }
+  // "" when there is no private folder for the socket.
   static QString pathFor(const QString& name);
+  // True when the process at the other end of a connected local socket runs
+  // as this process's user.
+  static bool peerIsUser(qintptr socket);
   // The token the desktop gave this start, if any.
   static QString activationToken();
 

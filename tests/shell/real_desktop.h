@@ -111,6 +111,7 @@ class RealDesktop : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "tmp");
     fs::create_directories(dir_ / "run");
     fs::permissions(dir_ / "run", fs::perms::owner_all);
     program_ = (fs::read_symlink("/proc/self/exe").parent_path() / "demo").string();
@@ -138,7 +139,8 @@ class RealDesktop : public ::testing::Test {
     e.push_back("QT_QPA_PLATFORM=xcb");
     if (!dir_.empty()) {
       e.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
-      e.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
+      if (runtimeFolder_) e.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
+      e.push_back("TMPDIR=" + (dir_ / "tmp").string());
       e.push_back("VANTOR_DATA_DIR=" + (dir_ / "data").string());
     }
     return e;
@@ -230,6 +232,7 @@ class RealDesktop : public ::testing::Test {
 
   std::string display_, program_;
   fs::path dir_;
+  bool runtimeFolder_ = true;  // the program gets an XDG_RUNTIME_DIR
   pid_t xvfb_ = -1, wm_ = -1;
   std::vector<pid_t> demos_;
 };

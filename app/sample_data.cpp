@@ -32,7 +32,7 @@ std::string failure(const files::KeyedFile& f) {
   std::string e = f.name() + ": error " + std::to_string(files::errorCode()) + " " +
                   files::errorText();
   if (files::errorCode() == files::ERR_DRIVER)
-    e += ": " + files::driverErrorText() + " (" + std::to_string(files::driverErrorCode()) + ")";
+    e += ": " + files::driverErrorText() + " (" + files::driverErrorCodeText() + ")";
   return e;
 }
 
@@ -41,9 +41,8 @@ std::string failure(const files::KeyedFile& f) {
 bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report) {
   files::KeyedFile* all[] = {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU};
   for (files::KeyedFile* f : all) {
-    if (std::filesystem::exists(f->path())) {
-      report = "the data folder " + files::dataFolder().string() + " already holds " +
-               f->path().filename().string() + "; nothing changed";
+    if (f->exists()) {
+      report = files::whereFilesLive() + " already holds " + f->name() + "; nothing changed";
       return true;
     }
   }
@@ -125,7 +124,7 @@ bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report
     report = "created " + std::to_string(tables[0].rows.size()) + " recipes, " +
              std::to_string(tables[1].rows.size()) + " ingredients, " +
              std::to_string(tables[2].rows.size()) + " steps and " +
-             std::to_string(tables[3].rows.size()) + " menus in " + files::dataFolder().string();
+             std::to_string(tables[3].rows.size()) + " menus in " + files::whereFilesLive();
   }
   for (files::KeyedFile* f : all) f->close();
   if (!ok) {

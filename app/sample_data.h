@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-// Fills the data folder (files::dataFolder()) from the text files in
-// `textFolder` when the folder holds none of RECIPE, INGREDIENT, INSTRUCTION
-// and MENU; does nothing when it holds any. Returns false on an error and
+// Fills the data folder (files::dataFolder(), or the database server that
+// holds the files) from the text files in `textFolder` when it holds none of
+// RECIPE, INGREDIENT, INSTRUCTION and MENU; does nothing when it holds any. Returns false on an error and
 // says what happened in `report`.
 bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report);

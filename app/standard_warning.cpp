@@ -195,7 +195,7 @@ std::string StandardErrorText() {
   int code = files::errorCode();
   if (code == files::ERR_DRIVER)
     return rt::trimRight(files::driverErrorText()) + " (" +
-           std::to_string(files::driverErrorCode()) + ")";
+           files::driverErrorCodeText() + ")";
   return rt::trimRight(files::errorText()) + " (" + std::to_string(code) + ")";
 }
 

@@ -24,7 +24,8 @@ install(FILES chart/qngkwrap.h chart/qngkwrap_bind.h DESTINATION ${QNGKWRAP_INCL
 file(GLOB QNGKWRAP_RUNTIME_HEADERS ${CMAKE_SOURCE_DIR}/platform/runtime/*.h)
 file(GLOB QNGKWRAP_FILES_HEADERS ${CMAKE_SOURCE_DIR}/platform/files/*.h)
 list(FILTER QNGKWRAP_RUNTIME_HEADERS EXCLUDE REGEX "_internal\\.h$")
-list(FILTER QNGKWRAP_FILES_HEADERS EXCLUDE REGEX "_internal\\.h$")
+# The file manager's internals, the server store's with them (libpq).
+list(FILTER QNGKWRAP_FILES_HEADERS EXCLUDE REGEX "(_internal|_server|server_link)\\.h$")
 install(FILES ${QNGKWRAP_RUNTIME_HEADERS} DESTINATION ${QNGKWRAP_INCLUDE_DIR}/platform/runtime)
 install(FILES ${QNGKWRAP_FILES_HEADERS} DESTINATION ${QNGKWRAP_INCLUDE_DIR}/platform/files)
 install(FILES platform/qt/host.h DESTINATION ${QNGKWRAP_INCLUDE_DIR}/platform/qt)

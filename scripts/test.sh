@@ -7,7 +7,15 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh"
 
-cleanup() { :; }
+# A throwaway PostgreSQL cluster, stopped and removed afterwards: the keyed
+# file tests run a second time with their files as tables there.
+PG_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vantor-pg-XXXXXX")"
+stop_cluster() { "$ROOT/scripts/pg_cluster.sh" stop "$PG_DIR"; }
+trap stop_cluster EXIT
+VANTOR_TEST_DATABASE="$("$ROOT/scripts/pg_cluster.sh" start "$PG_DIR")"
+export VANTOR_TEST_DATABASE
+
+cleanup() { stop_cluster; }
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 120); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
@@ -18,7 +26,10 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   WM_PID=$!
-  cleanup() { kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true; }
+  cleanup() {
+    kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+    stop_cluster
+  }
 fi
 trap cleanup EXIT
 

@@ -6,6 +6,9 @@
 //   recipe_db_helper FOLDER delete RECIPENO          DeleteRecipe
 //   recipe_db_helper FOLDER delete-all               DeleteRecipe on every recipe,
 //                                                    printing "deleted N" after each
+//   recipe_db_helper FOLDER bump RECIPENO TIMES      PutRecipe TIMES times, each adding 1 to
+//                                                    the number that is the recipe's name,
+//                                                    printing "bumped" after each one written
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +45,14 @@ int main(int argc, char** argv) {
       if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
       std::printf("deleting %ld\n", static_cast<long>(RCP.RECIPENO));
       std::printf("result %ld\n", DeleteRecipe());
+    } else if (cmd == "bump" && argc == 5) {
+      std::printf("started\n");
+      for (long i = std::atol(argv[4]); i > 0; --i) {
+        if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
+        RCP_RECORD before = RCP;
+        RCP.NAME = std::to_string(std::atol(RCP.NAME.str().c_str()) + 1);
+        std::printf(PutRecipe(before) == 0 ? "bumped\n" : "refused\n");
+      }
     } else if (cmd == "delete-all") {
       std::printf("started\n");
       for (;;) {

@@ -1,5 +1,6 @@
 // Changes to a file's records (add, put, erase) and counting them.
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
@@ -43,6 +44,7 @@ void KeyedFile::takeKeyValues() {
 }
 
 bool KeyedFile::add() {
+  if (server_) return ServerFile::add(*this);
   clearError();
   if (!ensureOpen()) return false;
   endAllReads();  // a change waits for no reader of this process
@@ -70,6 +72,7 @@ bool KeyedFile::add() {
 }
 
 bool KeyedFile::put() {
+  if (server_) return ServerFile::put(*this);
   clearError();
   if (!ensureOpen()) return false;
   endAllReads();
@@ -96,6 +99,7 @@ bool KeyedFile::put() {
 }
 
 bool KeyedFile::erase() {
+  if (server_) return ServerFile::erase(*this);
   clearError();
   if (!ensureOpen()) return false;
   endAllReads();
@@ -115,6 +119,7 @@ bool KeyedFile::erase() {
 }
 
 long KeyedFile::records() {
+  if (server_) return ServerFile::records(*this);
   clearError();
   if (!ensureOpen()) return 0;
   holdReads();
@@ -129,6 +134,7 @@ long KeyedFile::records() {
 }
 
 bool KeyedFile::empty() {
+  if (server_) return ServerFile::empty(*this);
   clearError();
   if (!ensureOpen()) return true;
   holdReads();

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
@@ -27,7 +28,7 @@ LastError gError;
 bool fail(int code) { return failWith(code, 0, ""); }
 
 bool failWith(int code, int driverCode, std::string driverText) {
-  gError = LastError{code, driverCode, std::move(driverText), ""};
+  gError = LastError{code, driverCode, std::move(driverText), "", ""};
   return false;
 }
 
@@ -51,7 +52,7 @@ bool failNotOurs(sqlite3* db) {
 }
 
 bool failDuplicate(int driverCode, std::string text, std::string key) {
-  gError = LastError{ERR_DUPLICATE, driverCode, std::move(text), std::move(key)};
+  gError = LastError{ERR_DUPLICATE, driverCode, std::move(text), std::move(key), ""};
   return false;
 }
 
@@ -78,6 +79,9 @@ std::string errorText() {
 }
 
 int driverErrorCode() { return gError.driverCode; }
+std::string driverErrorCodeText() {
+  return gError.state.empty() ? std::to_string(gError.driverCode) : gError.state;
+}
 std::string driverErrorText() { return gError.driverText; }
 std::string errorKey() { return gError.key; }
 void clearError() { gError = LastError{}; }
@@ -122,6 +126,11 @@ bool validFileName(std::string_view name) {
   return true;
 }
 
+std::string whereFilesLive() {
+  if (!server::connectionString().empty()) return server::describe();
+  return dataFolder().string();
+}
+
 void setIntegrityCheckLimit(std::uint64_t bytes) { gIntegrityLimit = bytes; }
 std::uint64_t detail::integrityCheckLimit() { return gIntegrityLimit; }
 
@@ -143,6 +152,7 @@ KeyedFile::KeyedFile(std::string name, const rt::Layout& layout, void* record,
 }
 
 KeyedFile::~KeyedFile() {
+  if (server_) ServerFile::endReads(*this);
   // Program-wide files are destroyed at exit; leave SQLite tidy.
   if (conn_) {
     endReads();
@@ -167,11 +177,21 @@ bool KeyedFile::checkKey(Key key) const {
   return true;
 }
 
-bool KeyedFile::ensureOpen() const { return conn_ ? true : fail(ERR_NOT_OPEN); }
+bool KeyedFile::ensureOpen() const { return isOpen() ? true : fail(ERR_NOT_OPEN); }
+
+// Open on the server, or (closed) to be opened there.
+bool KeyedFile::onServer() const { return server_ || (!conn_ && ServerFile::chosen(*this)); }
+
+bool KeyedFile::exists() {
+  if (onServer()) return ServerFile::exists(*this);
+  std::error_code ec;
+  return std::filesystem::exists(path(), ec);
+}
 
 // ---- open, create, close, remove -------------------------------------------
 
 bool KeyedFile::open() {
+  if (onServer()) return ServerFile::open(*this);
   clearError();
   if (conn_) return fail(ERR_ALREADY_OPEN);
   if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
@@ -200,6 +220,7 @@ bool KeyedFile::open() {
 }
 
 bool KeyedFile::create() {
+  if (onServer()) return ServerFile::create(*this);
   clearError();
   if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   std::filesystem::path p = path();
@@ -229,6 +250,7 @@ bool KeyedFile::create() {
 }
 
 void KeyedFile::close() {
+  if (server_) return ServerFile::close(*this);
   if (!conn_) return;
   if (txnConn_) rollback();  // a file cannot leave in the middle of a transaction
   endReads();
@@ -243,6 +265,7 @@ void KeyedFile::close() {
 }
 
 bool KeyedFile::remove() {
+  if (onServer()) return ServerFile::remove(*this);
   close();
   clearError();
   if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);

@@ -14,6 +14,11 @@
 // success and leaves its outcome in the process-wide last error (errorCode(),
 // errorText()), 0 after a success, as the system's file manager does.
 //
+// With a connection string in $VANTOR_DATABASE the data folder's files are
+// tables on a PostgreSQL server instead, with the same columns, keys,
+// operations, errors and position texts (keyed_server.h); SQLite files stay
+// the default.
+//
 // Reading is keyset seeking: a read next or previous is one indexed lookup
 // for the record after (or before) the key values and record number where the
 // file stands, so its cost does not depend on the size of the file, and other
@@ -60,6 +65,9 @@ std::string errorText();
 // extended result code and its message.
 int driverErrorCode();
 std::string driverErrorText();
+// The driver's code as it names it: SQLite's number, or the server's
+// SQLSTATE ("55P03").
+std::string driverErrorCodeText();
 // After error 40: the label of the key that clashed ("RCP:Key_Name").
 std::string errorKey();
 void clearError();
@@ -78,6 +86,9 @@ inline constexpr std::string_view kExtension = ".db";
 // A file name is letters, digits, '_' and '-' (and inner '.'), at most 64
 // characters: no separator and no "..", so it cannot leave the data folder.
 bool validFileName(std::string_view name);
+// Where the files are, for reports: the data folder, or the database on its
+// server (never the connection string, which may hold a password).
+std::string whereFilesLive();
 // Opening runs SQLite's integrity check (which reads the whole file) on files
 // up to this size, so a damaged index is found and reported as error 46.
 // Larger files are checked for their indexes' presence and definition only.
@@ -138,7 +149,9 @@ class KeyedFile {
   // be open or closed). Error 40 when the records violate a unique key.
   bool rebuildKeys();
   void close();
-  bool isOpen() const { return conn_ != nullptr; }
+  bool isOpen() const { return conn_ != nullptr || server_ != nullptr; }
+  // Whether the file exists (in the data folder, or as its table).
+  bool exists();
   // Deletes the file from disk (closing it first).
   bool remove();
 
@@ -203,13 +216,16 @@ class KeyedFile {
   struct Conn;
   struct Cursor;
   struct Reads;
+  struct Server;
 
  private:
+  friend struct ServerFile;
   friend bool begin(const std::vector<KeyedFile*>& files, int waitMs);
   friend bool commit();
   friend bool rollback();
   friend struct TxnAccess;
 
+  bool onServer() const;
   bool checkKey(Key key) const;
   bool ensureOpen() const;
   std::string indexName(const KeyDef& kd) const;
@@ -250,6 +266,7 @@ class KeyedFile {
   RecordId imageId_ = 0;
   std::unique_ptr<Cursor> cursor_;
   std::unique_ptr<Reads> reads_;
+  std::unique_ptr<Server> server_;  // while open on the server
   std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
   std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
 };

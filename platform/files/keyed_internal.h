@@ -25,6 +25,7 @@
 
 #include "platform/files/keyed_file.h"
 #include "platform/files/position_text.h"
+#include "platform/files/server_link.h"
 
 namespace files {
 
@@ -96,6 +97,7 @@ struct LastError {
   int driverCode = 0;
   std::string driverText;
   std::string key;
+  std::string state;  // the server's SQLSTATE, when it was the server
 };
 extern LastError gError;
 

@@ -6,6 +6,7 @@
 //   wanted -> held    [the first read: BEGIN, then the lock comes with the read]
 //   wanted, held -> none  [endReads, a change, begin(), close: stepping ends, COMMIT]
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 #include "platform/runtime/scheduler.h"
 
 namespace files {
@@ -36,6 +37,7 @@ int runOnce(sqlite3_stmt* s) {
 }  // namespace
 
 void KeyedFile::beginReads() {
+  if (server_) return ServerFile::beginReads(*this);
   if (!conn_ || txnConn_ || reads_->wanted) return;
   reads_->wanted = true;
   holding().push_back(this);
@@ -43,6 +45,7 @@ void KeyedFile::beginReads() {
 
 // Called by every read: a step that reads nothing costs nothing.
 void KeyedFile::holdReads() {
+  if (server_) return ServerFile::holdReads(*this);
   if (!reads_->wanted || reads_->held || txnConn_) return;
   KeepError keep;  // without the transaction the reads go on one by one: nothing to report
   if (runOnce(stmt("begin-reads", [] { return std::string("BEGIN"); })) == SQLITE_DONE)
@@ -50,6 +53,7 @@ void KeyedFile::holdReads() {
 }
 
 void KeyedFile::endReads() {
+  if (server_) return ServerFile::endReads(*this);
   stopStepping();
   if (!reads_->wanted) return;
   reads_->wanted = false;
@@ -64,9 +68,10 @@ void KeyedFile::endReads() {
     sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool KeyedFile::readsHeld() const { return reads_->wanted; }
+bool KeyedFile::readsHeld() const { return server_ ? server_->wanted : reads_->wanted; }
 
 void KeyedFile::stopStepping() {
+  if (server_) return ServerFile::stopStepping(*this);
   Reads& r = *reads_;
   if (!r.stepping) return;
   settleValues();
@@ -76,6 +81,7 @@ void KeyedFile::stopStepping() {
 
 void detail::endAllReads() {
   while (!holding().empty()) holding().back()->endReads();
+  server::endAllReads();
 }
 
 }  // namespace files

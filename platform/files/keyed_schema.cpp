@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
@@ -171,6 +172,7 @@ bool KeyedFile::validate(sqlite3* d, const std::string& schemaName) {
 }
 
 bool KeyedFile::rebuildKeys() {
+  if (onServer()) return ServerFile::rebuildKeys(*this);
   clearError();
   if (txnConn_) return fail(ERR_TRANSACTION);
   endAllReads();

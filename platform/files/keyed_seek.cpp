@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
@@ -126,6 +127,7 @@ bool KeyedFile::fetch(sqlite3_stmt* s, bool keep) {
 }
 
 bool KeyedFile::seek(bool forward) {
+  if (server_) return ServerFile::seek(*this, forward);
   Cursor& c = *cursor_;
   Reads& r = *reads_;
   using M = Cursor::Mode;
@@ -330,6 +332,7 @@ bool KeyedFile::standsOn(Key key, std::string_view position) const {
 }
 
 bool KeyedFile::reset(Key key, std::string_view position) {
+  if (server_) return ServerFile::reset(*this, key, position);
   clearError();
   if (!ensureOpen() || !checkKey(key)) return false;
   const std::vector<int>& fields = keyFields_[key.number - 1];
@@ -359,6 +362,7 @@ bool KeyedFile::reset(Key key, std::string_view position) {
 }
 
 bool KeyedFile::reget(Key key, std::string_view position) {
+  if (server_) return ServerFile::reget(*this, key, position);
   clearError();
   if (!ensureOpen() || !checkKey(key)) return false;
   const int k = key.number - 1;
@@ -389,6 +393,7 @@ bool KeyedFile::reget(Key key, std::string_view position) {
 }
 
 bool KeyedFile::get(RecordId id) {
+  if (server_) return ServerFile::get(*this, id);
   clearError();
   if (!ensureOpen()) return false;
   if (reads_->imageInStep && id == imageId_) return takeImage();

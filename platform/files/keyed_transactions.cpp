@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
@@ -82,6 +83,7 @@ void endTransaction() {
 }  // namespace
 
 bool begin(const std::vector<KeyedFile*>& list, int waitMs) {
+  if (ServerFile::anyOnServer(list)) return ServerFile::begin(list, waitMs);
   clearError();
   if (gTxn.active) return fail(ERR_TRANSACTION);
   std::vector<KeyedFile*> files = distinct(list);
@@ -116,6 +118,7 @@ bool begin(const std::vector<KeyedFile*>& list, int waitMs) {
 }
 
 bool commit() {
+  if (ServerFile::inTransaction()) return ServerFile::commit();
   clearError();
   if (!gTxn.active) return fail(ERR_TRANSACTION);
   sqlite3* d = gTxn.conn->db;
@@ -130,6 +133,7 @@ bool commit() {
 }
 
 bool rollback() {
+  if (ServerFile::inTransaction()) return ServerFile::rollback();
   LastError before = gError;
   if (!gTxn.active) return fail(ERR_TRANSACTION);
   sqlite3* d = gTxn.conn->db;
@@ -142,6 +146,6 @@ bool rollback() {
   return ok;
 }
 
-bool inTransaction() { return gTxn.active; }
+bool inTransaction() { return gTxn.active || ServerFile::inTransaction(); }
 
 }  // namespace files

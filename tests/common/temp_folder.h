@@ -1,5 +1,6 @@
 // A temporary data folder for one test: the file manager works in it while
-// the object lives, and it is removed afterwards.
+// the object lives, and it is removed afterwards. On the PostgreSQL run the
+// keyed files go to a schema of the test's own instead (test_server.h).
 #pragma once
 
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/files/keyed_file.h"
+#include "tests/common/test_server.h"
 
 class TempFolder {
  public:
@@ -25,7 +27,9 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  const testserver::Schema& server() const { return schema_; }
 
  private:
+  testserver::Schema schema_;
   std::filesystem::path path_;
 };

@@ -1,4 +1,5 @@
-// A small keyed file for the file manager's tests, in a temporary data folder.
+// A small keyed file for the file manager's tests, in a temporary data folder
+// (on the PostgreSQL run, a schema of the test's own).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
+#include "tests/common/sql_station.h"
 #include "tests/common/temp_folder.h"
 
 namespace filetest {
@@ -51,6 +53,31 @@ inline void shell(const std::filesystem::path& db, const std::string& sql) {
   sqlite3_free(msg);
   sqlite3_close(d);
 }
+
+// Runs SQL on a test's file as another user would: the sqlite3 shell on its
+// file, or a client of the server on its table. Quoted names ("ITEMS")
+// read alike in both.
+inline void userSql(const TempFolder& folder, const std::string& file, const std::string& sql) {
+  if (folder.server().active()) {
+    EXPECT_EQ(folder.server().sql(sql), "") << " in " << sql;
+    return;
+  }
+  shell(folder.path() / (file + ".db"), sql);
+}
+
+// Another station's write, refused ("busy") while this process holds a
+// transaction that would keep a writer waiting: on SQLite the station waits
+// for no lock; on the server, where readers keep no writer waiting, it
+// refuses while this process's connection is inside a transaction at all.
+inline std::string stationWrites(const TempFolder& folder, const std::string& file,
+                                 const std::string& sql) {
+  if (folder.server().active()) return folder.server().stationWrites(sql);
+  return otherStationWrites(folder.path() / (file + ".db"), sql);
+}
+
+// A test about SQLite's own files (their format, journal, locks).
+#define SQLITE_FILES_ONLY() \
+  if (testserver::wanted()) GTEST_SKIP() << "about SQLite's own files"
 
 class ItemFile : public ::testing::Test {
  protected:

@@ -1,4 +1,5 @@
-// The keyed file manager against real SQLite files in a temporary folder.
+// The keyed file manager against real SQLite files in a temporary folder,
+// and again against tables on the test's PostgreSQL cluster.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -22,8 +23,10 @@ TEST(FileOpen, MissingFileIs2AndCreateMakesItEmpty) {
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 2);
   EXPECT_EQ(files::errorText(), "File Not Found");
+  EXPECT_FALSE(f.exists());
   EXPECT_TRUE(f.create());
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "ITEMS.db"));
+  EXPECT_TRUE(f.exists());
+  EXPECT_EQ(std::filesystem::exists(folder.path() / "ITEMS.db"), !folder.server().active());
   ASSERT_TRUE(f.open());
   EXPECT_EQ(errorCode(), 0);
   EXPECT_TRUE(f.empty());
@@ -97,26 +100,44 @@ TEST(FileOpen, CreateNeverOverwritesAnExistingFile) {
 TEST(FileOpen, TableNotMatchingTheRecordIs47) {
   struct Case {
     const char* what;
-    const char* sql;
+    const char* sqlite;
+    const char* server;
   } cases[] = {
-      {"other table", "CREATE TABLE OTHER(x)"},
-      {"missing field", "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT)"},
+      {"other table", "CREATE TABLE OTHER(x)", nullptr},
+      {"missing field", "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT)",
+       "CREATE TABLE \"ITEMS\"(\"_RECNO\" bigint PRIMARY KEY, \"NO\" bigint NOT NULL, "
+       "\"NAME\" text COLLATE \"C\" NOT NULL)"},
       {"wrong type",
-       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME INTEGER, QTY INTEGER)"},
+       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME INTEGER, QTY INTEGER)",
+       "CREATE TABLE \"ITEMS\"(\"_RECNO\" bigint PRIMARY KEY, \"NO\" bigint NOT NULL, "
+       "\"NAME\" bigint NOT NULL, \"QTY\" bigint NOT NULL)"},
       {"extra field",
-       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT, QTY INTEGER, X)"},
+       "CREATE TABLE ITEMS(_RECNO INTEGER PRIMARY KEY, NO INTEGER, NAME TEXT, QTY INTEGER, X)",
+       "CREATE TABLE \"ITEMS\"(\"_RECNO\" bigint PRIMARY KEY, \"NO\" bigint NOT NULL, "
+       "\"NAME\" text COLLATE \"C\" NOT NULL, \"QTY\" bigint NOT NULL, \"X\" text)"},
+      // Texts that the server would order by a language's rules, not bytewise.
+      {"text not compared bytewise", nullptr,
+       "CREATE TABLE \"ITEMS\"(\"_RECNO\" bigint PRIMARY KEY, \"NO\" bigint NOT NULL, "
+       "\"NAME\" text COLLATE \"POSIX\" NOT NULL, \"QTY\" bigint NOT NULL)"},
+      {"no record number", nullptr,
+       "CREATE TABLE \"ITEMS\"(\"NO\" bigint NOT NULL, \"NAME\" text COLLATE \"C\" NOT NULL, "
+       "\"QTY\" bigint NOT NULL)"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
-    shell(folder.path() / "ITEMS.db", c.sql);
+    const char* sql = folder.server().active() ? c.server : c.sqlite;
+    if (!sql) continue;
+    userSql(folder, "ITEMS", sql);
     Item rec{};
     files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
     EXPECT_FALSE(f.open()) << c.what;
-    EXPECT_EQ(errorCode(), 47) << c.what;
+    EXPECT_EQ(errorCode(), folder.server().active() && !std::strcmp(c.what, "other table") ? 2 : 47)
+        << c.what;
   }
 }
 
 TEST(FileOpen, AFileThatIsNoDatabaseIs47) {
+  SQLITE_FILES_ONLY();
   TempFolder folder;
   std::ofstream(folder.path() / "ITEMS.db") << "this is not a database file, just some text......"
                                             << std::string(200, 'x');
@@ -131,7 +152,7 @@ TEST(FileOpen, MissingIndexIs46AndRebuildRepairsIt) {
   Item rec{};
   files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
   ASSERT_TRUE(f.create());
-  shell(folder.path() / "ITEMS.db", "DROP INDEX ITEMS_KEY_NONAME");
+  userSql(folder, "ITEMS", "DROP INDEX \"ITEMS_KEY_NONAME\"");
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 46);
   EXPECT_EQ(files::errorText(), "Invalid Key File");
@@ -146,8 +167,8 @@ TEST(FileOpen, IndexWithOtherDefinitionIs46) {
   files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
   ASSERT_TRUE(f.create());
   // The name key made case-sensitive and not unique by hand.
-  shell(folder.path() / "ITEMS.db",
-        "DROP INDEX ITEMS_KEY_NAME; CREATE INDEX ITEMS_KEY_NAME ON ITEMS(NAME)");
+  userSql(folder, "ITEMS",
+          "DROP INDEX \"ITEMS_KEY_NAME\"; CREATE INDEX \"ITEMS_KEY_NAME\" ON \"ITEMS\"(\"NAME\")");
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 46);
   ASSERT_TRUE(f.rebuildKeys());
@@ -158,6 +179,7 @@ TEST(FileOpen, IndexWithOtherDefinitionIs46) {
 // An index whose contents no longer match the table (its definition was
 // changed under it without rebuilding): SQLite's integrity check finds it.
 TEST(FileOpen, DamagedIndexContentsAre46AndRebuildRepairsThem) {
+  SQLITE_FILES_ONLY();
   TempFolder folder;
   Item rec{};
   files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
@@ -195,9 +217,9 @@ TEST(FileOpen, RebuildFailsWith40WhenRecordsBreakAUniqueKey) {
   Item rec{};
   files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
   ASSERT_TRUE(f.create());
-  shell(folder.path() / "ITEMS.db",
-        "DROP INDEX ITEMS_KEY_NAME;"
-        "INSERT INTO ITEMS(NO,NAME,QTY) VALUES(1,'same',0),(2,'SAME',0)");
+  userSql(folder, "ITEMS",
+          "DROP INDEX \"ITEMS_KEY_NAME\";"
+          "INSERT INTO \"ITEMS\"(\"NO\",\"NAME\",\"QTY\") VALUES(1,'same',0),(2,'SAME',0)");
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 46);
   EXPECT_FALSE(f.rebuildKeys());
@@ -206,6 +228,7 @@ TEST(FileOpen, RebuildFailsWith40WhenRecordsBreakAUniqueKey) {
 }
 
 TEST(FileOpen, AFileThatCannotBeOpenedIs90WithSqlitesText) {
+  SQLITE_FILES_ONLY();
   TempFolder folder;
   std::filesystem::create_directory(folder.path() / "ITEMS.db");
   Item rec{};
@@ -218,6 +241,7 @@ TEST(FileOpen, AFileThatCannotBeOpenedIs90WithSqlitesText) {
 }
 
 TEST(FileOpen, FilesUseARollbackJournal) {
+  SQLITE_FILES_ONLY();
   TempFolder folder;
   Item rec{};
   files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
@@ -591,6 +615,7 @@ TEST_F(TwoFiles, RollbackKeepsTheErrorThatCausedIt) {
 }
 
 TEST_F(TwoFiles, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {
+  SQLITE_FILES_ONLY();  // the server's: server_file_test.cpp
   // Another user (its own SQLite connection) holds BFILE's write lock.
   sqlite3* d = nullptr;
   ASSERT_EQ(sqlite3_open((folder.path() / "BFILE.db").c_str(), &d), SQLITE_OK);

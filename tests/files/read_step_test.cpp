@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/sql_station.h"
 #include "tests/files/file_fixture.h"
 
 namespace {
@@ -178,23 +177,23 @@ class HeldReads : public ItemFile {
     for (int i = 1; i <= 20; ++i) ASSERT_TRUE(add(i % 4, "N" + std::to_string(100 + i), i));
   }
   std::string otherStation(const std::string& sql) {
-    return otherStationWrites(folder.path() / "ITEMS.db", sql);
+    return filetest::stationWrites(folder, "ITEMS", sql);
   }
 };
 
 TEST_F(HeldReads, AStepHoldsItsReadTransactionUntilItEnds) {
   file.beginReads();
   // Nothing is held before the step's first read.
-  EXPECT_EQ(otherStation("UPDATE ITEMS SET QTY = 500 WHERE NAME = 'N101'"), "ok");
+  EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 500 WHERE \"NAME\" = 'N101'"), "ok");
   ASSERT_TRUE(file.set(byName));
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.QTY, 500) << "the step reads the file as it is when it starts";
-  EXPECT_EQ(otherStation("UPDATE ITEMS SET QTY = 600 WHERE NAME = 'N102'"), "busy");
+  EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 600 WHERE \"NAME\" = 'N102'"), "busy");
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.QTY, 2) << "the refused write left nothing";
   file.endReads();
   EXPECT_FALSE(file.readsHeld());
-  EXPECT_EQ(otherStation("UPDATE ITEMS SET QTY = 700 WHERE NAME = 'N103'"), "ok");
+  EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 700 WHERE \"NAME\" = 'N103'"), "ok");
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.NAME.str(), "N103");
   EXPECT_EQ(rec.QTY, 700) << "the next read sees the other station's change";
@@ -231,7 +230,7 @@ TEST_F(HeldReads, EveryChangeEndsTheStep) {
     EXPECT_TRUE(c.change()) << c.name << ": " << files::errorText() << " "
                                  << files::driverErrorText();
     EXPECT_FALSE(file.readsHeld()) << c.name;
-    EXPECT_EQ(otherStation("UPDATE ITEMS SET QTY = QTY + 1"), "ok") << c.name;
+    EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = \"QTY\" + 1"), "ok") << c.name;
     file.endReads();
   }
 }
@@ -244,7 +243,7 @@ TEST_F(HeldReads, ReadsAfterAChangeInTheStepGoOnOneByOne) {
   ASSERT_TRUE(file.put());
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.NAME.str(), "N102");
-  EXPECT_EQ(otherStation("UPDATE ITEMS SET QTY = 0"), "ok") << "the step was over";
+  EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 0"), "ok") << "the step was over";
   ASSERT_TRUE(file.previous());
   EXPECT_EQ(rec.NAME.str(), "N101");
   EXPECT_EQ(rec.QTY, 0);

@@ -5,21 +5,10 @@
 
 using namespace recipetest;
 
-namespace {
-void sql(const std::filesystem::path& db, const std::string& text) {
-  sqlite3* d = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &d), SQLITE_OK);
-  char* msg = nullptr;
-  EXPECT_EQ(sqlite3_exec(d, text.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-  sqlite3_free(msg);
-  sqlite3_close(d);
-}
-}  // namespace
-
 TEST_F(RecipeDb, FirstStartCreatesEveryFileSilently) {
   openAll();
   for (files::KeyedFile* f : {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU}) {
-    EXPECT_TRUE(std::filesystem::exists(fileOf(*f))) << f->name();
+    EXPECT_TRUE(f->exists()) << f->name();
     EXPECT_TRUE(f->isOpen());
     EXPECT_TRUE(f->empty());
     EXPECT_EQ(UseCount(*f), 1);
@@ -48,8 +37,8 @@ TEST_F(RecipeDb, ADamagedKeyAsksToRebuild) {
     int answer;
     const char* halt;
   } cases[] = {
-      {"missing index, Yes", "DROP INDEX RECIPE_KEY_NAME", rt::BUTTON_YES, ""},
-      {"missing index, No", "DROP INDEX RECIPE_KEY_NAME", rt::BUTTON_NO, "Invalid Key!"},
+      {"missing index, Yes", "DROP INDEX \"RECIPE_KEY_NAME\"", rt::BUTTON_YES, ""},
+      {"missing index, No", "DROP INDEX \"RECIPE_KEY_NAME\"", rt::BUTTON_NO, "Invalid Key!"},
       // The index's contents no longer match its table.
       {"damaged index, Yes",
        "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql,'\"CODE\"','\"NAME\"') "
@@ -62,19 +51,21 @@ TEST_F(RecipeDb, ADamagedKeyAsksToRebuild) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    bool damaged = std::string(c.what).find("damaged") != std::string::npos;
+    if (damaged && onServer()) continue;  // SQLite's own index contents
     closeAll();
-    std::filesystem::remove(fileOf(RECIPE));
+    RECIPE.remove();
     CheckOpen(RECIPE);
     addRecipe(1, "Beef Stew", "BSTEW", 1);
     addRecipe(2, "Apple Pie", "APIE", 3);
     ReleaseFile(RECIPE);
-    sql(fileOf(RECIPE), c.damage);
-    if (std::string(c.what).find("damaged") != std::string::npos) {
+    userSql(RECIPE, c.damage);
+    if (damaged) {
       // Change the rows under the wrong definition, then put it back.
-      sql(fileOf(RECIPE), "UPDATE RECIPE SET CODE = CODE || 'x'");
-      sql(fileOf(RECIPE),
-          "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
-          "sql=replace(sql,'(\"NAME\"','(\"CODE\"') WHERE name='RECIPE_KEY_CODE'");
+      userSql(RECIPE, "UPDATE RECIPE SET CODE = CODE || 'x'");
+      userSql(RECIPE,
+              "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
+              "sql=replace(sql,'(\"NAME\"','(\"CODE\"') WHERE name='RECIPE_KEY_CODE'");
     }
     desk.clearAsked();
     desk.answers({c.answer});
@@ -103,9 +94,10 @@ TEST_F(RecipeDb, ADamagedKeyAsksToRebuild) {
 TEST_F(RecipeDb, AKeyThatCannotBeRebuiltEndsTheProgram) {
   CheckOpen(RECIPE);
   ReleaseFile(RECIPE);
-  sql(fileOf(RECIPE),
-      "DROP INDEX RECIPE_KEY_CODE;"
-      "INSERT INTO RECIPE(RECIPENO,NAME,CODE,TYPE) VALUES(1,'a','SAME',1),(2,'b','same',1)");
+  userSql(RECIPE,
+          "DROP INDEX \"RECIPE_KEY_CODE\";"
+          "INSERT INTO \"RECIPE\"(\"RECIPENO\",\"NAME\",\"CODE\",\"TYPE\") "
+          "VALUES(1,'a','SAME',1),(2,'b','same',1)");
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "Error Rebuilding Key!");
   ASSERT_EQ(desk.asked().size(), 2u);
   EXPECT_EQ(desk.asked()[1].caption, "Key Rebuild Error");
@@ -115,7 +107,7 @@ TEST_F(RecipeDb, AKeyThatCannotBeRebuiltEndsTheProgram) {
 }
 
 TEST_F(RecipeDb, AFileThatDoesNotMatchEndsTheProgram) {
-  sql(fileOf(MENU), "CREATE TABLE MENU(DATE TEXT)");
+  userSql(MENU, "CREATE TABLE \"MENU\"(\"DATE\" text)");
   EXPECT_EQ(haltOf([] { CheckOpen(MENU); }), "Invalid File!");
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].caption, "Invalid File");
@@ -125,6 +117,7 @@ TEST_F(RecipeDb, AFileThatDoesNotMatchEndsTheProgram) {
 }
 
 TEST_F(RecipeDb, AFileThatCannotBeOpenedHaltsWithDiskError) {
+  if (onServer()) GTEST_SKIP() << "about SQLite's own files; the server's: server_test.cpp";
   std::filesystem::create_directory(fileOf(RECIPE));  // something that is no file
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "Disk Error");
   ASSERT_EQ(desk.asked().size(), 1u);
@@ -135,6 +128,7 @@ TEST_F(RecipeDb, AFileThatCannotBeOpenedHaltsWithDiskError) {
 }
 
 TEST_F(RecipeDb, AFileThatCannotBeCreatedEndsTheProgram) {
+  if (onServer()) GTEST_SKIP() << "about SQLite's own files; the server's: server_test.cpp";
   std::ofstream(folder / "plain") << "a file where the data folder should be";
   files::setDataFolder(folder / "plain" / "data");
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "File Creation Error!");
@@ -148,7 +142,7 @@ TEST_F(RecipeDb, CreationNotAllowedShowsWarning22) {
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE, false); }), "File Creation Error!");
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].caption, "File Creation Not Allowed");
-  EXPECT_FALSE(std::filesystem::exists(fileOf(RECIPE)));
+  EXPECT_FALSE(RECIPE.exists());
 }
 
 // Each error code of the file manager as CheckOpen meets it.
@@ -164,14 +158,16 @@ TEST_F(RecipeDb, ErrorCodesOnOpen) {
        [](RecipeDb& t) {
          CheckOpen(RECIPE);
          closeAll();
-         sql(t.fileOf(RECIPE), "DROP INDEX RECIPE_KEY_RECIPENO");
+         t.userSql(RECIPE, "DROP INDEX \"RECIPE_KEY_RECIPENO\"");
        },
        46},
-      {"not our table", [](RecipeDb& t) { sql(t.fileOf(RECIPE), "CREATE TABLE RECIPE(x)"); }, 47},
+      {"not our table", [](RecipeDb& t) { t.userSql(RECIPE, "CREATE TABLE \"RECIPE\"(\"x\" text)"); }, 47},
       {"no file", [](RecipeDb& t) { std::filesystem::create_directory(t.fileOf(RECIPE)); }, 90},
   };
   for (const Case& c : cases) {
+    if (onServer() && std::string(c.what) == "no file") continue;  // the server's: server_test.cpp
     closeAll();
+    RECIPE.remove();
     std::filesystem::remove_all(fileOf(RECIPE));
     c.prepare(*this);
     RECIPE.open();

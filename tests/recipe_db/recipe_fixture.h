@@ -15,6 +15,7 @@
 #include "platform/files/keyed_file.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/messages.h"
+#include "tests/common/temp_folder.h"
 
 namespace recipetest {
 
@@ -28,19 +29,48 @@ inline void closeAll() {
 
 class RecipeDb : public ::testing::Test {
  public:
-  std::filesystem::path folder;
+  TempFolder temp{"vantor-rcp"};
+  const std::filesystem::path folder = temp.path();
   hl::Desk desk;
 
-  void SetUp() override {
-    std::string t = (std::filesystem::temp_directory_path() / "vantor-rcp-XXXXXX").string();
-    folder = mkdtemp(t.data());
-    files::setDataFolder(folder);
-    closeAll();
+  void SetUp() override { closeAll(); }
+  void TearDown() override { closeAll(); }
+  bool onServer() const { return temp.server().active(); }
+
+  // SQL on a file as another user would run it (the sqlite3 shell, or a
+  // client of the server); quoted names read alike in both.
+  void userSql(const files::KeyedFile& f, const std::string& text) {
+    if (onServer()) {
+      EXPECT_EQ(temp.server().sql(text), "") << " in " << text;
+      return;
+    }
+    sqlite3* d = nullptr;
+    ASSERT_EQ(sqlite3_open(fileOf(f).c_str(), &d), SQLITE_OK);
+    sqlite3_busy_timeout(d, 5000);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(d, text.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(d);
   }
-  void TearDown() override {
-    closeAll();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+  // The rows of a query on a file, as "a,b" texts.
+  std::vector<std::vector<std::string>> userRows(const files::KeyedFile& f, const std::string& text) {
+    if (onServer()) return temp.server().rows(text);
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* d = nullptr;
+    if (sqlite3_open(fileOf(f).c_str(), &d) != SQLITE_OK) return rows;
+    sqlite3_busy_timeout(d, 5000);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d, text.c_str(), -1, &s, nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        rows.emplace_back();
+        for (int k = 0; k < sqlite3_column_count(s); ++k) {
+          const unsigned char* t = sqlite3_column_text(s, k);
+          rows.back().push_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+      }
+    sqlite3_finalize(s);
+    sqlite3_close(d);
+    return rows;
   }
 
   std::filesystem::path fileOf(const files::KeyedFile& f) const { return folder / (f.name() + ".db"); }
@@ -97,6 +127,13 @@ class RecipeDb : public ::testing::Test {
     RCP.RECIPENO = no;
     return RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() &&
            static_cast<long>(RCP.RECIPENO) == no;
+  }
+
+  // The same after opening RECIPE anew (the test's own copy of it closed).
+  bool readRecipeAfresh(long no) {
+    closeAll();
+    CheckOpen(RECIPE);
+    return readRecipe(no);
   }
 
   // Children of recipe `no` in key order, as "name,name".

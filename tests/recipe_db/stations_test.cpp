@@ -1,124 +1,12 @@
 // The record actions between separate processes: another station changes or deletes a
 // record, and a station killed in the middle of DeleteRecipe.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <map>
 #include <random>
 #include <thread>
 
-#include "tests/recipe_db/recipe_fixture.h"
+#include "tests/recipe_db/stations.h"
 
 using namespace recipetest;
-
-namespace {
-
-// The other station: recipe_db_helper on the same data folder.
-struct Station {
-  pid_t pid = -1;
-  int out = -1;
-  std::string buffered;
-
-  Station(const std::filesystem::path& folder, std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      std::vector<std::string> all{RECIPE_DB_HELPER, folder.string()};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    out = fds[0];
-  }
-  ~Station() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (out >= 0) close(out);
-  }
-  // Reads until a line starting with `prefix` (or the end); returns it.
-  std::string waitFor(const std::string& prefix) {
-    for (;;) {
-      auto nl = buffered.find('\n');
-      while (nl != std::string::npos) {
-        std::string line = buffered.substr(0, nl);
-        buffered.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line;
-        nl = buffered.find('\n');
-      }
-      char buf[256];
-      ssize_t n = read(out, buf, sizeof buf);
-      if (n <= 0) return "";
-      buffered.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  int finish() {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void killNow() {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
-
-// Counts of the data files as a user of the sqlite3 shell sees them.
-struct Census {
-  std::map<long, int> recipes, ingredients, steps;
-};
-
-Census census(const std::filesystem::path& folder) {
-  Census c;
-  auto count = [&](const char* file, const char* sql, std::map<long, int>& into) {
-    sqlite3* d = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / file).c_str(), &d), SQLITE_OK);
-    sqlite3_busy_timeout(d, 5000);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(d, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(d);
-    while (sqlite3_step(s) == SQLITE_ROW)
-      into[static_cast<long>(sqlite3_column_int64(s, 0))] = sqlite3_column_int(s, 1);
-    sqlite3_finalize(s);
-    sqlite3_close(d);
-  };
-  count("RECIPE.db", "SELECT RECIPENO, count(*) FROM RECIPE GROUP BY RECIPENO", c.recipes);
-  count("INGREDIENT.db", "SELECT RECIPENO, count(*) FROM INGREDIENT GROUP BY RECIPENO",
-        c.ingredients);
-  count("INSTRUCTION.db", "SELECT RECIPENO, count(*) FROM INSTRUCTION GROUP BY RECIPENO",
-        c.steps);
-  return c;
-}
-
-// Every recipe is whole (all `perRecipe` children) or gone with all of them.
-void expectWholeOrGone(const Census& c, long recipes, int perRecipe) {
-  for (long no = 1; no <= recipes; ++no) {
-    bool has = c.recipes.count(no) != 0;
-    int ing = c.ingredients.count(no) ? c.ingredients.at(no) : 0;
-    int ins = c.steps.count(no) ? c.steps.at(no) : 0;
-    if (has) {
-      EXPECT_EQ(ing, perRecipe) << "recipe " << no;
-      EXPECT_EQ(ins, perRecipe) << "recipe " << no;
-    } else {
-      EXPECT_EQ(ing, 0) << "recipe " << no << " is gone but some ingredients stayed";
-      EXPECT_EQ(ins, 0) << "recipe " << no << " is gone but some steps stayed";
-    }
-  }
-}
-
-}  // namespace
 
 TEST_F(RecipeDb, AnotherStationChangedTheRecipe) {
   seed();
@@ -154,6 +42,7 @@ TEST_F(RecipeDb, AnotherStationDeletedTheRecipe) {
 }
 
 TEST_F(RecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
+  if (onServer()) GTEST_SKIP() << "SQLite's lock; the server's: server_test.cpp";
   seed();
   ASSERT_TRUE(readRecipe(1));
   RCP_RECORD before = RCP;
@@ -178,6 +67,7 @@ TEST_F(RecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
 // its children, and waits for the exclusive lock on INSTRUCTION, which this
 // station is reading. Nothing of the delete may survive.
 TEST_F(RecipeDb, AStationKilledInItsCommitLeavesTheWholeRecipe) {
+  if (onServer()) GTEST_SKIP() << "SQLite's journal; the server's: server_test.cpp";
   seed();
   closeAll();
   sqlite3* reader = nullptr;
@@ -200,7 +90,7 @@ TEST_F(RecipeDb, AStationKilledInItsCommitLeavesTheWholeRecipe) {
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
 
-  Census c = census(folder);
+  Census c = census(*this);
   EXPECT_EQ(c.recipes.size(), 4u);
   EXPECT_EQ(c.ingredients[2], 3);
   EXPECT_EQ(c.steps[2], 3);
@@ -234,7 +124,7 @@ TEST_F(RecipeDb, AStationKilledAtAnyMomentLeavesEachRecipeWholeOrGone) {
     ASSERT_EQ(other.waitFor("started"), "started");
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
     other.killNow();
-    Census c = census(folder);
+    Census c = census(*this);
     expectWholeOrGone(c, kRecipes, kChildren);
     EXPECT_LE(c.recipes.size(), left);
     left = c.recipes.size();
@@ -244,4 +134,31 @@ TEST_F(RecipeDb, AStationKilledAtAnyMomentLeavesEachRecipeWholeOrGone) {
   openAll();
   EXPECT_TRUE(desk.asked().empty());
   EXPECT_EQ(static_cast<std::size_t>(RECIPE.records()), left);
+}
+
+// Stations changing one recipe at once, one of them killed at a random
+// moment: every change a station was told was written is in the recipe (no
+// lost update), and nothing beyond them but the one the killed station may
+// have committed without saying so.
+TEST_F(RecipeDb, StationsChangingOneRecipeLoseNoUpdate) {
+  openAll();
+  addRecipe(1, "0", "COUNT", 1);
+  closeAll();
+  std::mt19937 random(20260101);
+  const int kStations = 4, kTimes = 30;
+  std::vector<std::unique_ptr<Station>> stations;
+  for (int i = 0; i < kStations; ++i)
+    stations.push_back(std::make_unique<Station>(
+        folder, std::vector<std::string>{"bump", "1", std::to_string(kTimes)}));
+  for (auto& s : stations) ASSERT_EQ(s->waitFor("started"), "started");
+  std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
+  stations[0]->killNow();
+  int written = 0;
+  for (auto& s : stations) written += s->countAll("bumped");
+  for (std::size_t i = 1; i < stations.size(); ++i) EXPECT_EQ(stations[i]->finish(), 0);
+  ASSERT_TRUE(readRecipeAfresh(1));
+  long value = std::atol(RCP.NAME.str().c_str());
+  EXPECT_GE(value, written) << "a change reported as written was lost";
+  EXPECT_LE(value, written + 1);
+  EXPECT_GT(written, kTimes) << "the stations hardly wrote";
 }

@@ -1,0 +1,322 @@
+// A keyed file's life on the server: its table and indexes built, checked
+// against the declaration at every open, rebuilt on request; opened, closed,
+// removed. keyed_server.h describes the tables.
+#include "platform/files/keyed_server.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace files {
+
+using namespace detail;
+
+// ---- SQL text ------------------------------------------------------------------
+
+std::string server::keyExpr(const KeyDef& kd, const rt::Field& f) {
+  std::string c = quoteId(columnName(f));
+  if (kd.noCase && f.type == rt::FieldType::String) return "lower(" + c + ")";
+  return c;
+}
+
+const char* server::columnType(rt::FieldType t) {
+  if (t == rt::FieldType::String) return "text";
+  if (t == rt::FieldType::Real) return "double precision";
+  return "bigint";
+}
+
+std::string server::keyParam(const KeyDef& kd, const rt::Field& f, int n) {
+  std::string p = "$" + std::to_string(n) + "::";
+  if (f.type != rt::FieldType::String) return p + columnType(f.type);
+  p += "text COLLATE \"C\"";
+  return kd.noCase ? "lower(" + p + ")" : p;
+}
+
+namespace {
+
+// Where the UTF-8 text `s` stops being valid UTF-8 (s.size() when it never does).
+std::size_t validUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return i;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    i += n;
+  }
+  return i;
+}
+
+std::string textParam(std::string_view s) {
+  s = s.substr(0, s.find('\0'));
+  std::size_t good = validUtf8(s);
+  if (good == s.size()) return std::string(s);
+  return std::string(s.substr(0, good)) + "\xF4\x8F\xBF\xBF";  // U+10FFFF
+}
+
+std::string realParam(double d) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", d);
+  return buf;
+}
+
+}  // namespace
+
+std::string server::param(const Value& v) {
+  switch (v.kind) {
+    case Value::Int: return std::to_string(v.i);
+    case Value::Real: return realParam(v.d);
+    case Value::Text: return textParam(v.s);
+  }
+  return "";
+}
+
+std::string server::param(const rt::Field& f, const void* rec) {
+  if (f.type == rt::FieldType::String) {
+    std::string_view t(static_cast<const char*>(rec) + f.offset, f.size);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return textParam(t);
+  }
+  if (f.type == rt::FieldType::Real) return realParam(rt::fieldReal(f, rec));
+  return std::to_string(rt::fieldNumber(f, rec));
+}
+
+// ---- statements and rows ---------------------------------------------------------
+
+server::Result ServerFile::run(KeyedFile& f, const std::string& id,
+                               const std::vector<std::string>& params,
+                               const std::function<std::string()>& makeSql) {
+  auto& cache = f.server_->sql;
+  auto it = cache.find(id);
+  if (it == cache.end()) it = cache.emplace(id, makeSql()).first;
+  return server::run(it->second, params);
+}
+
+// A row of a result (columns: "_RECNO", then the fields) into the buffer.
+void ServerFile::readRow(KeyedFile& f, const PGresult* r, int row) {
+  f.current_ = std::strtoll(PQgetvalue(r, row, 0), nullptr, 10);
+  for (std::size_t i = 0; i < f.layout_.fields.size(); ++i) {
+    const rt::Field& fd = f.layout_.fields[i];
+    int col = static_cast<int>(i) + 1;
+    const char* v = PQgetvalue(r, row, col);
+    if (fd.type == rt::FieldType::String)
+      rt::setString(static_cast<char*>(f.record_) + fd.offset, fd.size,
+                    std::string_view(v, static_cast<std::size_t>(PQgetlength(r, row, col))));
+    else if (fd.type == rt::FieldType::Real)
+      rt::setFieldReal(fd, f.record_, std::strtod(v, nullptr));
+    else
+      rt::setFieldNumber(fd, f.record_, std::strtoll(v, nullptr, 10));
+  }
+  f.keepImage();
+  f.reads_->imageInStep = f.server_->held;
+}
+
+// ---- the table and its indexes -----------------------------------------------------
+
+namespace {
+
+// Runs `work` in a transaction of its own (schema changes): committed when it
+// succeeds, rolled back with its error kept when it fails.
+template <class Work>
+bool ownTransaction(Work work) {
+  if (!server::exec("BEGIN")) return false;
+  if (work() && server::exec("COMMIT")) return true;
+  KeepError keep;
+  server::exec("ROLLBACK");
+  return false;
+}
+
+std::string tableOf(const KeyedFile& f) { return quoteId(f.name()); }
+
+// "(NO, lower(NAME), _RECNO)": an index's columns as the server prints them,
+// with the quotes left out (it quotes only the names that need it).
+std::string unquoted(std::string s) {
+  std::erase(s, '"');
+  return s;
+}
+
+}  // namespace
+
+bool ServerFile::chosen(const KeyedFile& f) {
+  return f.explicitPath_.empty() && !server::connectionString().empty();
+}
+
+// The key's index: its components as compared, then "_RECNO" where equal
+// keys may repeat.
+std::string ServerFile::indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields) {
+  std::string cols;
+  for (int fi : fields) cols += (cols.empty() ? "" : ", ") + server::keyExpr(kd, f.layout().fields[fi]);
+  if (!kd.unique) cols += ", " + quoteId(kRecno);
+  return cols;
+}
+
+bool ServerFile::buildIndexes(KeyedFile& f) {
+  for (int k = 0; k < f.keyCount(); ++k) {
+    const KeyDef& kd = f.keys_[k];
+    std::string sql = std::string("CREATE ") + (kd.unique ? "UNIQUE " : "") + "INDEX " +
+                      quoteId(f.indexName(kd)) + " ON " + tableOf(f) + " (" +
+                      indexColumns(f, kd, f.keyFields_[k]) + ")";
+    if (server::exec(sql)) continue;
+    // The records already break the unique key being built.
+    if (gError.code == ERR_DUPLICATE) gError.key = kd.label.empty() ? kd.name : kd.label;
+    return false;
+  }
+  return true;
+}
+
+bool ServerFile::exists(KeyedFile& f) {
+  server::Result r = server::run("SELECT to_regclass($1::text) IS NOT NULL", {tableOf(f)});
+  return r && PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
+// The table's columns: "_RECNO" bigint as its identity and primary key, then
+// one per field, in order, of the field's type, texts compared bytewise.
+// Sets 47 or 90.
+bool ServerFile::validateTable(KeyedFile& f) {
+  server::Result r = server::run(
+      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce(c.collname, ''), "
+      "a.attidentity, a.attnotnull, coalesce(i.indisprimary, false) "
+      "FROM pg_attribute a LEFT JOIN pg_collation c ON c.oid = a.attcollation "
+      "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+      "AND i.indnatts = 1 AND i.indkey[0] = a.attnum "
+      "WHERE a.attrelid = to_regclass($1::text) AND a.attnum > 0 AND NOT a.attisdropped "
+      "ORDER BY a.attnum",
+      {tableOf(f)});
+  if (!r) return false;
+  const PGresult* res = r.get();
+  const auto& fields = f.layout().fields;
+  if (PQntuples(res) != static_cast<int>(fields.size()) + 1) return fail(ERR_INVALID_FILE);
+  auto col = [&](int row, int c) { return std::string(PQgetvalue(res, row, c)); };
+  if (!iequal(col(0, 0), kRecno) || col(0, 1) != "bigint" || col(0, 5) != "t")
+    return fail(ERR_INVALID_FILE);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    int row = static_cast<int>(i) + 1;
+    bool text = fields[i].type == rt::FieldType::String;
+    if (col(row, 0) != columnName(fields[i]) || col(row, 1) != server::columnType(fields[i].type) ||
+        (text && col(row, 2) != "C") || col(row, 4) != "t")
+      return fail(ERR_INVALID_FILE);
+  }
+  return true;
+}
+
+// Each key's index: present and usable, unique as declared, over the
+// declared components and no other rows left out. Sets 46 or 90.
+bool ServerFile::validateIndexes(KeyedFile& f) {
+  server::Result r = server::run(
+      "SELECT c.relname, i.indisunique, i.indisvalid AND i.indisready, i.indpred IS NULL, "
+      "pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+      "WHERE i.indrelid = to_regclass($1::text)",
+      {tableOf(f)});
+  if (!r) return false;
+  const PGresult* res = r.get();
+  for (int k = 0; k < f.keyCount(); ++k) {
+    const KeyDef& kd = f.keyDef(k + 1);
+    std::string want = "USING btree (" + unquoted(indexColumns(f, kd, f.keyFields_[k])) + ")";
+    bool good = false;
+    for (int row = 0; row < PQntuples(res); ++row) {
+      if (PQgetvalue(res, row, 0) != f.indexName(kd)) continue;
+      std::string def = unquoted(PQgetvalue(res, row, 4));
+      bool unique = PQgetvalue(res, row, 1)[0] == 't';
+      good = unique == kd.unique && PQgetvalue(res, row, 2)[0] == 't' &&
+             PQgetvalue(res, row, 3)[0] == 't' && def.size() >= want.size() &&
+             def.compare(def.size() - want.size(), want.size(), want) == 0;
+    }
+    if (!good) return fail(ERR_INVALID_KEY);
+  }
+  return true;
+}
+
+bool ServerFile::validate(KeyedFile& f) { return validateTable(f) && validateIndexes(f); }
+
+// ---- open, create, close, remove, rebuild ----------------------------------------
+
+bool ServerFile::open(KeyedFile& f) {
+  clearError();
+  if (f.isOpen()) return fail(ERR_ALREADY_OPEN);
+  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  f.server_ = std::make_unique<KeyedFile::Server>();
+  f.server_->table = tableOf(f);
+  bool ok = exists(f) ? validate(f) : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
+  if (!ok) {
+    f.server_.reset();
+    return false;
+  }
+  f.current_ = 0;
+  f.image_.clear();
+  f.imageId_ = 0;
+  *f.cursor_ = KeyedFile::Cursor{};
+  return true;
+}
+
+bool ServerFile::create(KeyedFile& f) {
+  clearError();
+  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  if (inTransaction()) return fail(ERR_TRANSACTION);
+  endAllReads();
+  const bool own = !f.server_;  // a closed file: its statements for this once
+  if (own) f.server_ = std::make_unique<KeyedFile::Server>();
+  bool ok = ownTransaction([&] {
+    // Two users creating at once: the second waits here, then finds the table.
+    if (!server::run("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.' || $1::text))",
+                     {f.name_}))
+      return false;
+    if (exists(f)) return true;  // never rebuild a user's table
+    if (gError.code != 0) return false;
+    std::string sql = "CREATE TABLE " + tableOf(f) + " (" + quoteId(kRecno) +
+                      " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+    for (const rt::Field& fd : f.layout_.fields) {
+      sql += ", " + quoteId(columnName(fd)) + " " + server::columnType(fd.type);
+      if (fd.type == rt::FieldType::String) sql += " COLLATE \"C\"";
+      sql += " NOT NULL";
+    }
+    return server::exec(sql + ")") && buildIndexes(f);
+  });
+  if (own) f.server_.reset();
+  return ok;
+}
+
+bool ServerFile::rebuildKeys(KeyedFile& f) {
+  clearError();
+  if (inTransaction()) return fail(ERR_TRANSACTION);
+  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  endAllReads();
+  const bool own = !f.server_;  // a closed file: its statements for this once
+  if (own) f.server_ = std::make_unique<KeyedFile::Server>();
+  bool ok = ownTransaction([&] {
+    if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
+    for (const KeyDef& kd : f.keys_)
+      if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd)))) return false;
+    return buildIndexes(f);
+  });
+  if (own) f.server_.reset();
+  return ok;
+}
+
+void ServerFile::close(KeyedFile& f) {
+  if (!f.server_) return;
+  // A file cannot leave in the middle of a transaction.
+  if (inTransaction()) rollback();
+  endReads(f);
+  f.server_.reset();
+  f.current_ = 0;
+  f.image_.clear();
+  f.imageId_ = 0;
+  *f.cursor_ = KeyedFile::Cursor{};
+}
+
+bool ServerFile::remove(KeyedFile& f) {
+  close(f);
+  clearError();
+  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  if (inTransaction()) return fail(ERR_TRANSACTION);
+  endAllReads();
+  f.server_ = std::make_unique<KeyedFile::Server>();
+  bool ok = ownTransaction([&] {
+    if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
+    return server::exec("DROP TABLE " + tableOf(f));
+  });
+  f.server_.reset();
+  return ok;
+}
+
+}  // namespace files

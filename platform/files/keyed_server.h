@@ -1,0 +1,133 @@
+// Keyed files as tables on a PostgreSQL server: the second store of the
+// keyed file manager, chosen by a connection string ($VANTOR_DATABASE) for
+// the files of the data folder. Not for callers: they include keyed_file.h
+// and see the same operations, errors and position texts on either store.
+//
+// Each file is a table named like the file in the connection's current
+// schema: "_RECNO" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY (insertion
+// order, never reused), then the fields (text COLLATE "C", bigint, double
+// precision, NOT NULL), and one index per key, "<FILE>_<KEY>". A key's text
+// components are compared bytewise ("C"), those of a case-insensitive key as
+// lower(...), which folds ASCII letters only, as SQLite's NOCASE does; so
+// both stores order records alike. A unique key's index is UNIQUE on the
+// components; a key with duplicates ends its index with "_RECNO", so equal
+// keys come in insertion order and every seek is one index range:
+//
+//   WHERE ("NO", lower("NAME"), "_RECNO") > ($1, lower($2), $3)
+//   ORDER BY "NO", lower("NAME"), "_RECNO" LIMIT $4
+//
+// A step of reads (beginReads .. endReads) is one REPEATABLE READ, READ ONLY
+// transaction on the process's connection, shared by every file reading at
+// the time, begun by the first read and ended with the last file's step. A
+// read that a step may go on from fetches a few records ahead in its
+// direction: the next reads take them from there, as the SQLite store steps
+// its statement. A write transaction (files::begin) is one transaction on
+// the same connection that locks the files' tables against other writers
+// (SHARE ROW EXCLUSIVE: readers go on), waiting at most the given time, as
+// SQLite's BEGIN IMMEDIATE does; the other-station check runs inside it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/keyed_internal.h"
+#include "platform/files/server_link.h"
+
+namespace files {
+
+// What a file open on the server keeps.
+struct KeyedFile::Server {
+  std::string table;  // the quoted table name
+  // The SQL of this file's statements by their id, made on first use (the
+  // link prepares each on every connection it makes).
+  std::unordered_map<std::string, std::string> sql;
+
+  // A step of reads: wanted from beginReads, held once its first read
+  // joined the connection's read transaction.
+  bool wanted = false;
+  bool held = false;
+  // Records fetched ahead in the step, in the direction of the read that
+  // fetched them. `full`: the fetch gave as many as it asked for, so more
+  // may lie beyond the last of them.
+  server::Result ahead;
+  int aheadRow = 0;
+  bool aheadForward = true;
+  bool aheadFull = false;
+  int fetches = 0;  // fetches in this positioning: the first asks for few
+};
+
+// The server store's operations on a keyed file, called by KeyedFile's own
+// when the file is (or is to be) on the server.
+struct ServerFile {
+  // The data folder's files go to the server when a connection string is
+  // set; a file at an explicit path (one the user picked) stays a file.
+  static bool chosen(const KeyedFile& f);
+
+  static bool open(KeyedFile& f);
+  static bool create(KeyedFile& f);
+  static bool rebuildKeys(KeyedFile& f);
+  static void close(KeyedFile& f);
+  static bool remove(KeyedFile& f);
+  static bool exists(KeyedFile& f);
+
+  static bool seek(KeyedFile& f, bool forward);
+  static bool reset(KeyedFile& f, Key key, std::string_view position);
+  static bool reget(KeyedFile& f, Key key, std::string_view position);
+  static bool get(KeyedFile& f, RecordId id);
+  static void stopStepping(KeyedFile& f);
+
+  static void beginReads(KeyedFile& f);
+  static void holdReads(KeyedFile& f);
+  static void endReads(KeyedFile& f);
+
+  static bool add(KeyedFile& f);
+  static bool put(KeyedFile& f);
+  static bool erase(KeyedFile& f);
+  static long records(KeyedFile& f);
+  static bool empty(KeyedFile& f);
+
+  static bool anyOnServer(const std::vector<KeyedFile*>& files);
+  static bool begin(const std::vector<KeyedFile*>& files, int waitMs);
+  static bool commit();
+  static bool rollback();
+  static bool inTransaction();
+  // The connection broke: what lived on it is forgotten.
+  static void connectionLost();
+
+  // ---- shared by the server store's files ---------------------------------
+  static server::Result run(KeyedFile& f, const std::string& id, const std::vector<std::string>& params,
+                            const std::function<std::string()>& makeSql);
+  // A row of a result into the buffer; takeRow also puts the cursor on it.
+  static void readRow(KeyedFile& f, const PGresult* r, int row);
+  static void takeRow(KeyedFile& f, const PGresult* r, int row);
+  static bool validate(KeyedFile& f);
+  static bool validateTable(KeyedFile& f);
+  static bool validateIndexes(KeyedFile& f);
+  static std::string indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields);
+  static bool buildIndexes(KeyedFile& f);
+};
+
+namespace server {
+
+// Ends every server file's step of reads (a change or a transaction must not
+// run inside the read-only transaction).
+void endAllReads();
+
+// ---- SQL text for the server ------------------------------------------------
+// A key component as its index has it: "NAME" or lower("NAME").
+std::string keyExpr(const KeyDef& kd, const rt::Field& f);
+// Parameter $n as the component compares: $n::bigint, lower($n::text COLLATE "C").
+std::string keyParam(const KeyDef& kd, const rt::Field& f, int n);
+const char* columnType(rt::FieldType t);
+// A value as a text parameter. Texts stop at a NUL (the lowest values are
+// NULs); a byte that is no UTF-8 (the highest values are 0xFF) becomes the
+// highest character, so such a bound still sorts above the texts it must.
+std::string param(const Value& v);
+std::string param(const rt::Field& f, const void* rec);
+
+}  // namespace server
+
+}  // namespace files

@@ -1,0 +1,187 @@
+// Changing a keyed file on the server (add, put, erase), counting its
+// records, and transactions over several files.
+//
+//   no transaction -> active          [begin: BEGIN, the tables locked]
+//   active -> no transaction          [commit, rollback; close of a file]
+//   active -> lost                    [the connection broke: the server has
+//                                      rolled back; every operation fails
+//                                      until rollback, so nothing runs
+//                                      outside the transaction meant for it]
+#include <algorithm>
+
+#include "platform/files/keyed_server.h"
+
+namespace files {
+
+using namespace detail;
+
+namespace {
+
+struct Txn {
+  bool active = false;
+  std::vector<KeyedFile*> files;
+};
+Txn gTxn;
+
+// Error 40 names the key whose index refused the record.
+bool keyOfIndex(const KeyedFile& f) {
+  if (gError.code != ERR_DUPLICATE) return false;
+  for (int k = 1; k <= f.keyCount(); ++k) {
+    const KeyDef& kd = f.keyDef(k);
+    if (iequal(gError.key, f.name() + "_" + kd.name.substr(kd.name.rfind(':') + 1)))
+      gError.key = kd.label.empty() ? kd.name : kd.label;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- changes ----------------------------------------------------------------------
+
+bool ServerFile::add(KeyedFile& f) {
+  clearError();
+  if (!f.ensureOpen()) return false;
+  endAllReads();  // a change waits for no reader of this process
+  const auto& fields = f.layout_.fields;
+  std::vector<std::string> params;
+  for (const rt::Field& fd : fields) params.push_back(server::param(fd, f.record_));
+  server::Result r = run(f, "insert", params, [&] {
+    std::string cols, vals;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
+      vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
+    }
+    return "INSERT INTO " + f.server_->table + " (" + cols + ") VALUES (" + vals + ") RETURNING " +
+           quoteId(kRecno);
+  });
+  if (!r) return keyOfIndex(f);
+  f.current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+  f.keepImage();
+  f.cursor_->mode = KeyedFile::Cursor::OnRecord;
+  f.cursor_->id = f.current_;
+  f.takeKeyValues();
+  return true;
+}
+
+bool ServerFile::put(KeyedFile& f) {
+  clearError();
+  if (!f.ensureOpen()) return false;
+  endAllReads();
+  if (f.current_ == 0) return fail(ERR_NO_RECORD);
+  const auto& fields = f.layout_.fields;
+  std::vector<std::string> params;
+  for (const rt::Field& fd : fields) params.push_back(server::param(fd, f.record_));
+  params.push_back(std::to_string(f.current_));
+  server::Result r = run(f, "update", params, [&] {
+    std::string set;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      set += (i ? ", " : "") + quoteId(columnName(fields[i])) + " = $" + std::to_string(i + 1) +
+             "::" + server::columnType(fields[i].type);
+    return "UPDATE " + f.server_->table + " SET " + set + " WHERE " + quoteId(kRecno) + " = $" +
+           std::to_string(fields.size() + 1) + "::bigint";
+  });
+  if (!r) return keyOfIndex(f);
+  if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
+  f.keepImage();
+  if (f.cursor_->mode == KeyedFile::Cursor::OnRecord && f.cursor_->id == f.current_) f.takeKeyValues();
+  return true;
+}
+
+bool ServerFile::erase(KeyedFile& f) {
+  clearError();
+  if (!f.ensureOpen()) return false;
+  endAllReads();
+  if (f.current_ == 0) return fail(ERR_NO_RECORD);
+  server::Result r = run(f, "delete", {std::to_string(f.current_)}, [&] {
+    return "DELETE FROM " + f.server_->table + " WHERE " + quoteId(kRecno) + " = $1::bigint";
+  });
+  if (!r) return false;
+  if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
+  f.current_ = 0;  // the cursor still stands where the record was
+  return true;
+}
+
+long ServerFile::records(KeyedFile& f) {
+  clearError();
+  if (!f.ensureOpen()) return 0;
+  holdReads(f);
+  server::Result r = run(f, "count", {}, [&] { return "SELECT count(*) FROM " + f.server_->table; });
+  return r ? std::strtol(PQgetvalue(r.get(), 0, 0), nullptr, 10) : 0;
+}
+
+bool ServerFile::empty(KeyedFile& f) {
+  clearError();
+  if (!f.ensureOpen()) return true;
+  holdReads(f);
+  server::Result r = run(f, "any", {}, [&] { return "SELECT 1 FROM " + f.server_->table + " LIMIT 1"; });
+  return !r || PQntuples(r.get()) == 0;
+}
+
+// ---- transactions ----------------------------------------------------------------
+
+bool ServerFile::anyOnServer(const std::vector<KeyedFile*>& files) {
+  return std::any_of(files.begin(), files.end(), [](KeyedFile* f) { return f && f->server_; });
+}
+
+bool ServerFile::begin(const std::vector<KeyedFile*>& list, int waitMs) {
+  clearError();
+  if (gTxn.active) return fail(ERR_TRANSACTION);
+  std::vector<KeyedFile*> files;
+  for (KeyedFile* f : list)
+    if (f && std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+  if (files.empty()) return fail(ERR_TRANSACTION);
+  for (KeyedFile* f : files) {
+    if (!f->isOpen()) return fail(ERR_NOT_OPEN);
+    if (!f->server_) return fail(ERR_TRANSACTION);  // a file of the other store
+  }
+  endAllReads();
+  // Tables locked in one order by everyone, so two transactions never wait
+  // for each other.
+  std::vector<std::string> tables;
+  for (KeyedFile* f : files) tables.push_back(f->server_->table);
+  std::sort(tables.begin(), tables.end());
+  std::string lock;
+  for (const std::string& t : tables) lock += (lock.empty() ? "" : ", ") + t;
+  // A wait of 0 is no limit to the server: the shortest it knows instead.
+  if (!server::exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(std::max(waitMs, 1)) +
+                    "; LOCK TABLE " + lock + " IN SHARE ROW EXCLUSIVE MODE")) {
+    KeepError keep;
+    if (server::inBlock()) server::exec("ROLLBACK");
+    return false;
+  }
+  gTxn = Txn{true, files};
+  server::holdLink(true);
+  return true;
+}
+
+bool ServerFile::commit() {
+  clearError();
+  if (!gTxn.active) return fail(ERR_TRANSACTION);
+  bool ok;
+  if (server::failedBlock()) {
+    // A statement failed: the server keeps nothing of the transaction.
+    server::exec("ROLLBACK");
+    ok = fail(ERR_TRANSACTION);
+  } else {
+    ok = server::exec("COMMIT");
+  }
+  gTxn = Txn{};
+  server::holdLink(false);
+  return ok;
+}
+
+bool ServerFile::rollback() {
+  LastError before = gError;
+  if (!gTxn.active) return fail(ERR_TRANSACTION);
+  bool ok = !server::inBlock() || server::exec("ROLLBACK");
+  LastError after = gError;
+  gTxn = Txn{};
+  server::holdLink(false);
+  // A reason for failing set before is kept for the caller to report.
+  gError = ok ? before : after;
+  return ok;
+}
+
+bool ServerFile::inTransaction() { return gTxn.active; }
+
+}  // namespace files

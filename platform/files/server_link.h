@@ -1,0 +1,70 @@
+// The link to a PostgreSQL server that holds the keyed files as tables
+// (keyed_server.h): one connection for the process, made when a file first
+// needs it and made again after it was lost. Not for callers: they include
+// keyed_file.h.
+//
+// Only the runtime thread holding the baton ever uses it, as with the SQLite
+// connections. Statements are prepared once per connection and found again
+// by their SQL text. Parameters and results travel as text.
+//
+//   none -> up        [the first use: connect, SET lock_timeout]
+//   up   -> none      [a result that finds the connection broken: the
+//                      error is reported, its state forgotten]
+//   none -> up        [the next use connects again, unless a write
+//                      transaction was lost with it: not before it ends]
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace files::server {
+
+// A result that clears itself.
+struct ResultFree {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+// The connection string in force: $VANTOR_DATABASE, "" for SQLite files.
+std::string connectionString();
+
+// The connection, made if need be; null with error 90 set when it cannot be
+// made (the server's or libpq's text).
+PGconn* link();
+// Counts the connections made: a statement prepared on an earlier one must
+// be prepared again.
+unsigned generation();
+// "database D on H", for reports; never the connection string, which may
+// hold a password.
+std::string describe();
+
+// Runs SQL without parameters (several statements may be joined by ';').
+// False with the error set.
+bool exec(const std::string& sql);
+// Runs a statement prepared from `sql` (prepared on first use on this
+// connection) with text parameters; null with the error set when it failed.
+Result run(const std::string& sql, const std::vector<std::string>& params);
+
+// Records the failure of a result (or of the connection when `r` is null):
+// 40 for a unique violation (naming its index in errorKey), else 90 with the
+// server's text and its SQLSTATE. A broken connection is dropped here.
+bool failResult(const PGresult* r);
+
+// Whether the connection is in a transaction block now, and whether that
+// block failed (a statement in it failed: only ROLLBACK is left).
+bool inBlock();
+bool failedBlock();
+
+// While a write transaction is open a lost connection is not made again:
+// what follows would run outside the transaction it belongs to. Every use
+// fails until the hold ends (commit or rollback).
+void holdLink(bool held);
+
+// Called when the connection is dropped, so that what lived on it (a read
+// transaction, a write transaction) is forgotten.
+void onLost(void (*hook)());
+
+}  // namespace files::server

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,6 +26,9 @@
 #include "platform/qt/window_view.h"
 #include "platform/runtime/font_dialog.h"
 #include "platform/runtime/window_backend.h"
+
+#include <climits>
+#include <cstdlib>
 
 namespace qtb {
 
@@ -434,20 +439,49 @@ void QtBackend::showFileDialog(const rt::ModalRequest& r) {
   else d->open();
 }
 
+namespace {
+
+// The plainest style of a family with this weight and slant: "Book" rather
+// than "Condensed" or "ExtraLight".
+QString styleNamed(const QString& family, bool bold, bool italic) {
+  QString best;
+  int bestScore = INT_MAX;
+  for (const QString& s : QFontDatabase::styles(family)) {
+    const int weight = QFontDatabase::weight(family, s);
+    if ((weight >= QFont::DemiBold) != bold || QFontDatabase::italic(family, s) != italic) continue;
+    const int score = std::abs(weight - (bold ? QFont::Bold : QFont::Normal)) * 100 + static_cast<int>(s.size());
+    if (score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 void QtBackend::showFontDialog(const rt::ModalRequest& r) {
   auto* d = new QFontDialog(view(r.window));
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setObjectName(QStringLiteral("fontDialog"));
   if (!r.caption.empty()) d->setWindowTitle(qs(r.caption));
+  // The face asked for as the windows show it (an installed family in
+  // place of the system's own); none given, the window's font.
   rt::Font asked = rt::fontFromText(r.text);
-  if (!asked.name.empty()) {
-    QFont f(qs(asked.name));
-    if (asked.size > 0) f.setPointSize(asked.size);
-    f.setBold(asked.style & rt::FONT_BOLD);
-    f.setItalic(asked.style & rt::FONT_ITALIC);
-    f.setUnderline(asked.style & rt::FONT_UNDERLINE);
-    d->setCurrentFont(f);
+  const int style = asked.style;
+  asked.style = 0;
+  QFont f = mapFont(asked, rt::Font{"MS Sans Serif", 8, 0});
+  if (!asked.name.empty() && QFontDatabase::hasFamily(qs(asked.name))) f.setFamilies({qs(asked.name)});
+  f.setBold(style & rt::FONT_BOLD);
+  f.setItalic(style & rt::FONT_ITALIC);
+  f.setUnderline(style & rt::FONT_UNDERLINE);
+  // The dialog finds a face's style by its name ("Book", "Bold Oblique").
+  const QString family = QFontInfo(f).family();
+  if (QString name = styleNamed(family, style & rt::FONT_BOLD, style & rt::FONT_ITALIC); !name.isEmpty()) {
+    f.setFamilies({family});
+    f.setStyleName(name);
   }
+  d->setCurrentFont(f);
   int thread = r.thread;
   connect(d, &QFontDialog::finished, this, [d, thread](int result) {
     if (result != QDialog::Accepted) {

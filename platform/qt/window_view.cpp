@@ -667,7 +667,9 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   if (!keepOnCell(c, wd) && wd->geometry() != r) wd->setGeometry(r);
   if (wd->toolTip() != qs(c.def.tip)) wd->setToolTip(qs(c.def.tip));
   QFont f = mapFont(c.font, rt::definition(w).font);
-  bool label = c.def.kind == K::Prompt || c.def.kind == K::String;
+  // Texts, radios and check boxes set their font themselves, to fit.
+  bool label = c.def.kind == K::Prompt || c.def.kind == K::String || c.def.kind == K::Radio ||
+               c.def.kind == K::Check;
   if (!label && wd->font() != f) wd->setFont(f);
   if (wd->isEnabled() != w.enabled(c.number)) wd->setEnabled(w.enabled(c.number));
   if (c.color >= 0 || c.background >= 0) {
@@ -716,6 +718,18 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
     case K::Radio: {
       auto* b = static_cast<QAbstractButton*>(wd);
       setIfDifferent(b, qs(c.text));
+      if (c.def.kind != K::Button) {
+        // As with texts: a caption the box beside the mark would cut off
+        // is set smaller.
+        bool radio = c.def.kind == K::Radio;
+        int mark = b->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) +
+                   b->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
+        QString shown = withoutAccessKeys(qs(c.text));
+        QFont fit = f;
+        while (fit.pointSizeF() > 6 && QFontMetrics(fit).horizontalAdvance(shown) > r.width() - mark)
+          fit.setPointSizeF(fit.pointSizeF() - 0.5);
+        if (b->font() != fit) b->setFont(fit);
+      }
       if (c.def.kind != K::Button && b->isChecked() != c.checked) b->setChecked(c.checked);
       break;
     }

@@ -76,7 +76,8 @@ CellRect cellRect(const Window& w, int list, int row, int column) {
   const Control& c = w.control(list);
   std::vector<ListColumn> cols = columnsOf(c);
   if (column < 1 || column > static_cast<int>(cols.size())) return {};
-  if (row < 1 || row > rowsOf(c) || row > c.visibleRows()) return {};
+  const int first = std::max(c.firstRow, 1);
+  if (row < first || row > rowsOf(c) || row >= first + c.visibleRows()) return {};
   ListMetrics m = listMetrics();
   double left = c.x * 100.0 + m.frame100 / 2;
   double right = (c.x + c.w) * 100.0 - m.frame100 / 2;
@@ -85,7 +86,7 @@ CellRect cellRect(const Window& w, int list, int row, int column) {
     if (shownIn(c, cols, i + 1)) left += cols[static_cast<std::size_t>(i)].width * 100.0;
   double cellRight = std::min(left + cols[static_cast<std::size_t>(column - 1)].width * 100.0, right);
   if (cellRight <= left) return {};
-  double top = c.y * 100.0 + m.frame100 / 2 + (hasHeadings(cols) ? m.heading100 : 0) + (row - 1) * m.row100;
+  double top = c.y * 100.0 + m.frame100 / 2 + (hasHeadings(cols) ? m.heading100 : 0) + (row - first) * m.row100;
   CellRect r;
   r.x = round100(left);
   r.y = round100(top);

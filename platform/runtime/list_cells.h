@@ -4,9 +4,10 @@
 // Rows are rows of the list's queue (or fixed items), columns those of its
 // format, both from 1.
 //
-// The model lays cells out from the list format and the list metrics (the
-// top row of the queue shown first, as a list the program scrolls itself
-// does). A backend that draws real lists places a control that lies over a
+// The model lays cells out from the list format and the list metrics: a
+// list the program scrolls itself shows the top row of its queue first, a
+// list that scrolls itself the rows around its highlight
+// (Control::firstRow). A backend that draws real lists places a control that lies over a
 // cell exactly on the cell it draws (Control::overCell), and keeps it there
 // while the list moves.
 #pragma once

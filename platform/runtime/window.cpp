@@ -490,6 +490,12 @@ void Window::setSelected(int f, int row) {
   if (!has(f)) return;
   Control& c = at(f);
   c.selected = row;
+  if (c.def.kind == ControlKind::List && !c.def.imm && row >= 1) {
+    // A list that scrolls itself keeps its highlighted row in sight.
+    const int top = std::max(c.firstRow, 1), shown = std::max(c.visibleRows(), 1);
+    if (row < top) c.firstRow = row;
+    else if (row >= top + shown) c.firstRow = row - shown + 1;
+  }
   if (c.def.kind == ControlKind::Option) {
     for (Control& r : controls_)
       if (r.def.parent == f && r.def.kind == ControlKind::Radio) r.checked = (r.number == row);

@@ -163,6 +163,7 @@ struct Control {
   int column = 0;             // list: the current column, 0 = none
   TabColors tabColors;        // tab strip (Window::setTabProperty)
   int firstScrolled = 0;      // list: the first column shown after its fixed ones, 0 = the first there is
+  int firstRow = 0;           // list that scrolls itself (not imm): the row shown first, kept so the highlight shows; 0 = 1
 };
 
 // An event as a window queues it.

@@ -199,3 +199,15 @@ TEST_F(DataGrid, AWideGridScrollsPastTheLegendColumn) {
   desk.press(tb(), "?DataGrid", rt::KEY_CTRLENTER);
   EXPECT_EQ(tb()->text(editor()), "11");
 }
+
+TEST_F(DataGrid, SetsFurtherDownAreEditedWhereTheGridHasScrolledTo) {
+  std::vector<Row> rows;
+  for (int s = 1; s <= 12; ++s) rows.push_back({1, s, 1, std::to_string(10 * s)});
+  GraphHost& h = Open(rows);
+  ASSERT_LT(tb()->visibleRows(grid()), 13) << "more sets than the grid shows at once";
+  Edit(12, 2, "125");  // set 11
+  EXPECT_EQ(Applied(h).back(), (Change{1, 11, 1, "125"}));
+  const rt::Control& e = tb()->control(editor());
+  const rt::Control& g = tb()->control(grid());
+  EXPECT_LE(e.y + e.h, g.y + g.h) << "the editor lies inside the grid";
+}

@@ -71,6 +71,7 @@ void ColourRow(Builder& b, std::array<int, 3>& lists, int& swatch, const char* n
   lists[1] = b.list((id + "Pastel").c_str(), kColourNames, 53, y, 52, 13, group);
   lists[2] = b.list((id + "Gray").c_str(), kGrayNames, 53, y, 52, 13, group);
   rt::ControlDef box = rt::control(K::Box, (id + "Swatch").c_str(), "", 107, y, 12, 13);
+  box.tip = std::string(name) + " colour";
   swatch = b.add(std::move(box), group);
 }
 
@@ -221,7 +222,8 @@ void ColourPage(Builder& b) {
   ColourRow(b, TB.BackgroundList, TB.BackgroundSwatch, "Background", 61, g);
   b.add(K::Prompt, "?ForegroundPrompt", "Foreground:", 7, 79, 45, 10, g);
   ColourRow(b, TB.ForegroundList, TB.ForegroundSwatch, "Foreground", 77, g);
-  b.add(K::Prompt, "?ElementPrompt", "Element", 4, 95, 30, 10, g);
+  // Reaching to the lists it names, behind the element button.
+  b.add(K::Prompt, "?ElementPrompt", "Element", 4, 95, 48, 10, g);
   TB.ColourElement = b.add(ElementButton("?ColorElement", 35, 94), g);
   ColourRow(b, TB.ElementList, TB.ElementSwatch, "Element", 93, g);
 }

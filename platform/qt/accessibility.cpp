@@ -76,6 +76,7 @@ struct Rect {
   bool contains(const Rect& r) const { return x <= r.x && y <= r.y && right() >= r.right() && bottom() >= r.bottom(); }
 };
 Rect rectOf(const rt::Control& c) { return {c.x, c.y, c.w, c.h}; }
+bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 // The words a control shows itself, "" for none.
 QString ownWords(const rt::Window& w, const rt::Control& c) {
@@ -109,6 +110,9 @@ int enclosingGroup(const rt::Window& w, const rt::Control& c) {
     const rt::Control& box = w.control(g);
     if (g == c.number || (box.def.kind != K::Group && box.def.kind != K::Option)) continue;
     if (c.def.parent != g && !rectOf(box).contains(rectOf(c))) continue;
+    // A hidden group is not around a control the user sees (pages that
+    // take turns in one place).
+    if (!w.shown(g) && w.shown(c.number)) continue;
     long area = static_cast<long>(box.w) * box.h;
     if (area < bestArea) {
       best = g;
@@ -340,7 +344,10 @@ int labelOf(const rt::Window& w, int f) {
   int best = 0, bestDistance = INT_MAX;
   for (int l = 1; l <= w.controlCount(); ++l) {
     const rt::Control& c = w.control(l);
-    if (l == f || !isLabel(c.def.kind) || promptOfNext(w, l) || ownWords(w, c).isEmpty()) continue;
+    if (l == f || !isLabel(c.def.kind) || ownWords(w, c).isEmpty()) continue;
+    // A prompt belongs to the field after it, and to the fields that take
+    // turns with that one in its place.
+    if (promptOfNext(w, l) && !sameRect(rectOf(w.control(l + 1)), field)) continue;
     int d = distance(rectOf(c), field);
     if (d < bestDistance) {
       best = l;
@@ -359,7 +366,9 @@ QString accessibleNameOf(const rt::Window& w, int f) {
     case K::String: return ownWords(w, c);
     case K::Region:
     case K::Box: {
+      // Over a picture there are no words: the tip the mouse shows says it.
       QString s = wordsInside(w, c);
+      if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();
       return s.isEmpty() ? kindWords(c.def.kind) : s;
     }
     case K::Image: {
@@ -378,6 +387,7 @@ QString accessibleNameOf(const rt::Window& w, int f) {
   }
   if (isField(c.def.kind)) return fieldName(w, c);
   QString s = ownWords(w, c);
+  if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();  // a box with no text of its own
   return s.isEmpty() ? kindWords(c.def.kind) : s;
 }
 

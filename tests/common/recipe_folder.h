@@ -10,6 +10,7 @@
 
 #include "app/recipe_db.h"
 #include "app/sample_data.h"
+#include "browse/qnbrowse.h"
 #include "platform/runtime/scheduler.h"
 #include "tests/common/temp_folder.h"
 
@@ -21,6 +22,10 @@ class RecipeFolderTest : public ::testing::Test {
     // A window unwound by the shutdown never released its files.
     while (RECIPE_USECOUNT > 0) ReleaseFile(RECIPE);
     while (INGREDIENT_USECOUNT > 0) ReleaseFile(INGREDIENT);
+    while (INSTRUCTION_USECOUNT > 0) ReleaseFile(INSTRUCTION);
+    while (MENU_USECOUNT > 0) ReleaseFile(MENU);
+    // Nor its browse handles: the next test starts with every slot free.
+    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
     files::setDataFolder({});
   }
   void sampleData() {

@@ -1,0 +1,474 @@
+// The advanced browse over the sample recipes, end to end and headless: the
+// four linked lists, the two tab strips, the locators (the menu list's date
+// among them), marks and the deletion of every marked record, the forms
+// and the row updaters, and another station at work meanwhile. What is
+// stored is read back through SQLite.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/recipe_db.h"
+#include "browse/qnbrowse.h"
+#include "exercises/browse_advanced.h"
+#include "exercises/exercise_commands.h"
+#include "exercises/row_updaters.h"
+#include "exercises/update_menu.h"
+#include "platform/headless/desk.h"
+#include "platform/runtime/ini.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/queue.h"
+#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
+#include "tests/common/program_body.h"
+#include "tests/common/recipe_folder.h"
+#include "tests/common/sql_query.h"
+
+namespace {
+
+constexpr long APPLE_PIE = 24;  // first by name: Apples, Cinnamon, Pie crust, Sugar; four steps
+constexpr long BROWNIES = 26;
+
+class AdvancedBrowse : public RecipeFolderTest {
+ protected:
+  void SetUp() override {
+    RecipeFolderTest::SetUp();
+    sampleData();
+  }
+  void openBrowse() {
+    desk.start([] { programBody({BROWSEADVANCED}); });
+    w = desk.window("Advanced Browse Exercise");
+    ASSERT_NE(w, nullptr);
+  }
+
+  // A list's rows: one field of each, top to bottom.
+  std::vector<std::string> column(int list, int field) const {
+    std::vector<std::string> out;
+    const rt::ListSource* q = w->control(list).from;
+    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, field));
+    return out;
+  }
+  std::string highlighted(int list, int field) const {
+    const rt::ListSource* q = w->control(list).from;
+    return q ? q->cell(w->selected(list), field) : "";
+  }
+  long shownRecipe() const { return std::stol(w->text(BA_RCP_RECIPENO)); }
+
+  long long count(const char* file, const std::string& where = "") {
+    std::string sql = std::string("SELECT COUNT(*) FROM ") + file + (where.empty() ? "" : " WHERE " + where);
+    return sqlNumber(dir / (std::string(file) + ".db"), sql);
+  }
+  long long ingredientsOf(long recipe) { return count("INGREDIENT", "RECIPENO = " + std::to_string(recipe)); }
+  long long stepsOf(long recipe) { return count("INSTRUCTION", "RECIPENO = " + std::to_string(recipe)); }
+
+  hl::Desk desk;
+  rt::Window* w = nullptr;
+};
+
+std::string date(int year, int month, int day) { return std::to_string(rt::dateFromYMD(year, month, day)); }
+
+}  // namespace
+
+TEST_F(AdvancedBrowse, TheFrameStartsItWithItsFourListsFilled) {
+  InstallExerciseCommands();
+  desk.start(PROGRAM);
+  rt::Window* frame = desk.window("Vantor Templates Demonstration");
+  ASSERT_NE(frame, nullptr);
+  desk.click(desk.window("Vantor Templates Demo"), "?CLOSE:1");
+  desk.menu(frame, "?ADVANCED");
+  w = desk.window("Advanced Browse Exercise");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(rt::windowThread(*w), rt::windowThread(*frame));
+  EXPECT_EQ(column(BA_RECIPES, 2).front(), "Apple Pie");
+  EXPECT_EQ(shownRecipe(), APPLE_PIE);
+  EXPECT_EQ(w->text(BA_RCP_NAME), "Apple Pie");
+  EXPECT_EQ(column(BA_INGREDIENTS, 1).front(), "Apples");
+  EXPECT_EQ(column(BA_STEPS, 2).front(), "Slice the apples");
+  EXPECT_EQ(column(BA_MENUS, 2).front(), date(2024, 3, 4));
+  EXPECT_EQ(column(BA_MENUS, 3).front(), "BSTEW") << "menu rows show their recipes' codes";
+  EXPECT_EQ(column(BA_MENUS, 5).front(), "APIE");
+  EXPECT_EQ(w->text(BA_RECIPE_ORDER), "By Name|By Code");
+  EXPECT_EQ(w->text(BA_INGREDIENT_ORDER), "By Ingredient|By Measure");
+  EXPECT_EQ(w->tabProperty(BA_RECIPE_ORDER, "ActiveTabColor"), "65280");
+  EXPECT_EQ(w->focus(), BA_RECIPES);
+  EXPECT_TRUE(w->hidden(BA_MARK));
+  desk.click(w, "?CLOSE");
+  EXPECT_EQ(desk.window("Advanced Browse Exercise"), nullptr);
+  EXPECT_EQ(RECIPE_USECOUNT + INGREDIENT_USECOUNT + INSTRUCTION_USECOUNT + MENU_USECOUNT, 0);
+  EXPECT_FALSE(rt::getIni("BrowseAdvanced", "Width", "", rt::iniPath("RKDEMO.INI")).empty());
+}
+
+TEST_F(AdvancedBrowse, MovingInTheRecipesReloadsIngredientsAndStepsWithoutTheFocus) {
+  openBrowse();
+  desk.press(w, "?LIST1", rt::KEY_DOWN);
+  EXPECT_EQ(highlighted(BA_RECIPES, 2), "Baked Beans");
+  EXPECT_EQ(w->focus(), BA_RECIPES);
+  const long bakedBeans = shownRecipe();
+  EXPECT_EQ(static_cast<long long>(column(BA_STEPS, 2).size()),
+            std::min<long long>(stepsOf(bakedBeans), w->visibleRows(BA_STEPS)));
+  desk.type(w, "?SEARCH", "bro");
+  EXPECT_EQ(highlighted(BA_RECIPES, 2), "Brownies");
+  EXPECT_EQ(column(BA_STEPS, 2).front(), "Melt chocolate");
+  EXPECT_EQ(column(BA_INGREDIENTS, 1).front(), "Butter");
+}
+
+TEST_F(AdvancedBrowse, TheTabStripChangesTheRecipeOrderAndTheLocatorFollows) {
+  openBrowse();
+  desk.press(w, "?LIST1", rt::KEY_DOWN);  // Baked Beans, BBEAN
+  desk.choose(w, "?CHANGEORDER1", 2);
+  EXPECT_EQ(w->tabProperty(BA_RECIPE_ORDER, "ActiveTab"), "1");
+  EXPECT_EQ(w->control(BA_SEARCH).picture, "@S5");
+  EXPECT_EQ(w->control(BA_RECIPES).format.substr(0, 30), "10L(1)|_#1#~~@S1@24L(1)|_#3#~C") << "Code before Name";
+  EXPECT_EQ(highlighted(BA_RECIPES, 3), "BBEAN") << "the highlighted recipe stays";
+  std::vector<std::string> codes = column(BA_RECIPES, 3);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  desk.press(w, "?LIST1", rt::key('c'));  // by code now: CAESR
+  EXPECT_EQ(highlighted(BA_RECIPES, 3), "CAESR");
+  desk.type(w, "?SEARCH", "CS");
+  EXPECT_EQ(highlighted(BA_RECIPES, 3), "CSOUP");
+  EXPECT_EQ(w->text(BA_SEARCH), "") << "the locator is blanked";
+  desk.press(w, "?CHANGEORDER1", rt::KEY_LEFT);  // the keys of a focused strip
+  EXPECT_EQ(w->tabProperty(BA_RECIPE_ORDER, "ActiveTab"), "0");
+  EXPECT_EQ(highlighted(BA_RECIPES, 2), "Chicken Soup");
+  desk.press(w, "?LIST1", rt::key('r'));
+  EXPECT_EQ(highlighted(BA_RECIPES, 2), "Rice Pilaf") << "by name again";
+}
+
+TEST_F(AdvancedBrowse, IngredientRowsAreInsertedChangedDuplicatedAndCancelledInPlace) {
+  openBrowse();
+  // Insert: a blank row at the top with quantity 1, edited in place.
+  desk.selectRow(w, "?LIST2", 1);
+  desk.click(w, "?INSERT");
+  EXPECT_EQ(column(BA_INGREDIENTS, 1).front(), "") << "the blank row";
+  EXPECT_EQ(w->focus(), ING_EDIT_INGREDIENT);
+  EXPECT_EQ(w->text(ING_EDIT_QUANTITY), "1");
+  EXPECT_EQ(w->control(ING_EDIT_MEASURE).items.size(), 7u) << "cup|gallon|lb|ounce|pint|Tbl|tsp";
+  EXPECT_EQ(w->control(ING_EDIT_MEASURE).def.tip, "Select a Measure");
+  desk.type(w, ING_EDIT_INGREDIENT, "Butter");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_TAB);
+  desk.choose(w, ING_EDIT_MEASURE, 6);  // Tbl
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_TAB);
+  desk.type(w, ING_EDIT_QUANTITY, "3");
+  desk.press(w, ING_EDIT_QUANTITY, rt::KEY_CTRLENTER);
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 1), "Butter");
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Butter' AND MEASURE = 'Tbl' AND QUANTITY = 3"), 1);
+
+  // The same ingredient twice in a recipe is accepted.
+  desk.click(w, "?INSERT");
+  desk.type(w, ING_EDIT_INGREDIENT, "Butter");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_TAB);
+  desk.choose(w, ING_EDIT_MEASURE, 1);  // cup
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_CTRLENTER);
+  EXPECT_TRUE(desk.asked().empty());
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Butter'"), 2);
+
+  // Change: the highlighted row, Tab order by the ingredient order.
+  desk.type(w, "?SEARCH2", "cin");
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 1), "Cinnamon");
+  desk.click(w, "?CHANGE");
+  EXPECT_EQ(w->text(ING_EDIT_INGREDIENT), "Cinnamon");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_TAB);
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_TAB);
+  desk.type(w, ING_EDIT_QUANTITY, "4");
+  desk.press(w, ING_EDIT_QUANTITY, rt::KEY_TAB);  // past the last column: saved
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Cinnamon' AND QUANTITY = 4"), 1);
+
+  // Cancelled: Escape with nothing typed asks nothing, and the blank row goes.
+  const auto before = ingredientsOf(APPLE_PIE);
+  desk.click(w, "?INSERT");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_ESC);
+  EXPECT_TRUE(desk.asked().empty());
+  EXPECT_NE(column(BA_INGREDIENTS, 1).front(), "");
+  EXPECT_EQ(w->selected(BA_INGREDIENTS), 1) << "the first page again";
+  // Typed into, the row is given up only when the user says so.
+  desk.click(w, "?INSERT");
+  desk.type(w, ING_EDIT_INGREDIENT, "Nutmeg");
+  desk.answers({rt::BUTTON_NO});
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_ESC);
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text, "Are you sure you want to cancel?");
+  EXPECT_EQ(w->focus(), ING_EDIT_INGREDIENT);
+  desk.answers({rt::BUTTON_YES});
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_ESC);
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(ingredientsOf(APPLE_PIE), before) << "nothing was written";
+}
+
+TEST_F(AdvancedBrowse, ByMeasureTheRowIsEditedMeasureFirstAndABlankMeasureCannotBeLeft) {
+  openBrowse();
+  desk.choose(w, "?CHANGEORDER2", 2);
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 1), "Apples") << "the highlighted ingredient stays";
+  EXPECT_EQ(w->focus(), BA_INGREDIENTS);
+  desk.press(w, "?LIST2", rt::KEY_HOME);
+  EXPECT_EQ(column(BA_INGREDIENTS, 2).front(), "cup") << "by measure";
+  desk.click(w, "?INSERT");
+  EXPECT_EQ(w->focus(), ING_EDIT_MEASURE) << "the measure column comes first";
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_TAB);
+  EXPECT_EQ(desk.beeps(), 1);
+  EXPECT_EQ(w->focus(), ING_EDIT_MEASURE) << "a blank measure cannot be left";
+  desk.choose(w, ING_EDIT_MEASURE, 7);  // tsp
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_TAB);
+  EXPECT_EQ(w->focus(), ING_EDIT_QUANTITY);
+  desk.press(w, ING_EDIT_QUANTITY, rt::KEY_TAB);
+  EXPECT_EQ(w->focus(), ING_EDIT_INGREDIENT);
+  desk.type(w, ING_EDIT_INGREDIENT, "Salt");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_CTRLENTER);
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Salt' AND MEASURE = 'tsp' AND QUANTITY = 1"), 1);
+  desk.type(w, "?SEARCH2", "t");
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 2), "tsp") << "the locator takes a measure";
+}
+
+TEST_F(AdvancedBrowse, StepRowsAreInsertedAtTheHighlightAndADuplicateNumberIsRefused) {
+  openBrowse();
+  desk.selectRow(w, "?LIST3", 2);  // 2 Toss with sugar
+  desk.click(w, "?INSERT");
+  EXPECT_EQ(w->selected(BA_STEPS), 2) << "the blank row takes the highlighted row's place";
+  EXPECT_EQ(highlighted(BA_STEPS, 2), "");
+  EXPECT_EQ(w->focus(), INS_EDIT_STEP);
+  EXPECT_EQ(w->text(INS_EDIT_STEP), "1");
+  desk.type(w, INS_EDIT_INSTRUCTION, "Preheat the oven");
+  // Step 1 exists: refused, then the offer to try again; Cancel stays in the row.
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_CANCEL});
+  desk.press(w, INS_EDIT_INSTRUCTION, rt::KEY_CTRLENTER);
+  ASSERT_EQ(desk.asked().size(), 2u);
+  EXPECT_EQ(desk.asked()[0].text, "Updating this record creates a duplicate entry!");
+  EXPECT_EQ(desk.asked()[0].caption, "Duplicate Key Error");
+  EXPECT_EQ(desk.asked()[0].icon, rt::Icon::Asterisk);
+  EXPECT_EQ(desk.asked()[1].caption, "Record Update Error");
+  ASSERT_FALSE(w->createdControls().empty()) << "still in the row";
+  desk.type(w, INS_EDIT_STEP, "5");
+  desk.press(w, INS_EDIT_STEP, rt::KEY_CTRLENTER);
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(count("INSTRUCTION", "RECIPENO = 24 AND STEP = 5 AND INSTRUCTION = 'Preheat the oven'"), 1);
+  EXPECT_EQ(stepsOf(APPLE_PIE), 5);
+
+  // An insert given up brings the row that was highlighted back.
+  desk.selectRow(w, "?LIST3", 2);
+  const std::string was = highlighted(BA_STEPS, 2);
+  desk.click(w, "?INSERT");
+  desk.press(w, INS_EDIT_STEP, rt::KEY_ESC);
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(highlighted(BA_STEPS, 2), was);
+  EXPECT_EQ(stepsOf(APPLE_PIE), 5);
+
+  // Delete asks first.
+  desk.answers({rt::BUTTON_OK});
+  desk.click(w, "?DELETE");
+  EXPECT_EQ(desk.asked().back().caption, "Confirm Delete");
+  EXPECT_EQ(stepsOf(APPLE_PIE), 4);
+  EXPECT_EQ(count("INSTRUCTION", "RECIPENO = 24 AND INSTRUCTION = '" + was + "'"), 0);
+}
+
+TEST_F(AdvancedBrowse, SpaceMarksThreeRecipesAndDeleteRemovesThemWithTheirRows) {
+  openBrowse();
+  const long long recipes = count("RECIPE"), ingredients = count("INGREDIENT"), steps = count("INSTRUCTION");
+  desk.press(w, "?LIST1", rt::KEY_SPACE);
+  EXPECT_EQ(column(BA_RECIPES, 1)[0], "X");
+  EXPECT_EQ(w->selected(BA_RECIPES), 2) << "the highlight moves on";
+  desk.press(w, "?LIST1", rt::KEY_SPACE);
+  desk.press(w, "?LIST1", rt::KEY_SPACE);
+  desk.press(w, "?LIST1", rt::KEY_SPACE);  // a fourth
+  desk.press(w, "?LIST1", rt::KEY_UP);
+  desk.press(w, "?LIST1", rt::KEY_SPACE);  // and unmarked again
+  std::vector<std::string> marks = column(BA_RECIPES, 1);
+  std::vector<std::string> three(marks.size(), "");
+  for (int r = 0; r < 3; ++r) three[static_cast<std::size_t>(r)] = "X";
+  EXPECT_EQ(marks, three);
+  std::vector<long> doomed;
+  for (int r = 1; r <= 3; ++r) doomed.push_back(std::stol(w->control(BA_RECIPES).from->cell(r, 4)));
+  long long childRows = 0, childSteps = 0;
+  for (long no : doomed) {
+    childRows += ingredientsOf(no);
+    childSteps += stepsOf(no);
+  }
+  ASSERT_GT(childRows, 0);
+
+  desk.answers({rt::BUTTON_YES});
+  desk.click(w, "?DELETE");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text, "Delete ALL MARKED Recipes?");
+  EXPECT_EQ(desk.asked()[0].caption, "");
+  EXPECT_EQ(desk.asked()[0].buttons, rt::BUTTON_YES | rt::BUTTON_NO);
+  EXPECT_EQ(desk.asked()[0].defaultButton, rt::BUTTON_YES);
+  for (long no : doomed) {
+    EXPECT_EQ(count("RECIPE", "RECIPENO = " + std::to_string(no)), 0) << no;
+    EXPECT_EQ(ingredientsOf(no), 0) << no;
+    EXPECT_EQ(stepsOf(no), 0) << no;
+  }
+  EXPECT_EQ(count("RECIPE"), recipes - 3);
+  EXPECT_EQ(count("INGREDIENT"), ingredients - childRows) << "no other recipe's rows";
+  EXPECT_EQ(count("INSTRUCTION"), steps - childSteps);
+  EXPECT_EQ(w->selected(BA_RECIPES), 1) << "the first page";
+  for (const std::string& m : column(BA_RECIPES, 1)) EXPECT_EQ(m, "") << "nothing is marked any more";
+
+  // Nothing marked: Delete is the form's delete of the highlighted recipe.
+  desk.clearAsked();
+  desk.click(w, "?DELETE");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].caption, "Confirm Delete");
+  EXPECT_EQ(count("RECIPE"), recipes - 3) << "Cancel is the confirmation's default";
+}
+
+TEST_F(AdvancedBrowse, ShiftSpaceMarksEveryRecipeAndDeleteSparesTheOnesUnmarked) {
+  openBrowse();
+  desk.press(w, "?LIST1", rt::KEY_SHIFT | rt::KEY_SPACE);
+  for (const std::string& m : column(BA_RECIPES, 1)) EXPECT_EQ(m, "X");
+  desk.press(w, "?LIST1", rt::KEY_SPACE);  // Apple Pie unmarked
+  EXPECT_EQ(column(BA_RECIPES, 1)[0], "");
+  desk.answers({rt::BUTTON_NO});
+  desk.click(w, "?DELETE");
+  EXPECT_EQ(count("RECIPE"), 33) << "No leaves everything";
+  desk.answers({rt::BUTTON_YES});
+  desk.click(w, "?DELETE");
+  EXPECT_EQ(count("RECIPE"), 1);
+  EXPECT_EQ(count("RECIPE", "RECIPENO = 24"), 1);
+  EXPECT_EQ(count("INGREDIENT"), ingredientsOf(APPLE_PIE));
+  EXPECT_EQ(count("INSTRUCTION"), stepsOf(APPLE_PIE));
+  EXPECT_EQ(column(BA_RECIPES, 2), (std::vector<std::string>{"Apple Pie"}));
+  EXPECT_EQ(count("MENU"), 10) << "menus keep their recipe numbers";
+}
+
+TEST_F(AdvancedBrowse, TheMenuListLocatesByDateAndMarksAndDeletesItsMenus) {
+  openBrowse();
+  desk.type(w, "?SEARCH4", "3/8/24");
+  EXPECT_EQ(highlighted(BA_MENUS, 2), date(2024, 3, 8));
+  EXPECT_EQ(w->focus(), BA_MENUS);
+  desk.press(w, "?LIST4", rt::key('5'));  // day 5 of the calendar: the first menu
+  EXPECT_EQ(highlighted(BA_MENUS, 2), date(2024, 3, 4));
+  desk.press(w, "?LIST4", rt::KEY_SPACE);
+  desk.press(w, "?LIST4", rt::KEY_SPACE);
+  EXPECT_EQ(column(BA_MENUS, 1)[0], "X");
+  EXPECT_EQ(column(BA_MENUS, 1)[1], "X");
+  desk.answers({rt::BUTTON_YES});
+  desk.click(w, "?DELETE");
+  EXPECT_EQ(desk.asked().back().text, "Delete ALL MARKED Menu Items?");
+  EXPECT_EQ(count("MENU"), 8);
+  EXPECT_EQ(count("MENU", "DATE IN (" + date(2024, 3, 4) + "," + date(2024, 3, 5) + ")"), 0);
+  EXPECT_EQ(count("RECIPE"), 33);
+}
+
+TEST_F(AdvancedBrowse, MenusGoThroughTheMenuFormAndARecipeChangeShowsInThem) {
+  openBrowse();
+  desk.selectRow(w, "?LIST4", 1);
+  desk.click(w, "?INSERT");
+  rt::Window* form = desk.window("Update Menu Records");
+  ASSERT_NE(form, nullptr) << "Insert acts on the menu list, the one last used";
+  desk.type(form, "?MEN:DATE", "3/1/24");
+  desk.focus(form, "?MAINRCPENTRY");
+  rt::Window* lookup = desk.window("Beginning Browse Exercise");
+  ASSERT_NE(lookup, nullptr);
+  desk.doubleClick(lookup, "?LIST", 1);  // Beef Stew
+  desk.click(form, "?OK");
+  EXPECT_EQ(desk.window("Update Menu Records"), nullptr);
+  EXPECT_EQ(highlighted(BA_MENUS, 2), date(2024, 3, 1)) << "the new menu on the highlighted row";
+  EXPECT_EQ(highlighted(BA_MENUS, 3), "BSTEW");
+  EXPECT_EQ(count("MENU", "DATE = " + date(2024, 3, 1) + " AND MAINRCPNO = 1"), 1);
+  EXPECT_EQ(shownRecipe(), APPLE_PIE) << "the lookup left the highlighted recipe alone";
+
+  // Apple Pie's code changed in the recipe form shows in the menus.
+  desk.selectRow(w, "?LIST1", 1);
+  desk.click(w, "?CHANGE");
+  rt::Window* recipeForm = desk.window("Update Recipe Records");
+  ASSERT_NE(recipeForm, nullptr);
+  desk.type(recipeForm, "?RCP:CODE", "APPLE");
+  desk.click(recipeForm, "?OK");
+  EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
+  std::vector<std::string> desserts = column(BA_MENUS, 5);
+  EXPECT_NE(std::find(desserts.begin(), desserts.end(), "APPLE"), desserts.end());
+}
+
+// The highlighted recipe goes while its ingredients are on the screen.
+TEST_F(AdvancedBrowse, AnotherStationDeletingTheHighlightedRecipeGetsNoStaleRowsBack) {
+  openBrowse();
+  ASSERT_EQ(shownRecipe(), APPLE_PIE);
+  auto deleteApplePie = [&] {
+    ASSERT_TRUE(sqlRun(dir / "RECIPE.db", "DELETE FROM RECIPE WHERE RECIPENO = 24"));
+    ASSERT_TRUE(sqlRun(dir / "INGREDIENT.db", "DELETE FROM INGREDIENT WHERE RECIPENO = 24"));
+    ASSERT_TRUE(sqlRun(dir / "INSTRUCTION.db", "DELETE FROM INSTRUCTION WHERE RECIPENO = 24"));
+  };
+
+  // A row being changed: its save is refused, nothing is written back.
+  desk.selectRow(w, "?LIST2", 1);
+  desk.click(w, "?CHANGE");
+  ASSERT_FALSE(w->createdControls().empty());
+  deleteApplePie();
+  desk.type(w, ING_EDIT_INGREDIENT, "Pears");
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO});
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_CTRLENTER);
+  ASSERT_EQ(desk.asked().size(), 2u);
+  EXPECT_NE(desk.asked()[0].text.find("Record Changed/Deleted by Another Station"), std::string::npos)
+      << desk.asked()[0].text;
+  EXPECT_EQ(desk.asked()[1].caption, "Record Update Error");
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_TRUE(column(BA_INGREDIENTS, 1).empty()) << "the list shows what the file holds";
+
+  // A new row for the recipe that is gone: refused too.
+  desk.clearAsked();
+  desk.click(w, "?INSERT");
+  ASSERT_FALSE(w->createdControls().empty());
+  desk.type(w, ING_EDIT_INGREDIENT, "Pears");
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_TAB);
+  desk.choose(w, ING_EDIT_MEASURE, 1);
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO});
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_CTRLENTER);
+  ASSERT_EQ(desk.asked().size(), 2u);
+  EXPECT_EQ(desk.asked()[0].caption, "Field Contents Error");
+  EXPECT_EQ(desk.asked()[0].text, "The value for ING:RECIPENO must be found in the RECIPE file.");
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_TRUE(column(BA_INGREDIENTS, 1).empty()) << "the blank row is gone";
+  EXPECT_EQ(ingredientsOf(APPLE_PIE), 0) << "no ingredient of a recipe that is gone";
+
+  // A step still shown: the engine finds it gone and says so.
+  desk.clearAsked();
+  ASSERT_FALSE(column(BA_STEPS, 2).empty());
+  desk.selectRow(w, "?LIST3", 1);
+  desk.click(w, "?CHANGE");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text, "The selected reord is no longer available!");
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(stepsOf(APPLE_PIE), 0);
+
+  // The recipe list moves on: the rows shown are those of the file.
+  desk.press(w, "?LIST1", rt::KEY_DOWN);
+  desk.scroll(w, "?LIST1", rt::EVENT_SCROLLTOP);
+  EXPECT_EQ(column(BA_RECIPES, 2).front(), "Baked Beans");
+  EXPECT_EQ(shownRecipe(), std::stol(w->control(BA_RECIPES).from->cell(1, 4)));
+  EXPECT_EQ(static_cast<long long>(column(BA_INGREDIENTS, 1).size()),
+            std::min<long long>(ingredientsOf(shownRecipe()), w->visibleRows(BA_INGREDIENTS)));
+}
+
+TEST_F(AdvancedBrowse, AnEmptyRecipeFileDisablesWhatNeedsARecipe) {
+  for (const char* f : {"RECIPE", "INGREDIENT", "INSTRUCTION"})
+    ASSERT_TRUE(sqlRun(dir / (std::string(f) + ".db"), std::string("DELETE FROM ") + f));
+  openBrowse();
+  EXPECT_TRUE(column(BA_RECIPES, 2).empty());
+  for (int f : {BA_INGREDIENTS, BA_STEPS, BA_CHANGE, BA_DELETE}) EXPECT_TRUE(w->disabled(f)) << f;
+  EXPECT_FALSE(w->disabled(BA_INSERT));
+  desk.selectRow(w, "?LIST4", 1);
+  EXPECT_TRUE(w->disabled(BA_CHANGE)) << "whichever list is active";
+  EXPECT_FALSE(column(BA_MENUS, 2).empty());
+  EXPECT_EQ(column(BA_MENUS, 3).front(), "") << "a menu whose recipe is gone shows no code";
+}
+
+TEST_F(AdvancedBrowse, AResizeGrowsTheRecipeAndStepListsAndMovesTheRest) {
+  openBrowse();
+  const int rows = w->visibleRows(BA_RECIPES);
+  const rt::Control menusBefore = w->control(BA_MENUS);
+  desk.resize(w, w->width() + 60, w->height() + 40);
+  const rt::Control& recipes = w->control(BA_RECIPES);
+  const rt::Control& strip = w->control(BA_RECIPE_ORDER);
+  const rt::Control& steps = w->control(BA_STEPS);
+  EXPECT_GT(w->visibleRows(BA_RECIPES), rows);
+  EXPECT_EQ(static_cast<int>(column(BA_RECIPES, 2).size()), w->visibleRows(BA_RECIPES)) << "the page fills the list";
+  EXPECT_EQ(strip.w, recipes.w) << "the tab strip keeps the list's width";
+  EXPECT_EQ(strip.y, recipes.y + recipes.h) << "and stays under it";
+  EXPECT_EQ(steps.y + steps.h, recipes.y + recipes.h) << "the step list ends with the recipe list";
+  EXPECT_EQ(w->control(BA_MENUS).x, menusBefore.x + 60);
+  EXPECT_EQ(w->control(BA_MENUS).y, menusBefore.y + 40);
+  EXPECT_EQ(w->control(BA_MENUS).h, menusBefore.h);
+  EXPECT_EQ(static_cast<long long>(column(BA_STEPS, 2).size()),
+            std::min<long long>(stepsOf(APPLE_PIE), w->visibleRows(BA_STEPS)));
+}

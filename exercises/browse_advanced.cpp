@@ -387,13 +387,17 @@ void enableRecipeControls(Advanced& b, bool on) {
     b.w.disable(f, !on);
 }
 
-// The ingredients and steps of the recipe now highlighted, without the focus.
+// The ingredients and steps of the recipe now highlighted, without the
+// focus. When it is still the same recipe (the page was only read again,
+// after a form or a message box) they keep their highlighted rows.
 void reloadChildren(Advanced& b) {
+  const bool same = b.recipe.RECIPENO == RCP.RECIPENO;
   b.recipe = RCP;
   for (std::uint8_t handle : {b.ingredientHandle, b.stepHandle}) {
     if (handle == 0) continue;
     qnb::handle(handle).State = qnb::Reset;
     qnb::handle(handle).QuietRefresh = 1;
+    if (same) qnb::handle(handle).TargetRow = 1;
   }
   refreshIngredients(b);
   refreshSteps(b);
@@ -562,6 +566,8 @@ void changeOrder(Advanced& b, int strip, rt::Queue<SortEntry>& table, int& order
   h.PageSize = static_cast<std::uint8_t>(std::min(b.w.visibleRows(list), 255));
   h.State = qnb::Reset;
   h.RefreshMode = kept ? qnb::REFRESH_SAVED_RECORD : qnb::REFRESH_NONE;
+  // The focus stays on the strip, so its keys go on switching tabs.
+  if (b.w.focus() == strip) h.QuietRefresh = 1;
   refresh(b);
   followActive(b);
 }
@@ -833,6 +839,14 @@ rt::WindowDef BrowseAdvancedWindow() {
     l.msg = "Browsing Records";
     return l;
   };
+  // The menus' five columns are wider than their list in the fonts
+  // installed here, and the list does not grow with the window: the rest
+  // of a row is scrolled to.
+  auto menuList = [&] {
+    auto l = list("?LIST4", kMenuFormat, 175, 137, 135, 49);
+    l.hscroll = true;
+    return l;
+  };
   auto search = [](const char* id, const char* picture, int x, int y) {
     auto e = control(K::Entry, id, "", x, y, 80, 10);
     e.picture = picture;
@@ -864,7 +878,7 @@ rt::WindowDef BrowseAdvancedWindow() {
       control(K::Prompt, "?SEARCH:PROMPT:1", "Search:", 175, 5, 25, 10),
       search("?SEARCH2", "@S40", 202, 5),
       list("?LIST3", kStepFormat, 175, 77, 135, 41),
-      list("?LIST4", kMenuFormat, 175, 137, 135, 49),
+      menuList(),
       control(K::Prompt, "?SEARCH:PROMPT:2", "Search:", 176, 126, 25, 10),
       search("?SEARCH4", "@D1", 203, 125),
       button("?INSERT", "Insert", 4, 176),

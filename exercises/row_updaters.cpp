@@ -233,7 +233,12 @@ void configureIngredient(rt::Window& w, ING_RECORD& row) {
   w.setTip(ING_EDIT_INGREDIENT, "Enter an Ingredient");
   w.use(ING_EDIT_MEASURE, rt::Use::of(&row, ING_LAYOUT, "ING:MEASURE"));
   w.setTip(ING_EDIT_MEASURE, "Select a Measure");
-  w.setItems(ING_EDIT_MEASURE, "cup|gallon|lb|ounce|pint|Tbl|tsp");
+  // A measure of the file that is none of the choices ("each") is offered
+  // too, so the row shows what it holds.
+  std::string measures = "cup|gallon|lb|ounce|pint|Tbl|tsp";
+  const std::string own = row.MEASURE.str();
+  if (!own.empty() && ("|" + measures + "|").find("|" + own + "|") == std::string::npos) measures += "|" + own;
+  w.setItems(ING_EDIT_MEASURE, measures);
   w.setFormat(ING_EDIT_MEASURE, "32L@S8@");
   w.use(ING_EDIT_QUANTITY, rt::Use::of(&row, ING_LAYOUT, "ING:QUANTITY"));
   w.setTip(ING_EDIT_QUANTITY, "Select a Quantity");

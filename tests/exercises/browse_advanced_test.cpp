@@ -5,6 +5,8 @@
 // stored is read back through SQLite.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,11 +199,26 @@ TEST_F(AdvancedBrowse, IngredientRowsAreInsertedChangedDuplicatedAndCancelledInP
   EXPECT_EQ(ingredientsOf(APPLE_PIE), before) << "nothing was written";
 }
 
+TEST_F(AdvancedBrowse, AMeasureOutsideTheChoicesIsShownAndKept) {
+  openBrowse();
+  desk.selectRow(w, "?LIST2", 1);  // Apples, each, 6
+  desk.click(w, "?CHANGE");
+  const rt::Control& measure = w->control(ING_EDIT_MEASURE);
+  ASSERT_EQ(measure.items.size(), 8u);
+  EXPECT_EQ(measure.items.back(), "each");
+  EXPECT_EQ(w->selected(ING_EDIT_MEASURE), 8) << "the row's own measure is shown";
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_TAB);
+  desk.press(w, ING_EDIT_MEASURE, rt::KEY_TAB);
+  desk.type(w, ING_EDIT_QUANTITY, "7");
+  desk.press(w, ING_EDIT_QUANTITY, rt::KEY_CTRLENTER);
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Apples' AND MEASURE = 'each' AND QUANTITY = 7"), 1);
+}
+
 TEST_F(AdvancedBrowse, ByMeasureTheRowIsEditedMeasureFirstAndABlankMeasureCannotBeLeft) {
   openBrowse();
   desk.choose(w, "?CHANGEORDER2", 2);
   EXPECT_EQ(highlighted(BA_INGREDIENTS, 1), "Apples") << "the highlighted ingredient stays";
-  EXPECT_EQ(w->focus(), BA_INGREDIENTS);
+  EXPECT_EQ(w->focus(), BA_INGREDIENT_ORDER) << "the strip keeps the focus, for its keys";
   desk.press(w, "?LIST2", rt::KEY_HOME);
   EXPECT_EQ(column(BA_INGREDIENTS, 2).front(), "cup") << "by measure";
   desk.click(w, "?INSERT");
@@ -223,6 +240,9 @@ TEST_F(AdvancedBrowse, ByMeasureTheRowIsEditedMeasureFirstAndABlankMeasureCannot
 
 TEST_F(AdvancedBrowse, StepRowsAreInsertedAtTheHighlightAndADuplicateNumberIsRefused) {
   openBrowse();
+  desk.press(w, "?LIST3", rt::KEY_PAD0 + 3);  // a digit locates by step number, the keypad's too
+  EXPECT_EQ(column(BA_STEPS, 1).front(), "3");
+  desk.scroll(w, "?LIST3", rt::EVENT_SCROLLTOP);
   desk.selectRow(w, "?LIST3", 2);  // 2 Toss with sugar
   desk.click(w, "?INSERT");
   EXPECT_EQ(w->selected(BA_STEPS), 2) << "the blank row takes the highlighted row's place";
@@ -243,6 +263,7 @@ TEST_F(AdvancedBrowse, StepRowsAreInsertedAtTheHighlightAndADuplicateNumberIsRef
   desk.press(w, INS_EDIT_STEP, rt::KEY_CTRLENTER);
   EXPECT_TRUE(w->createdControls().empty());
   EXPECT_EQ(count("INSTRUCTION", "RECIPENO = 24 AND STEP = 5 AND INSTRUCTION = 'Preheat the oven'"), 1);
+  EXPECT_EQ(highlighted(BA_STEPS, 2), "Preheat the oven") << "the new step on the highlighted row";
   EXPECT_EQ(stepsOf(APPLE_PIE), 5);
 
   // An insert given up brings the row that was highlighted back.
@@ -340,8 +361,11 @@ TEST_F(AdvancedBrowse, TheMenuListLocatesByDateAndMarksAndDeletesItsMenus) {
   EXPECT_EQ(highlighted(BA_MENUS, 2), date(2024, 3, 4));
   desk.press(w, "?LIST4", rt::KEY_SPACE);
   desk.press(w, "?LIST4", rt::KEY_SPACE);
-  EXPECT_EQ(column(BA_MENUS, 1)[0], "X");
-  EXPECT_EQ(column(BA_MENUS, 1)[1], "X");
+  const std::vector<std::string> dates = column(BA_MENUS, 2), marks = column(BA_MENUS, 1);
+  for (std::size_t r = 0; r < dates.size(); ++r) {
+    bool marked = dates[r] == date(2024, 3, 4) || dates[r] == date(2024, 3, 5);
+    EXPECT_EQ(marks[r], marked ? "X" : "") << dates[r];
+  }
   desk.answers({rt::BUTTON_YES});
   desk.click(w, "?DELETE");
   EXPECT_EQ(desk.asked().back().text, "Delete ALL MARKED Menu Items?");
@@ -471,4 +495,31 @@ TEST_F(AdvancedBrowse, AResizeGrowsTheRecipeAndStepListsAndMovesTheRest) {
   EXPECT_EQ(w->control(BA_MENUS).h, menusBefore.h);
   EXPECT_EQ(static_cast<long long>(column(BA_STEPS, 2).size()),
             std::min<long long>(stepsOf(APPLE_PIE), w->visibleRows(BA_STEPS)));
+}
+
+// After a form or a message box the window is active again and reads its
+// pages anew: nobody's place in a list is lost by that.
+TEST_F(AdvancedBrowse, BackInTheWindowEveryListKeepsItsPlaceAndTheButtonsTheirList) {
+  openBrowse();
+  desk.selectRow(w, "?LIST3", 1);
+  desk.press(w, "?LIST3", rt::KEY_DOWN);
+  desk.press(w, "?LIST3", rt::KEY_DOWN);
+  desk.press(w, "?LIST3", rt::KEY_DOWN);
+  const std::string step = highlighted(BA_STEPS, 2);
+  ASSERT_EQ(step, "Bake 50 minutes");
+  desk.deactivate(w);
+  desk.activate(w);
+  EXPECT_EQ(highlighted(BA_STEPS, 2), step);
+  EXPECT_EQ(w->focus(), BA_STEPS);
+  EXPECT_EQ(highlighted(BA_RECIPES, 2), "Apple Pie");
+  desk.click(w, "?INSERT");
+  EXPECT_EQ(w->focus(), INS_EDIT_STEP) << "Insert still acts on the steps";
+  desk.press(w, INS_EDIT_STEP, rt::KEY_ESC);
+}
+
+TEST(AdvancedBrowseSource, TheViewerShowsTheExercisesOwnCode) {
+  std::ifstream shipped(DemoSourceFile("DEMO004"));
+  ASSERT_TRUE(shipped) << DemoSourceFile("DEMO004");
+  std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("void BROWSEADVANCED() {"), std::string::npos) << "the code the program runs, not a note";
 }

@@ -45,6 +45,7 @@ void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
   // One read transaction for the step's reads. It lasts over the caller's
   // FormatRow answers, which only copy fields, and ends with any other
   // answer: the caller may then wait for the user.
+  detail::follow(handle, c);
   file.beginReads();
   c.run();
   if (h.State != FormatRow) file.endReads();

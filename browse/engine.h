@@ -71,6 +71,7 @@ enum : std::uint8_t {
   StepInsertOnEmpty = 8,
 };
 
+
 // Counted reads: every record the engine reads goes through these.
 bool readNext(files::KeyedFile& file);
 bool readPrevious(files::KeyedFile& file);
@@ -179,5 +180,10 @@ struct Call {
   void appendRow();
   void refreshAfterUpdate();
 };
+
+// The list of a handle follows its file's changes (follow.cpp): called at
+// the start of every step.
+void follow(int handle, Call& c);
+void stopFollowing(int handle);
 
 }  // namespace qnb::detail

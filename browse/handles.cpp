@@ -131,6 +131,7 @@ void QNB_CLOSE(std::uint8_t handle) {
     rt::message("BROWSE HANDLE OUT OF RANGE");
     return;
   }
+  qnb::detail::stopFollowing(handle);
   qnb::HandleTable[handle - 1] = qnb::Handle{};
   qnb::ActiveList = 0;
   qnb::ActiveWindow = 0;

@@ -3,6 +3,7 @@
 // button; the answers and results are printed for the test to read.
 //
 //   recipe_db_helper FOLDER put-name RECIPENO NAME   PutRecipe with a new name
+//   recipe_db_helper FOLDER add RECIPENO NAME CODE   a new dessert
 //   recipe_db_helper FOLDER delete RECIPENO          DeleteRecipe
 //   recipe_db_helper FOLDER delete-all               DeleteRecipe on every recipe,
 //                                                    printing "deleted N" after each
@@ -41,6 +42,15 @@ int main(int argc, char** argv) {
       RCP_RECORD before = RCP;
       RCP.NAME = argv[4];
       std::printf("result %ld\n", PutRecipe(before));
+    } else if (cmd == "add" && argc == 6) {
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+      RCP.RECIPENO = std::atol(argv[3]);
+      RCP.NAME = argv[4];
+      RCP.CODE = argv[5];
+      RCP.TYPE = 3;
+      bool added = RECIPE.add();
+      std::printf("result %d\n", added ? 0 : files::errorCode());
+      if (!added) return 1;
     } else if (cmd == "delete" && argc == 4) {
       if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
       std::printf("deleting %ld\n", static_cast<long>(RCP.RECIPENO));

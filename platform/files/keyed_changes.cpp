@@ -68,6 +68,7 @@ bool KeyedFile::add() {
   cursor_->mode = Cursor::OnRecord;
   cursor_->id = current_;
   takeKeyValues();
+  ++version_;
   return true;
 }
 
@@ -95,6 +96,7 @@ bool KeyedFile::put() {
   if (sqlite3_changes(db()) == 0) return fail(ERR_NO_RECORD);
   keepImage();
   if (cursor_->mode == Cursor::OnRecord && cursor_->id == current_) takeKeyValues();
+  ++version_;
   return true;
 }
 
@@ -115,6 +117,7 @@ bool KeyedFile::erase() {
   if (rc != SQLITE_DONE) return failSqlite(db(), rc);
   if (sqlite3_changes(db()) == 0) return fail(ERR_NO_RECORD);
   current_ = 0;  // the cursor still stands where the record was
+  ++version_;
   return true;
 }
 

@@ -262,6 +262,10 @@ void KeyedFile::close() {
   image_.clear();
   imageId_ = 0;
   *cursor_ = Cursor{};
+  // The next connection counts other users' commits afresh; what happened
+  // in between is not known, so it counts as a change.
+  dataVersion_ = -1;
+  ++version_;
 }
 
 bool KeyedFile::remove() {

@@ -212,6 +212,15 @@ class KeyedFile {
   long records();
   bool empty();
 
+  // ---- following other users ------------------------------------------------
+  // A number that changes whenever the file's records may have changed since
+  // it was last asked: written through this object, or committed by another
+  // connection, process or machine sharing the file. The check is SQLite's
+  // data version (the change counter in the file's header), not a read of
+  // any record. Inside a transaction or a step of reads, where the file
+  // shows what it held when they began, it gives the number it gave last.
+  std::uint64_t version();
+
   // ---- internals: keyed_internal.h ----------------------------------------
   struct Conn;
   struct Cursor;
@@ -269,6 +278,8 @@ class KeyedFile {
   std::unique_ptr<Server> server_;  // while open on the server
   std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
   std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
+  std::uint64_t version_ = 0;     // what version() gives; changes and other users' commits add to it
+  std::int64_t dataVersion_ = -1;  // SQLite's data version when version() last looked
 };
 
 // ---- transactions ------------------------------------------------------------

@@ -11,6 +11,8 @@
 //   position_text.cpp       position texts as text, without SQLite
 //   keyed_changes.cpp       add, put, erase, counting
 //   keyed_transactions.cpp  begin, commit and rollback over several files
+//   keyed_version.cpp       whether the file changed: this process's writes
+//                           and other users' commits
 //
 // Every failure is one line that records the error and returns false:
 // `return fail(ERR_NOT_OPEN);`.

@@ -119,6 +119,10 @@ void Desk::hover(rt::Window* w, std::string_view id, int screenX, int screenY) {
   rt::input::hover(*w, feq(w, id), screenX, screenY);
   settle();
 }
+void Desk::tick() {
+  for (rt::Window* w : rt::openWindows()) rt::input::tick(*w);
+  settle();
+}
 void Desk::post(rt::Window* w, int event, int field) {
   w->post(event, field);
   settle();

@@ -104,6 +104,8 @@ class Desk : public rt::Backend {
   void rightClick(rt::Window* w, std::string_view id, int screenX = 100, int screenY = 100);
   void hover(rt::Window* w, std::string_view id, int screenX = 100, int screenY = 100);
   void post(rt::Window* w, int event, int field = 0);
+  // The clock the windows' watches look at ticks once (rt::kWatchMs).
+  void tick();
   // Controls a procedure created have no identifier: these take numbers.
   void type(rt::Window* w, int f, std::string_view text);
   void press(rt::Window* w, int f, int keyCode);

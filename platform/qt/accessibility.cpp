@@ -183,6 +183,13 @@ QString fieldName(const rt::Window& w, const rt::Control& c) {
     QString s = ownWords(w, w.control(g));
     if (!s.isEmpty()) return s;
   }
+  if (c.def.kind == K::List) {
+    // A list without a label says what its columns hold.
+    QStringList headings;
+    for (const rt::ListColumn& col : rt::parseListFormat(c.format))
+      if (!col.heading.empty()) headings << withoutAccessKeys(qs(col.heading)).simplified();
+    if (!headings.isEmpty()) return headings.join(QStringLiteral(", "));
+  }
   if (!c.def.msg.empty()) return qs(c.def.msg).simplified();
   if (!c.def.tip.empty()) return qs(c.def.tip).simplified();
   if (onlyField(w, c.number)) return qs(w.title());

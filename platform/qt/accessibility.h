@@ -7,8 +7,9 @@
 //   - an entry, list, combo, spin box, multi-line text, tab strip or outside
 //     control: the prompt before it, which also labels it; else a prompt or
 //     text just left of or above it; else the group that encloses it; else
-//     its status-bar text; else the window's title when it is the window's
-//     one field; else the words for its kind;
+//     (a list) its column headings; else its status-bar text or tip; else
+//     the window's title when it is the window's one field; else the words
+//     for its kind;
 //   - a region or box: the texts inside it (a region over the whole window:
 //     the window's title);
 //   - a picture: the picture's name.

@@ -25,6 +25,7 @@
 #include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/font_dialog.h"
+#include "platform/runtime/input.h"
 #include "platform/runtime/window_backend.h"
 
 #include <climits>
@@ -121,6 +122,19 @@ QtBackend::QtBackend() {
     rt::setScreenSize(u.dx(r.width()), u.dy(r.height()));
   }
   measureLists();
+  // The clock of the windows' watches (a browse list following the changes
+  // other users make to its file).
+  auto* clock = new QTimer(this);
+  connect(clock, &QTimer::timeout, this, [this] {
+    bool any = false;
+    for (rt::Window* w : rt::openWindows())
+      if (rt::watched(*w)) {
+        rt::input::tick(*w);
+        any = true;
+      }
+    if (any) wake();
+  });
+  clock->start(rt::kWatchMs);
 }
 
 void QtBackend::measureLists() {

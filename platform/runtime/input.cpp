@@ -329,6 +329,15 @@ void closeRequest(Window& w) {
   w.post(EVENT_CLOSEWINDOW);
 }
 
+void tick(Window& w) {
+  if (!w.isOpen() || !watched(w) || detail::tickPending(w)) return;
+  Event e;
+  e.event = EVENT_NATIVE;
+  e.native = NATIVE_TICK;
+  detail::tickPosted(w);
+  w.post(e);
+}
+
 void rightClick(Window& w, int f, int screenX, int screenY) {
   if (!usable(w, f)) return;
   Event e;

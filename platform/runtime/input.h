@@ -34,7 +34,10 @@ void resize(Window& w, int width, int height);        // dialog units
 void moveTo(Window& w, int x, int y);
 void maximize(Window& w, bool on);
 void minimize(Window& w, bool on);
-void closeRequest(Window& w);                         // close box, system menu, Alt+F4
+void closeRequest(Window& w);
+// The backend's clock ticked (every kWatchMs): a window with watches looks
+// at them the next time it waits.
+void tick(Window& w);                         // close box, system menu, Alt+F4
 // Right button pressed on a control at a screen position (pixels); handed to
 // the Windows-UI layer through the window's thread.
 void rightClick(Window& w, int f, int screenX, int screenY);

@@ -328,7 +328,8 @@ bool Window::accept() {
       graphEventTaken(*this, current_);
       break;
     }
-    if (gNative) gNative(*this, current_);
+    if (current_.native == NATIVE_TICK) detail::runWatches(*this);
+    else if (gNative) gNative(*this, current_);
     if (!isOpen()) return false;
   }
   switch (current_.event) {
@@ -736,6 +737,7 @@ struct WindowAccess {
   static const WindowDef& definition(const Window& w) { return w.def_; }
   static int thread(const Window& w) { return w.thread_; }
   static bool held(const Window& w) { return w.held_; }
+  static bool queued(const Window& w) { return !w.queue_.empty(); }
   static std::uint64_t revision(const Window& w) { return w.revision_; }
   static Control& control(Window& w, int number) { return w.at(number); }
   static graph::GraphModel* graph(const Window& w, int f) { return w.graph(f); }
@@ -749,6 +751,7 @@ std::vector<int> menuItems(const Window& w) { return WindowAccess::menuItems(w);
 const WindowDef& definition(const Window& w) { return WindowAccess::definition(w); }
 int windowThread(const Window& w) { return WindowAccess::thread(w); }
 bool isHeld(const Window& w) { return WindowAccess::held(w); }
+bool hasEvents(const Window& w) { return WindowAccess::queued(w); }
 std::uint64_t revision(const Window& w) { return WindowAccess::revision(w); }
 Control& liveControl(Window& w, int number) { return WindowAccess::control(w, number); }
 graph::GraphModel* graphModel(const Window& w, int f) { return WindowAccess::graph(w, f); }

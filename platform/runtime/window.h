@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <map>
 #include <string>
@@ -217,5 +218,14 @@ Window* findWindow(int id);
 void post(int event, int field = 0, int thread = 0);
 // Posts to a window by id.
 void postTo(int windowId, int event, int field = 0, int key = 0);
+
+// A look a window takes now and then while it waits for the user (a browse
+// list: whether another user changed its file), on the window's own thread,
+// about twice a second, never while events wait in its queue or another
+// window of its thread is on top. It never reaches the procedure's loop but
+// may post to the window. A window's looks end when it closes.
+using Watch = std::function<void(Window&)>;
+int watch(Window& w, Watch look);  // an id for unwatch
+void unwatch(int id);
 
 }  // namespace rt

@@ -27,6 +27,7 @@ void resetWindows();
 const WindowDef& definition(const Window& w);
 int windowThread(const Window& w);
 bool isHeld(const Window& w);  // another window of its thread is on top
+bool hasEvents(const Window& w);  // events wait in its queue
 // Increases every time this window changes; a backend compares it with the
 // revision it last mirrored.
 std::uint64_t revision(const Window& w);
@@ -44,13 +45,27 @@ void backendText(Window& w, int f, std::string_view text);
 // Window messages for the Windows-UI layer (right clicks, cursor). They are
 // dispatched inside the owning thread's accept and never reach procedures.
 enum : int { EVENT_NATIVE = -1 };
-enum : int { NATIVE_RBUTTONDOWN = 1, NATIVE_SETCURSOR = 2 };
+enum : int { NATIVE_RBUTTONDOWN = 1, NATIVE_SETCURSOR = 2, NATIVE_TICK = 3 };
 using NativeDispatcher = std::function<void(Window&, const Event&)>;
 void setNativeDispatcher(NativeDispatcher d);
 // Told when a window closes, while its controls still exist: the Windows-UI
 // layer sends them their destroy messages there and frees their handles.
 using WindowClosedHook = std::function<void(Window&)>;
 void addWindowClosedHook(WindowClosedHook hook);
+
+// ---- watches (rt::watch) --------------------------------------------------------
+// A window's looks run inside its accept when the backend's clock ticks
+// (rt::input::tick posts the tick).
+bool watched(const Window& w);
+// The backend's clock, about twice a second.
+inline constexpr int kWatchMs = 500;
+namespace detail {
+// A tick reached the window's accept: its watches look, unless an event waits.
+void runWatches(Window& w);
+// Whether a tick for the window waits in its queue, and marking one posted.
+bool tickPending(const Window& w);
+void tickPosted(const Window& w);
+}  // namespace detail
 
 // ---- listeners and measures --------------------------------------------------
 // Called on the runtime thread every time a procedure sets a window's title.

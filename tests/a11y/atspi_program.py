@@ -116,6 +116,32 @@ class Program:
                 return w
         return None
 
+    def start_past_splash(self):
+        """Starts the program and puts its welcome box away."""
+        self.start()
+        splash = wait_for(lambda: [w for w in self.windows() if w != self.frame()], 5)
+        for w in splash or []:
+            self.close(w)
+        wait_for(lambda: len(self.windows()) == 1, 5)
+
+    def open_from_menu(self, menu_name, item_name, title):
+        """Chooses an item of a frame menu; the window of `title` it opens, active."""
+        bar = next(c for c in children(self.frame()) if role(c) == "menu bar")
+        menu = next(c for c in children(bar) if c.name == menu_name)
+        popup = next(c for c in children(menu) if role(c) in ("menu", "popup menu"))
+        press(next(c for c in children(popup) if c.name == item_name))
+        window = wait_for(lambda: next((w for w in self.windows() if w.name == title), None), 10)
+        if window is None:
+            sys.exit("%s did not open: %s" % (title, [w.name for w in self.windows()]))
+        time.sleep(0.5)  # the window fills its controls as it opens
+        self.activate(title)
+        return window
+
+    def activate(self, title):
+        wid = self.x_window(title)
+        if wid:
+            subprocess.run(["xdotool", "windowactivate", "--sync", wid], capture_output=True, timeout=10)
+
     def x_window(self, title):
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
                               "^" + ere(title) + "$"], capture_output=True, text=True).stdout.split()

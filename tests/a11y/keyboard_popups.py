@@ -8,7 +8,6 @@ own).
 
 Usage: session.sh keyboard_popups.py BIN_DIR
 """
-import subprocess
 import sys
 import time
 
@@ -73,24 +72,11 @@ class Check:
         print("FAIL %s: %s" % (what, text))
 
     def open_window(self):
-        self.prog.start()
-        splash = wait_for(lambda: [w for w in self.prog.windows() if w != self.prog.frame()], 5)
-        for w in splash or []:
-            self.prog.close(w)
-        wait_for(lambda: len(self.prog.windows()) == 1, 5)
-        bar = next(c for c in children(self.prog.frame()) if role(c) == "menu bar")
-        menu = next(c for c in children(bar) if c.name == "Vantor Popup")
-        popup = next(c for c in children(menu) if role(c) in ("menu", "popup menu"))
-        press(next(c for c in children(popup) if c.name == "Supported Controls"))
-        window = wait_for(lambda: next((w for w in self.prog.windows() if w.name == WINDOW), None), 10)
-        if window is None:
-            sys.exit("the popup controls window did not open: %s" % [w.name for w in self.prog.windows()])
-        time.sleep(0.5)
-        return window
+        self.prog.start_past_splash()
+        return self.prog.open_from_menu("Vantor Popup", "Supported Controls", WINDOW)
 
     def activate(self):
-        wid = self.prog.x_window(WINDOW)
-        subprocess.run(["xdotool", "windowactivate", "--sync", wid], capture_output=True, timeout=10)
+        self.prog.activate(WINDOW)
 
     def give_focus(self, control):
         """Tabs to the control, as a keyboard user does."""

@@ -24,7 +24,7 @@ import time
 
 import pyatspi
 
-from atspi_program import (CONTAINER_ROLES, WINDOW_ROLES, Program, children, press, role, run_on_bus, settle,
+from atspi_program import (CONTAINER_ROLES, Program, children, press, role, run_on_bus, settle,
                            states, text_of, visible, wait_for)
 
 DEMO, LOG = sys.argv[1], sys.argv[2]

@@ -67,6 +67,9 @@ TEST_F(Accessibility, EveryKindOfControlIsNamedByTheWordsBesideIt) {
   ControlDef list = at(ControlKind::List, "?LIST", "", 5, 150, 100, 40);
   list.msg = "Browsing Records";
   ControlDef combo = at(ControlKind::Combo, "?COMBO", "", 200, 5, 60, 30);
+  ControlDef headed = at(ControlKind::List, "?HEADED", "", 150, 150, 100, 40);
+  headed.format = "60L~&Name~@S20@30L~Code~@S5@";
+  headed.msg = "Browsing Records";
   d.controls = {
       at(ControlKind::Prompt, "?NAME:PROMPT", "&Name:", 5, 5, 30),  // 1
       at(ControlKind::Entry, "?NAME", "", 40, 5, 80),                // 2: the prompt before it
@@ -83,6 +86,7 @@ TEST_F(Accessibility, EveryKindOfControlIsNamedByTheWordsBesideIt) {
       combo,                                                         // 13: the words for its kind
       at(ControlKind::Region, "?ALL", "", -2, -2, 305, 205),         // 14: the whole window
       at(ControlKind::Line, "?LINE", "", 5, 110, 200, 1),            // 15: nothing to say
+      headed,                                                        // 16: its headings
   };
   qtb::WindowView* v = open(d);
   ASSERT_NE(v, nullptr);
@@ -91,7 +95,7 @@ TEST_F(Accessibility, EveryKindOfControlIsNamedByTheWordsBesideIt) {
       {1, "Name:"},        {2, "Name:"},        {3, "Code"},      {4, "Insert"},
       {5, "Code"},         {6, "Notes below"},  {7, "Notes below"}, {8, "Course"},
       {9, "Course"},       {10, "Vegetarian"},  {11, "Vegetarian"}, {12, "Browsing Records"},
-      {13, "Combo box"},   {14, "Every Kind"},  {15, ""},
+      {13, "Combo box"},   {14, "Every Kind"},  {15, ""},          {16, "Name, Code"},
   };
   for (auto& [n, name] : expected) {
     EXPECT_EQ(qtb::accessibleNameOf(w, n), name) << w.control(n).def.id;

@@ -1,0 +1,106 @@
+// A browse list follows the changes other users make to its file: another
+// copy of the program, on this machine or another one sharing the data
+// folder, or another window of this one. While its window waits for the
+// user, the list looks at its file's version twice a second (a look at the
+// file's change counter, not a read of any record); when it has changed,
+// the list reloads quietly around its highlighted row, as a window's own
+// refresh request does, without taking the focus or beeping.
+//
+// Nothing in progress is disturbed: not while a request of any browse over
+// the same file is being served (an update form or a row editor works with
+// the file's record buffer and its current record), nor while a blank row
+// is open or a row is edited; the look waits for a later tick.
+#include "browse/engine.h"
+#include "browse/editrow.h"
+#include "platform/runtime/window.h"
+
+namespace qnb::detail {
+
+namespace {
+
+struct Follower {
+  files::KeyedFile* file = nullptr;
+  std::uint16_t window = 0;
+  int watch = 0;
+  std::uint64_t version = 0;  // the file's version the page shows
+  bool asked = false;         // a look posted a refresh the list has not served yet
+};
+Follower gFollowers[kHandles];
+
+// Every browse over the file stands still, waiting for its user.
+bool fileAtRest(const files::KeyedFile* file) {
+  for (int i = 0; i < kHandles; ++i) {
+    const Handle& o = HandleTable[i];
+    if (o.InUse && gFollowers[i].file == file && o.State != Idle) return false;
+  }
+  return RowReserved == 0 && AppendBlankPending == 0 && EditContinuation == 0;
+}
+
+void look(int handle, rt::Window& w) {
+  Handle& h = HandleTable[handle - 1];
+  Follower& f = gFollowers[handle - 1];
+  if (!h.InUse || h.Window != w.id() || !f.file || !f.file->isOpen()) return;
+  if (EditState != EditIdle || !fileAtRest(f.file)) return;
+  std::uint64_t now = f.file->version();
+  if (now == f.version) return;
+  f.version = now;
+  f.asked = true;
+  h.QuietRefresh = 1;
+  w.post(QNB_REFRESH_REQUEST, h.ListControl);
+}
+
+// The record number in a position text ("K<key>|<recno>|..." or "R<key>|<recno>").
+files::RecordId recordOf(std::string_view position) {
+  std::size_t bar = position.find('|');
+  if (bar == std::string_view::npos) return 0;
+  files::RecordId id = 0;
+  for (std::size_t i = bar + 1; i < position.size() && position[i] >= '0' && position[i] <= '9'; ++i)
+    id = id * 10 + (position[i] - '0');
+  return id;
+}
+
+// The highlighted record keeps its row when another user changed its key
+// (renamed a recipe): its row is given the record's new place, which the
+// reload around the highlight then finds. A record that has gone leaves its
+// row to its neighbour.
+void keepHighlighted(Call& c) {
+  if (!c.getRow(c.highlighted())) return;
+  std::string position(c.rowPosition());
+  if (c.file.reget(c.key, position)) return;  // where it was
+  files::RecordId id = recordOf(position);
+  if (id == 0 || !c.file.get(id)) return;
+  c.takeRecordPosition();
+  c.q.put(c.q.queue);
+}
+
+}  // namespace
+
+void follow(int handle, Call& c) {
+  Handle& h = c.h;
+  Follower& f = gFollowers[handle - 1];
+  if (f.watch && (f.window != h.Window || f.file != &c.file)) stopFollowing(handle);
+  if (!f.watch) {
+    if (!c.win) return;
+    f.file = &c.file;
+    f.window = h.Window;
+    f.version = c.file.version();
+    f.watch = rt::watch(*c.win, [handle](rt::Window& win) { look(handle, win); });
+    return;
+  }
+  // A page loaded anew shows the file as it is now. (Other loads, a page
+  // scroll say, may show a change too; the look then reloads once more.)
+  if (h.State == Reset) f.version = c.file.version();
+  // The refresh a look asked for, about to be served.
+  if (f.asked && h.State == Idle && c.event() == QNB_REFRESH_REQUEST && c.win->field() == h.ListControl) {
+    f.asked = false;
+    keepHighlighted(c);
+  }
+}
+
+void stopFollowing(int handle) {
+  Follower& f = gFollowers[handle - 1];
+  if (f.watch) rt::unwatch(f.watch);
+  f = Follower{};
+}
+
+}  // namespace qnb::detail

@@ -250,8 +250,12 @@ bool KeyedFile::create() {
 }
 
 void KeyedFile::close() {
+  if (!server_ && !conn_) return;
+  // The next connection counts other users' commits afresh; what happened
+  // in between is not known, so it counts as a change.
+  dataVersion_ = -1;
+  ++version_;
   if (server_) return ServerFile::close(*this);
-  if (!conn_) return;
   if (txnConn_) rollback();  // a file cannot leave in the middle of a transaction
   endReads();
   finalizeStatements(false);
@@ -262,10 +266,6 @@ void KeyedFile::close() {
   image_.clear();
   imageId_ = 0;
   *cursor_ = Cursor{};
-  // The next connection counts other users' commits afresh; what happened
-  // in between is not known, so it counts as a change.
-  dataVersion_ = -1;
-  ++version_;
 }
 
 bool KeyedFile::remove() {

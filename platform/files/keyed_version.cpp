@@ -1,20 +1,35 @@
-#include "platform/files/keyed_internal.h"
+#include "platform/files/keyed_server.h"
 
 namespace files {
 
 using namespace detail;
 
+// The store's change counter moves when someone else may have changed the
+// file:
+//   SQLite: the data version, moved by every commit of another connection to
+//     the file (the change counter in the file's header).
+//   The server: the first transaction id not yet given out, moved by every
+//     write transaction on the server, of any table: one round trip, which
+//     now and then reloads a list that did not need it.
 std::uint64_t KeyedFile::version() {
   // A transaction or a step of reads sees the file as it was when it began.
-  if (!conn_ || txnConn_ || reads_->wanted) return version_;
+  if (!isOpen() || txnConn_ || reads_->wanted) return version_;
+  if (server_ && (ServerFile::inTransaction() || server_->wanted)) return version_;
   KeepError keep;  // asked between a procedure's operations: its last error stays
-  // SQLite counts the commits of other connections: the change counter in
-  // the file's header, read under a shared lock, is all it looks at.
-  sqlite3_stmt* s = stmt("data-version", [] { return std::string("PRAGMA data_version"); });
-  if (!s) return version_;
-  ResetOnExit reset(s);
-  if (sqlite3_step(s) != SQLITE_ROW) return version_;
-  std::int64_t now = sqlite3_column_int64(s, 0);
+  std::int64_t now = 0;
+  if (server_) {
+    server::Result r = ServerFile::run(*this, "version", {}, [] {
+      return std::string("SELECT pg_snapshot_xmax(pg_current_snapshot())::text");
+    });
+    if (!r || PQntuples(r.get()) == 0) return version_;
+    now = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+  } else {
+    sqlite3_stmt* s = stmt("data-version", [] { return std::string("PRAGMA data_version"); });
+    if (!s) return version_;
+    ResetOnExit reset(s);
+    if (sqlite3_step(s) != SQLITE_ROW) return version_;
+    now = sqlite3_column_int64(s, 0);
+  }
   if (now != dataVersion_) {
     if (dataVersion_ >= 0) ++version_;
     dataVersion_ = now;

@@ -1,5 +1,6 @@
 // A file's version: it moves when the records may have changed (this
-// process's writes, another user's commits), and only then.
+// process's writes, another user's commits), and on SQLite only then. (On
+// the server it moves with every write transaction there, of any table.)
 #include <gtest/gtest.h>
 
 #include "tests/files/file_fixture.h"
@@ -10,10 +11,11 @@ using filetest::ItemFile;
 
 class FileVersion : public ItemFile {
  protected:
-  std::filesystem::path db() const { return file.path(); }
+  void userSql(const std::string& sql) { filetest::userSql(folder, "ITEMS", sql); }
 };
 
 TEST_F(FileVersion, StaysWhileNothingChangesReadsIncluded) {
+  if (folder.server().active()) GTEST_SKIP() << "the server's counter moves with every write there";
   ASSERT_TRUE(add(1, "Apple"));
   std::uint64_t v = file.version();
   EXPECT_EQ(file.version(), v);
@@ -50,9 +52,9 @@ TEST_F(FileVersion, MovesForEveryKindOfChange) {
               ASSERT_TRUE(add(3, "Plum"));
               ASSERT_TRUE(files::commit());
             }},
-           {"another user's commit", [&] { filetest::shell(db(), "UPDATE ITEMS SET QTY = 9"); }},
+           {"another user's commit", [&] { userSql("UPDATE \"ITEMS\" SET \"QTY\" = 9"); }},
            {"another user's insert", [&] {
-              filetest::shell(db(), "INSERT INTO ITEMS (NO, NAME, QTY) VALUES (4, 'Fig', 1)");
+              userSql("INSERT INTO \"ITEMS\" (\"NO\", \"NAME\", \"QTY\") VALUES (4, 'Fig', 1)");
             }},
            {"closed and opened again", [&] {
               file.close();
@@ -73,7 +75,7 @@ TEST_F(FileVersion, InsideATransactionOrAStepOfReadsItWaits) {
   file.next();
   EXPECT_EQ(file.version(), v) << "in a step of reads: the file as the step found it";
   file.endReads();
-  filetest::shell(db(), "UPDATE ITEMS SET QTY = 2");
+  userSql("UPDATE \"ITEMS\" SET \"QTY\" = 2");
   ASSERT_TRUE(files::begin({&file}));
   EXPECT_EQ(file.version(), v) << "inside a transaction: as it was";
   ASSERT_TRUE(files::rollback());

@@ -281,6 +281,15 @@ TEST_F(AdvancedBrowse, StepRowsAreInsertedAtTheHighlightAndADuplicateNumberIsRef
   EXPECT_EQ(desk.asked().back().caption, "Confirm Delete");
   EXPECT_EQ(stepsOf(APPLE_PIE), 4);
   EXPECT_EQ(count("INSTRUCTION", "RECIPENO = 24 AND INSTRUCTION = '" + was + "'"), 0);
+
+  // Change: the text of a step, in place.
+  desk.scroll(w, "?LIST3", rt::EVENT_SCROLLTOP);
+  desk.click(w, "?CHANGE");
+  EXPECT_EQ(w->text(INS_EDIT_INSTRUCTION), "Slice the apples");
+  desk.type(w, INS_EDIT_INSTRUCTION, "Peel and slice");
+  desk.press(w, INS_EDIT_INSTRUCTION, rt::KEY_TAB);  // past the last column: saved
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_EQ(count("INSTRUCTION", "RECIPENO = 24 AND STEP = 1 AND INSTRUCTION = 'Peel and slice'"), 1);
 }
 
 TEST_F(AdvancedBrowse, SpaceMarksThreeRecipesAndDeleteRemovesThemWithTheirRows) {
@@ -522,4 +531,19 @@ TEST(AdvancedBrowseSource, TheViewerShowsTheExercisesOwnCode) {
   ASSERT_TRUE(shipped) << DemoSourceFile("DEMO004");
   std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("void BROWSEADVANCED() {"), std::string::npos) << "the code the program runs, not a note";
+}
+
+// Saved with nothing altered, a row is not written: another station's
+// change made meanwhile stays, and nobody is told of a conflict.
+TEST_F(AdvancedBrowse, ARowSavedUnchangedIsNotWritten) {
+  openBrowse();
+  desk.selectRow(w, "?LIST2", 2);  // Cinnamon, tsp, 2
+  desk.click(w, "?CHANGE");
+  ASSERT_EQ(w->text(ING_EDIT_INGREDIENT), "Cinnamon");
+  ASSERT_TRUE(sqlRun(dir / "INGREDIENT.db", "UPDATE INGREDIENT SET QUANTITY = 9 WHERE RECIPENO = 24 AND INGREDIENT = 'Cinnamon'"));
+  desk.press(w, ING_EDIT_INGREDIENT, rt::KEY_CTRLENTER);
+  EXPECT_TRUE(w->createdControls().empty());
+  EXPECT_TRUE(desk.asked().empty());
+  EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Cinnamon' AND QUANTITY = 9"), 1);
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 3), "9") << "the list shows the file's row";
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/single_instance.h"
 #include "platform/runtime/resources.h"
+#include "worksheet/worksheet.h"
 
 int main(int argc, char** argv) {
   // No command line is read: Qt sees only the program's name.
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   MakeSampleData(rt::resourcePath("sampledata"), report);
 
   InstallExerciseCommands();
+  InstallGraphCommands();
   qtb::QtBackend backend;
   instance.onActivate([&backend](const QString& token) { backend.activateProgram(token); });
   return backend.run(PROGRAM);

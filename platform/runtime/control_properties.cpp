@@ -4,6 +4,7 @@
 // numbering never moves.
 #include <algorithm>
 
+#include "platform/graph/graph_model.h"
 #include "platform/runtime/window.h"
 
 namespace rt {
@@ -12,12 +13,14 @@ namespace {
 unsigned gMade = 0;  // every making counts, so a backend tells a control made anew from the one before
 }  // namespace
 
-bool Window::create(int number, ControlKind kind, int parent) {
+bool Window::create(int number, ControlKind kind, int parent, std::string_view id) {
   if (number <= controlCount()) return false;
   Control c;
   c.number = number;
   c.def.kind = kind;
+  c.def.id = id;
   c.def.parent = parent;
+  if (kind == ControlKind::Graph) c.graph = std::make_shared<graph::GraphModel>();
   c.created = ++gMade;
   c.hidden = c.def.hidden = true;  // shown once it is where it belongs
   c.font = c.def.font;

@@ -387,6 +387,8 @@ int Window::feq(std::string_view id) const {
     if (iequal(c.def.id, id)) return c.number;
   for (const Control& c : menu_)
     if (!c.def.id.empty() && iequal(c.def.id, id)) return c.number;
+  for (const auto& [n, c] : created_)
+    if (!c.def.id.empty() && iequal(c.def.id, id)) return n;
   return 0;
 }
 

@@ -93,9 +93,10 @@ class Window {
 
   // Controls made while the window is open, numbered above the definition's
   // (an in-place editor's 101, 102, ...). A new control is hidden and has
-  // only its kind; a number already made is made anew. False for a number
-  // of the definition or a menu item.
-  bool create(int number, ControlKind kind, int parent = 0);
+  // only its kind (a graph control its property model), and answers to feq
+  // by `id` when one is given; a number already made is made anew. False
+  // for a number of the definition or a menu item.
+  bool create(int number, ControlKind kind, int parent = 0, std::string_view id = {});
   void destroy(int number);
   std::vector<int> createdControls() const;
 

@@ -80,9 +80,11 @@ void MakeGraphControl(rt::Window& w) {
 }
 
 // The worksheet in front: the toolbox edits its graph, and every file
-// operation of the library works on its file.
+// operation of the library works on its file. A graph in no file yet hands
+// over no file: its "Untitled" names the file the save window proposes, and
+// is no file to list graphs of or to delete from.
 void GainedFocus(Worksheet& s) {
-  rt::setString(QNGKWRAP.QN_GKW_DATAFILEPATH, kPathSize, s.path.str());
+  rt::setString(QNGKWRAP.QN_GKW_DATAFILEPATH, kPathSize, s.id == 0 ? "" : s.path.str());
   QNGKWRAP.GK_SETTOOLBOX(GRAPH, &s.graph);
   if (*QNGKWRAP.QN_GKW_TOOLSTHREAD != 0) rt::post(evToolboxRefresh, 0, *QNGKWRAP.QN_GKW_TOOLSTHREAD);
 }

@@ -197,6 +197,33 @@ TEST_F(WorksheetTest, OpenGraphCancelledOpensNothingAndOffersTheLibrarysPathAgai
   desk.click(pick, "?CANCEL");
 }
 
+TEST_F(WorksheetTest, AGraphInNoFileYetHandsOverNoFileUntilItIsSaved) {
+  ASSERT_NE(StartFrame(), nullptr);
+  SetPath(at("elsewhere.gph"));
+  rt::Window* w = NewGraph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Path(), "");
+  // Open Graph then starts from no file, without an error about one.
+  desk.clearAsked();
+  desk.menu(frame, "?OPENGRAPH");
+  rt::Window* pick = desk.window(kPickWindow);
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->text(pick->feq("?FILENAME")), "");
+  EXPECT_TRUE(Boxes().empty());
+  desk.click(pick, "?CANCEL");
+  // Deleting it deletes nothing and makes no file of its "Untitled".
+  desk.activate(w);
+  desk.menu(w, "?DELETE");
+  EXPECT_EQ(Newest(), w);
+  EXPECT_FALSE(std::filesystem::exists(at("Untitled")));
+  EXPECT_FALSE(std::filesystem::exists("Untitled"));
+  // Saved, it hands over its file.
+  SaveThrough(w, "?SAVE", at("saved.gph"), "Saved");
+  desk.activate(frame);
+  desk.activate(w);
+  EXPECT_EQ(Path(), at("saved.gph"));
+}
+
 TEST_F(WorksheetTest, DeletingTheGraphClosesItsWorksheetAndNoKeepsIt) {
   Store(at("two.gph"), "One", charttest::SampleGraph("Untitled", 1));
   Store(at("two.gph"), "Two", charttest::SampleGraph("Untitled", 2));

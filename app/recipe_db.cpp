@@ -49,8 +49,10 @@ const rt::Layout MEN_LAYOUT{
 // (the locators type lower-case letters).
 files::KeyedFile RECIPE("RECIPE", RCP_LAYOUT, &RCP,
                         {{"RCP:KEY_RECIPENO", "RCP:Key_RecipeNo", {"RCP:RECIPENO"}, true, true},
-                         {"RCP:KEY_NAME", "RCP:Key_Name", {"RCP:NAME"}, true, true},
-                         {"RCP:KEY_CODE", "RCP:Key_Code", {"RCP:CODE"}, true, true}});
+                         // A recipe without a name or code yet (the one an insert
+                         // reserves, or one saved without a code) blocks no other.
+                         {"RCP:KEY_NAME", "RCP:Key_Name", {"RCP:NAME"}, true, true, true},
+                         {"RCP:KEY_CODE", "RCP:Key_Code", {"RCP:CODE"}, true, true, true}});
 files::KeyedFile INGREDIENT(
     "INGREDIENT", ING_LAYOUT, &ING,
     {{"ING:KEY_INGREDIENT", "ING:Key_Ingredient", {"ING:RECIPENO", "ING:INGREDIENT"}, false, true},

@@ -104,6 +104,13 @@ std::string clashingKey(const RCP_RECORD& mine, files::RecordId ours) {
                             {RCP_KEY_CODE, "RCP:Key_Code"}};
   std::string found;
   for (const Candidate& c : keys) {
+    // A blank name or code may repeat: it clashes with nothing.
+    const files::KeyDef& key = RECIPE.keyDef(c.key.number);
+    bool blank = true;
+    for (const std::string& comp : key.components)
+      blank = blank && rt::trimRight(rt::fieldText(RCP_LAYOUT.fields[static_cast<std::size_t>(RCP_LAYOUT.find(comp))],
+                                                   &mine)).empty();
+    if (key.blanksRepeat && blank) continue;
     RCP = mine;
     if (!RECIPE.setAt(c.key)) continue;
     while (found.empty() && RECIPE.next()) {

@@ -10,6 +10,12 @@
 //   recipe_db_helper FOLDER bump RECIPENO TIMES      PutRecipe TIMES times, each adding 1 to
 //                                                    the number that is the recipe's name,
 //                                                    printing "bumped" after each one written
+//   recipe_db_helper FOLDER reserve                  reserves a new recipe's number as
+//                                                    the insert form does (a record
+//                                                    with a blank name and code), prints
+//                                                    "reserved N" and waits to be killed
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +78,13 @@ int main(int argc, char** argv) {
         std::printf("deleted %ld\n", no);
       }
       std::printf("done\n");
+    } else if (cmd == "reserve") {
+      long next = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous() ? RCP.RECIPENO + 1 : 1;
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+      RCP.RECIPENO = next;
+      if (!RECIPE.add()) return std::printf("failed %d\n", files::errorCode()), 1;
+      std::printf("reserved %ld\n", next);
+      for (;;) pause();  // a form left open, until the station is killed
     } else {
       return 2;
     }

@@ -210,7 +210,7 @@ bool KeyedFile::open() {
       failWith(ERR_INVALID_FILE, gError.driverCode, gError.driverText);
     return bad();
   }
-  if (!validate(d, "main")) return bad();
+  if (!upgradeKeys(d) || !validate(d, "main")) return bad();
   conn_ = new Conn{d};
   current_ = 0;
   image_.clear();

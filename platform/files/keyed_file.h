@@ -102,6 +102,14 @@ struct KeyDef {
   std::vector<std::string> components;  // field names, ascending
   bool unique = true;                   // false: duplicates, in insertion order
   bool noCase = false;                  // text components compared without case
+  // With `unique`: a blank value (every component blank or 0) does not count
+  // for uniqueness, so records without a value may share it. Such a key has
+  // two indexes: "<FILE>_<KEY>" over every record, for the order, and
+  // "<FILE>_<KEY>_UNIQUE" over the records with a value. A file made while
+  // the key counted blanks is brought to this form when it is opened.
+  bool blanksRepeat = false;
+  // No two records have the same key values.
+  bool distinct() const { return unique && !blanksRepeat; }
 };
 
 class KeyedFile;
@@ -238,6 +246,8 @@ class KeyedFile {
   bool checkKey(Key key) const;
   bool ensureOpen() const;
   std::string indexName(const KeyDef& kd) const;
+  std::string uniqueIndexName(const KeyDef& kd) const;
+  bool upgradeKeys(sqlite3* db);
   std::string schema() const;
   sqlite3* db() const;
   template <class MakeSql>

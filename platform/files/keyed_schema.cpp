@@ -19,12 +19,23 @@ std::vector<const rt::Field*> keyFieldsOf(const rt::Layout& layout, const std::v
   return fields;
 }
 
+// The records of a key whose blank values repeat that hold a value.
+std::string filledRecords(const std::vector<const rt::Field*>& fields) {
+  std::string w;
+  for (const rt::Field* f : fields)
+    w += (w.empty() ? "" : " OR ") + quoteId(columnName(*f)) + (f->type == rt::FieldType::String ? " <> ''" : " <> 0");
+  return w;
+}
+
+// An index of a key: over every record (unique when the key is distinct),
+// or, with `filledOnly`, the unique index over the records with a value.
 bool createIndex(sqlite3* d, const std::string& table, const std::string& idx, const KeyDef& kd,
-                 const std::vector<const rt::Field*>& fields) {
+                 const std::vector<const rt::Field*>& fields, bool filledOnly = false) {
   std::string cols;
   for (const rt::Field* f : fields) cols += (cols.empty() ? "" : ", ") + keyColumn(kd, *f);
-  std::string sql = std::string("CREATE ") + (kd.unique ? "UNIQUE " : "") + "INDEX " +
+  std::string sql = std::string("CREATE ") + (kd.distinct() || filledOnly ? "UNIQUE " : "") + "INDEX " +
                     quoteId(idx) + " ON " + table + " (" + cols + ")";
+  if (filledOnly) sql += " WHERE " + filledRecords(fields);
   char* msg = nullptr;
   int rc = sqlite3_exec(d, sql.c_str(), nullptr, nullptr, &msg);
   if (msg) sqlite3_free(msg);
@@ -63,21 +74,31 @@ bool validateTable(sqlite3* d, const std::string& sch, const std::string& name,
   return true;
 }
 
-// A key's index: present, unique as declared, same columns and collation.
-// Sets 46 or 90.
+// How an index of a table stands: whether it is there, unique, partial.
+struct IndexForm {
+  bool found = false, unique = false, partial = false;
+};
+bool indexForm(sqlite3* d, const std::string& sch, const std::string& name, const std::string& idx,
+               IndexForm& form) {
+  Once q(d, "PRAGMA " + sch + ".index_list(" + quoteId(name) + ")");
+  if (!q.ok()) return failSqlite(d, q.rc);
+  form = IndexForm{};
+  while (q.step() == SQLITE_ROW) {
+    if (!iequal(q.text(1), idx)) continue;
+    form = {true, sqlite3_column_int(q.s, 2) != 0, sqlite3_column_int(q.s, 4) != 0};
+  }
+  return true;
+}
+
+// A key's index: present, unique and partial as declared, same columns and
+// collation. Sets 46 or 90.
 bool validateIndex(sqlite3* d, const std::string& sch, const std::string& name,
                    const std::string& idx, const KeyDef& kd,
-                   const std::vector<const rt::Field*>& fields) {
-  bool found = false, good = false;
-  {
-    Once q(d, "PRAGMA " + sch + ".index_list(" + quoteId(name) + ")");
-    if (!q.ok()) return failSqlite(d, q.rc);
-    while (q.step() == SQLITE_ROW) {
-      if (!iequal(q.text(1), idx)) continue;
-      found = true;
-      good = (sqlite3_column_int(q.s, 2) != 0) == kd.unique && sqlite3_column_int(q.s, 4) == 0;
-    }
-  }
+                   const std::vector<const rt::Field*>& fields, bool filledOnly = false) {
+  IndexForm form;
+  if (!indexForm(d, sch, name, idx, form)) return false;
+  bool found = form.found;
+  bool good = form.unique == (kd.distinct() || filledOnly) && form.partial == filledOnly;
   if (found && good) {
     Once q(d, "PRAGMA " + sch + ".index_xinfo(" + quoteId(idx) + ")");
     if (!q.ok()) return failSqlite(d, q.rc);
@@ -146,10 +167,56 @@ bool KeyedFile::buildSchema(sqlite3* d, bool tableToo) {
     sql += ")";
     if (!exec(d, sql)) return false;
   }
-  for (int k = 0; k < keyCount(); ++k)
-    if (!createIndex(d, table, indexName(keys_[k]), keys_[k], keyFieldsOf(layout_, keyFields_[k])))
+  for (int k = 0; k < keyCount(); ++k) {
+    const KeyDef& kd = keys_[k];
+    auto fields = keyFieldsOf(layout_, keyFields_[k]);
+    if (!createIndex(d, table, indexName(kd), kd, fields)) return false;
+    if (kd.unique && kd.blanksRepeat && !createIndex(d, table, uniqueIndexName(kd), kd, fields, true))
       return false;
+  }
   return true;
+}
+
+// A file made while a key whose blank values now repeat still counted them
+// holds that key as one unique index over every record: it becomes the key's
+// two indexes, and every record stays. Done once, under the write lock, by
+// whichever user opens the file first.
+bool KeyedFile::upgradeKeys(sqlite3* d) {
+  auto oldForm = [&](const KeyDef& kd, bool& old) {
+    old = false;
+    if (!kd.unique || !kd.blanksRepeat) return true;
+    IndexForm order, filled;
+    if (!indexForm(d, "main", name_, indexName(kd), order) ||
+        !indexForm(d, "main", name_, uniqueIndexName(kd), filled))
+      return false;
+    old = order.found && order.unique && !order.partial && !filled.found;
+    return true;
+  };
+  bool any = false;
+  for (const KeyDef& kd : keys_) {
+    bool old = false;
+    if (!oldForm(kd, old)) return false;
+    any = any || old;
+  }
+  if (!any) return true;
+  if (!exec(d, "BEGIN IMMEDIATE")) return false;
+  bool ok = true;
+  const std::string table = quoteId(name_);
+  for (int k = 0; ok && k < keyCount(); ++k) {
+    const KeyDef& kd = keys_[k];
+    bool old = false;
+    ok = oldForm(kd, old);  // again, now that no other user can change it
+    if (!ok || !old) continue;
+    auto fields = keyFieldsOf(layout_, keyFields_[k]);
+    ok = exec(d, "DROP INDEX " + quoteId(indexName(kd))) && createIndex(d, table, indexName(kd), kd, fields) &&
+         createIndex(d, table, uniqueIndexName(kd), kd, fields, true);
+  }
+  ok = ok && exec(d, "COMMIT");
+  if (!ok) {
+    KeepError keep;
+    sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return ok;
 }
 
 // Checks that the database holds our table and our indexes. Sets 47, 46 or 90.
@@ -158,10 +225,14 @@ bool KeyedFile::validate(sqlite3* d, const std::string& schemaName) {
   if (!validateTable(d, sch, name_, layout_)) return false;
   std::vector<std::string> indexes;
   for (int k = 0; k < keyCount(); ++k) {
-    indexes.push_back(indexName(keys_[k]));
-    if (!validateIndex(d, sch, name_, indexes.back(), keys_[k],
-                       keyFieldsOf(layout_, keyFields_[k])))
-      return false;
+    const KeyDef& kd = keys_[k];
+    auto fields = keyFieldsOf(layout_, keyFields_[k]);
+    indexes.push_back(indexName(kd));
+    if (!validateIndex(d, sch, name_, indexes.back(), kd, fields)) return false;
+    if (kd.unique && kd.blanksRepeat) {
+      indexes.push_back(uniqueIndexName(kd));
+      if (!validateIndex(d, sch, name_, indexes.back(), kd, fields, true)) return false;
+    }
   }
   // The integrity check reads the whole file: only on files small enough to
   // read at each open.
@@ -197,7 +268,8 @@ bool KeyedFile::rebuildKeys() {
     }
     for (const KeyDef& kd : keys_) {
       if (!ok) break;
-      ok = exec(d, "DROP INDEX IF EXISTS " + quoteId(indexName(kd)));
+      ok = exec(d, "DROP INDEX IF EXISTS " + quoteId(indexName(kd))) &&
+           exec(d, "DROP INDEX IF EXISTS " + quoteId(uniqueIndexName(kd)));
     }
     ok = ok && buildSchema(d, false) && exec(d, "COMMIT");
     if (!ok) {

@@ -191,7 +191,7 @@ bool KeyedFile::seek(bool forward) {
   auto fromHere = [&](bool atRecord, const char* eqOp, const char* cmpOp, const char* uniqueOp,
                       bool desc) {
     if (equalDone) return beyond(cmpOp, desc);
-    if (keys_[k].unique) return beyond(atRecord ? uniqueOp : cmpOp, desc);
+    if (keys_[k].distinct()) return beyond(atRecord ? uniqueOp : cmpOp, desc);
     if (!keep) return fromRecord(eqOp, cmpOp, desc);
     if (equal(eqOp, desc)) return true;
     return gError.code == ERR_NO_RECORD && beyond(cmpOp, desc);

@@ -56,6 +56,9 @@ std::string KeyedFile::indexName(const KeyDef& kd) const {
   return name_ + "_" + (colon == std::string::npos ? kd.name : kd.name.substr(colon + 1));
 }
 
+// The uniqueness of a key whose blank values repeat: "RECIPE_KEY_NAME_UNIQUE".
+std::string KeyedFile::uniqueIndexName(const KeyDef& kd) const { return indexName(kd) + "_UNIQUE"; }
+
 // ---- connections and statements --------------------------------------------
 
 bool detail::exec(sqlite3* db, const std::string& sql) {

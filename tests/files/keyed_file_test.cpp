@@ -161,6 +161,121 @@ TEST(FileOpen, MissingIndexIs46AndRebuildRepairsIt) {
   f.close();
 }
 
+// ---- a unique key whose blank values repeat ----------------------------------
+
+namespace {
+// ITM:KEY_NAME without a name counting: blank names repeat, filled ones not.
+std::vector<files::KeyDef> blankNameKeys(bool blanksRepeat) {
+  std::vector<files::KeyDef> keys = itemKeys();
+  keys[0].blanksRepeat = blanksRepeat;
+  return keys;
+}
+
+// The indexes of ITEMS as sqlite3 shows them: "name unique partial" each.
+std::string indexesOf(const std::filesystem::path& db) {
+  sqlite3* d = nullptr;
+  std::string out;
+  if (sqlite3_open(db.c_str(), &d) != SQLITE_OK) return "?";
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(d, "SELECT name, \"unique\", partial FROM pragma_index_list('ITEMS') ORDER BY name", -1, &s,
+                     nullptr);
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + " " +
+           std::to_string(sqlite3_column_int(s, 1)) + std::to_string(sqlite3_column_int(s, 2)) + ";";
+  sqlite3_finalize(s);
+  sqlite3_close(d);
+  return out;
+}
+}  // namespace
+
+TEST(BlankValues, RepeatWhileFilledValuesStayUniqueAndAllAreReadInKeyOrder) {
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, blankNameKeys(true));
+  files::Key byName{&f, 1};
+  ASSERT_TRUE(f.create());
+  ASSERT_TRUE(f.open()) << errorCode();
+  auto add = [&](long no, const char* name) {
+    rec.NO = no;
+    rec.NAME = name;
+    rec.QTY = 0;
+    return f.add();
+  };
+  EXPECT_TRUE(add(1, "pear"));
+  EXPECT_TRUE(add(2, ""));
+  EXPECT_TRUE(add(3, "")) << "a second blank name";
+  EXPECT_TRUE(add(4, "apple"));
+  EXPECT_TRUE(add(5, ""));
+  EXPECT_FALSE(add(6, "PEAR")) << "filled names are still unique, without case";
+  EXPECT_EQ(errorCode(), 40);
+  EXPECT_EQ(files::errorKey(), "ITM:Key_Name");
+  // In name order: the blank ones first, in the order they came.
+  auto numbers = [&](bool forward) {
+    std::string out;
+    while (forward ? f.next() : f.previous()) out += std::to_string(static_cast<long>(rec.NO));
+    return out;
+  };
+  ASSERT_TRUE(f.set(byName));
+  EXPECT_EQ(numbers(true), "23541");
+  ASSERT_TRUE(f.set(byName));
+  EXPECT_EQ(numbers(false), "14532");
+  // From the middle of the blank ones, either way.
+  ASSERT_TRUE(f.set(byName));
+  ASSERT_TRUE(f.next() && f.next());
+  std::string at3 = f.position(byName);
+  ASSERT_TRUE(f.reset(byName, at3));
+  EXPECT_EQ(numbers(true), "3541");
+  ASSERT_TRUE(f.reset(byName, at3));
+  EXPECT_EQ(numbers(false), "32");
+  // A blank record may take a name, and give it up again.
+  ASSERT_TRUE(f.reget(byName, at3));
+  rec.NAME = "fig";
+  EXPECT_TRUE(f.put());
+  rec.NAME = "";
+  EXPECT_TRUE(f.put());
+  f.close();
+  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"),
+            "ITEMS_KEY_NAME 00;ITEMS_KEY_NAME_UNIQUE 11;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
+  // A damaged or missing uniqueness index is a key to rebuild, like any other.
+  shell(folder.path() / "ITEMS.db", "DROP INDEX ITEMS_KEY_NAME_UNIQUE");
+  EXPECT_FALSE(f.open());
+  EXPECT_EQ(errorCode(), 46);
+  ASSERT_TRUE(f.rebuildKeys()) << errorCode();
+  EXPECT_TRUE(f.open()) << errorCode();
+  f.close();
+}
+
+TEST(BlankValues, AFileMadeWhileBlanksCountedIsBroughtToTheNewKeyWhenOpened) {
+  TempFolder folder;
+  Item rec{};
+  {
+    files::KeyedFile before("ITEMS", itemLayout(), &rec, blankNameKeys(false));
+    ASSERT_TRUE(before.create());
+    ASSERT_TRUE(before.open());
+    for (auto [no, name] : {std::pair{1L, "pear"}, {2L, ""}, {3L, "apple"}}) {
+      rec.NO = no;
+      rec.NAME = name;
+      ASSERT_TRUE(before.add());
+    }
+    rec.NO = 4;
+    rec.NAME = "";
+    EXPECT_FALSE(before.add()) << "then a blank name counted";
+    before.close();
+  }
+  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"), "ITEMS_KEY_NAME 10;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, blankNameKeys(true));
+  ASSERT_TRUE(f.open()) << errorCode() << " " << files::driverErrorText();
+  EXPECT_EQ(f.records(), 3) << "every record stays";
+  rec.NO = 4;
+  rec.NAME = "";
+  EXPECT_TRUE(f.add()) << "a second blank name now goes in";
+  f.close();
+  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"),
+            "ITEMS_KEY_NAME 00;ITEMS_KEY_NAME_UNIQUE 11;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
+  ASSERT_TRUE(f.open()) << "and opens as it is from then on";
+  f.close();
+}
+
 TEST(FileOpen, IndexWithOtherDefinitionIs46) {
   TempFolder folder;
   Item rec{};

@@ -95,7 +95,7 @@ TEST_F(RecipeDb, AKeyThatCannotBeRebuiltEndsTheProgram) {
   CheckOpen(RECIPE);
   ReleaseFile(RECIPE);
   userSql(RECIPE,
-          "DROP INDEX \"RECIPE_KEY_CODE\";"
+          "DROP INDEX \"RECIPE_KEY_CODE\"; DROP INDEX \"RECIPE_KEY_CODE_UNIQUE\";"
           "INSERT INTO \"RECIPE\"(\"RECIPENO\",\"NAME\",\"CODE\",\"TYPE\") "
           "VALUES(1,'a','SAME',1),(2,'b','same',1)");
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "Error Rebuilding Key!");

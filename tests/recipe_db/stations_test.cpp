@@ -4,9 +4,60 @@
 #include <random>
 #include <thread>
 
+#include "app/entry_rule.h"
+#include "exercises/update_recipe.h"
 #include "tests/recipe_db/stations.h"
 
 using namespace recipetest;
+
+TEST_F(RecipeDb, RecipesWithoutANameOrCodeBlockNoInsert) {
+  seed();
+  // Another station has its insert form open (its number reserved with a
+  // blank name and code); one more was killed with its form open.
+  Station open(folder, {"reserve"});
+  ASSERT_EQ(open.waitFor("reserved"), "reserved 5");
+  {
+    Station killed(folder, {"reserve"});
+    ASSERT_EQ(killed.waitFor("reserved"), "reserved 6");
+    killed.killNow();
+  }
+  struct Insert {
+    const char* name;
+    const char* code;
+  };
+  // Two recipes saved without a code, and one with.
+  for (Insert in : {Insert{"No Code Soup", ""}, Insert{"Toast Soldiers", "SOLDR"}, Insert{"Also No Code", ""}}) {
+    SCOPED_TRACE(in.name);
+    closeAll();
+    desk.clearAsked();
+    rt::clearRecord(RCP_LAYOUT, &RCP);
+    desk.start([] {
+      REQUESTCODE = REQUEST_INSERT;
+      UPDATERECIPE();
+    });
+    rt::Window* form = desk.window("Update Recipe Records");
+    ASSERT_NE(form, nullptr) << (desk.asked().empty() ? "" : desk.asked()[0].text);
+    desk.type(form, "?RCP:NAME", in.name);
+    desk.type(form, "?RCP:CODE", in.code);
+    desk.click(form, "?OK");
+    EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
+    EXPECT_TRUE(desk.asked().empty()) << desk.asked()[0].text;
+    rt::shutdown();
+  }
+  Census c = census(*this);
+  EXPECT_EQ(c.recipes.size(), 4u + 2u + 3u) << "the sample, the two reservations, the three new recipes";
+  // A name or code that is there already is still refused.
+  openAll();
+  rt::clearRecord(RCP_LAYOUT, &RCP);
+  RCP.RECIPENO = 99;
+  RCP.NAME = "no code soup";
+  EXPECT_FALSE(RECIPE.add());
+  EXPECT_EQ(files::errorKey(), "RCP:Key_Name");
+  RCP.NAME = "Another Soup";
+  RCP.CODE = "soldr";
+  EXPECT_FALSE(RECIPE.add());
+  EXPECT_EQ(files::errorKey(), "RCP:Key_Code");
+}
 
 TEST_F(RecipeDb, AnotherStationChangedTheRecipe) {
   seed();

@@ -142,26 +142,87 @@ bool ServerFile::chosen(const KeyedFile& f) {
 }
 
 // The key's index: its components as compared, then "_RECNO" where equal
-// keys may repeat.
-std::string ServerFile::indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields) {
+// keys may repeat. `filledOnly`: the uniqueness of a key whose blank values
+// repeat, over the components alone.
+std::string ServerFile::indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields,
+                                     bool filledOnly) {
   std::string cols;
   for (int fi : fields) cols += (cols.empty() ? "" : ", ") + server::keyExpr(kd, f.layout().fields[fi]);
-  if (!kd.unique) cols += ", " + quoteId(kRecno);
+  if (!kd.distinct() && !filledOnly) cols += ", " + quoteId(kRecno);
   return cols;
+}
+
+// One index of key k: the one over every record, or (`filledOnly`) the
+// unique one over the records with a value of a key whose blanks repeat.
+bool ServerFile::buildIndex(KeyedFile& f, int k, bool filledOnly) {
+  const KeyDef& kd = f.keys_[k];
+  std::string name = filledOnly ? f.uniqueIndexName(kd) : f.indexName(kd);
+  std::string sql = std::string("CREATE ") + (kd.distinct() || filledOnly ? "UNIQUE " : "") + "INDEX " +
+                    quoteId(name) + " ON " + tableOf(f) + " (" + indexColumns(f, kd, f.keyFields_[k], filledOnly) +
+                    ")";
+  if (filledOnly) {
+    std::string w;
+    for (int fi : f.keyFields_[k]) {
+      const rt::Field& fd = f.layout().fields[fi];
+      w += (w.empty() ? "" : " OR ") + quoteId(columnName(fd)) + (fd.type == rt::FieldType::String ? " <> ''" : " <> 0");
+    }
+    sql += " WHERE " + w;
+  }
+  if (server::exec(sql)) return true;
+  // The records already break the unique key being built.
+  if (gError.code == ERR_DUPLICATE) gError.key = kd.label.empty() ? kd.name : kd.label;
+  return false;
 }
 
 bool ServerFile::buildIndexes(KeyedFile& f) {
   for (int k = 0; k < f.keyCount(); ++k) {
     const KeyDef& kd = f.keys_[k];
-    std::string sql = std::string("CREATE ") + (kd.unique ? "UNIQUE " : "") + "INDEX " +
-                      quoteId(f.indexName(kd)) + " ON " + tableOf(f) + " (" +
-                      indexColumns(f, kd, f.keyFields_[k]) + ")";
-    if (server::exec(sql)) continue;
-    // The records already break the unique key being built.
-    if (gError.code == ERR_DUPLICATE) gError.key = kd.label.empty() ? kd.name : kd.label;
-    return false;
+    if (!buildIndex(f, k, false)) return false;
+    if (kd.unique && kd.blanksRepeat && !buildIndex(f, k, true)) return false;
   }
   return true;
+}
+
+// A table made while a key whose blank values now repeat still counted them
+// holds that key as one unique index: it becomes the key's two indexes, and
+// every record stays. Done once, with the table locked against other
+// writers, by whichever user opens it first.
+bool ServerFile::upgradeKeys(KeyedFile& f) {
+  auto oldKeys = [&](std::vector<int>& keys) {
+    keys.clear();
+    server::Result r = server::run(
+        "SELECT c.relname, i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+        "WHERE i.indrelid = to_regclass($1::text)",
+        {tableOf(f)});
+    if (!r) return false;
+    auto form = [&](const std::string& name, bool& unique) {
+      for (int row = 0; row < PQntuples(r.get()); ++row)
+        if (PQgetvalue(r.get(), row, 0) == name) {
+          unique = PQgetvalue(r.get(), row, 1)[0] == 't';
+          return true;
+        }
+      return false;
+    };
+    for (int k = 0; k < f.keyCount(); ++k) {
+      const KeyDef& kd = f.keys_[k];
+      bool unique = false, ignored = false;
+      if (kd.unique && kd.blanksRepeat && form(f.indexName(kd), unique) && unique &&
+          !form(f.uniqueIndexName(kd), ignored))
+        keys.push_back(k);
+    }
+    return true;
+  };
+  std::vector<int> keys;
+  if (!oldKeys(keys)) return false;
+  if (keys.empty()) return true;
+  return ownTransaction([&] {
+    if (!server::exec("LOCK TABLE " + tableOf(f) + " IN SHARE ROW EXCLUSIVE MODE") || !oldKeys(keys)) return false;
+    for (int k : keys)
+      if (!server::exec("DROP INDEX " + quoteId(f.indexName(f.keys_[k]))) || !buildIndex(f, k, false) ||
+          !buildIndex(f, k, true))
+        return false;
+    return true;
+  });
 }
 
 bool ServerFile::exists(KeyedFile& f) {
@@ -209,19 +270,28 @@ bool ServerFile::validateIndexes(KeyedFile& f) {
       {tableOf(f)});
   if (!r) return false;
   const PGresult* res = r.get();
-  for (int k = 0; k < f.keyCount(); ++k) {
+  // An index over the columns: over every record, or (`filledOnly`) the
+  // unique one over the records with a value.
+  auto valid = [&](int k, bool filledOnly) {
     const KeyDef& kd = f.keyDef(k + 1);
-    std::string want = "USING btree (" + unquoted(indexColumns(f, kd, f.keyFields_[k])) + ")";
+    std::string name = filledOnly ? f.uniqueIndexName(kd) : f.indexName(kd);
+    std::string want = "USING btree (" + unquoted(indexColumns(f, kd, f.keyFields_[k], filledOnly)) + ")";
     bool good = false;
     for (int row = 0; row < PQntuples(res); ++row) {
-      if (PQgetvalue(res, row, 0) != f.indexName(kd)) continue;
+      if (PQgetvalue(res, row, 0) != name) continue;
       std::string def = unquoted(PQgetvalue(res, row, 4));
       bool unique = PQgetvalue(res, row, 1)[0] == 't';
-      good = unique == kd.unique && PQgetvalue(res, row, 2)[0] == 't' &&
-             PQgetvalue(res, row, 3)[0] == 't' && def.size() >= want.size() &&
-             def.compare(def.size() - want.size(), want.size(), want) == 0;
+      bool whole = PQgetvalue(res, row, 3)[0] == 't';
+      std::size_t at = filledOnly ? def.find(want + " WHERE ") : def.size() - std::min(def.size(), want.size());
+      good = unique == (kd.distinct() || filledOnly) && PQgetvalue(res, row, 2)[0] == 't' && whole != filledOnly &&
+             at != std::string::npos && def.compare(at, want.size(), want) == 0;
     }
-    if (!good) return fail(ERR_INVALID_KEY);
+    return good;
+  };
+  for (int k = 0; k < f.keyCount(); ++k) {
+    const KeyDef& kd = f.keyDef(k + 1);
+    if (!valid(k, false)) return fail(ERR_INVALID_KEY);
+    if (kd.unique && kd.blanksRepeat && !valid(k, true)) return fail(ERR_INVALID_KEY);
   }
   return true;
 }
@@ -236,7 +306,7 @@ bool ServerFile::open(KeyedFile& f) {
   if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
   f.server_ = std::make_unique<KeyedFile::Server>();
   f.server_->table = tableOf(f);
-  bool ok = exists(f) ? validate(f) : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
+  bool ok = exists(f) ? upgradeKeys(f) && validate(f) : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
   if (!ok) {
     f.server_.reset();
     return false;
@@ -285,7 +355,9 @@ bool ServerFile::rebuildKeys(KeyedFile& f) {
   bool ok = ownTransaction([&] {
     if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
     for (const KeyDef& kd : f.keys_)
-      if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd)))) return false;
+      if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd))) ||
+          !server::exec("DROP INDEX IF EXISTS " + quoteId(f.uniqueIndexName(kd))))
+        return false;
     return buildIndexes(f);
   });
   if (own) f.server_.reset();

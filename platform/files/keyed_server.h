@@ -106,8 +106,11 @@ struct ServerFile {
   static bool validate(KeyedFile& f);
   static bool validateTable(KeyedFile& f);
   static bool validateIndexes(KeyedFile& f);
-  static std::string indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields);
+  static std::string indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields,
+                                  bool filledOnly = false);
+  static bool buildIndex(KeyedFile& f, int k, bool filledOnly);
   static bool buildIndexes(KeyedFile& f);
+  static bool upgradeKeys(KeyedFile& f);
 };
 
 namespace server {

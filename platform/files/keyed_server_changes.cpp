@@ -28,7 +28,8 @@ bool keyOfIndex(const KeyedFile& f) {
   if (gError.code != ERR_DUPLICATE) return false;
   for (int k = 1; k <= f.keyCount(); ++k) {
     const KeyDef& kd = f.keyDef(k);
-    if (iequal(gError.key, f.name() + "_" + kd.name.substr(kd.name.rfind(':') + 1)))
+    std::string index = f.name() + "_" + kd.name.substr(kd.name.rfind(':') + 1);
+    if (iequal(gError.key, index) || iequal(gError.key, index + "_UNIQUE"))
       gError.key = kd.label.empty() ? kd.name : kd.label;
   }
   return false;

@@ -53,7 +53,7 @@ struct SeekSql {
   std::string orderBy(bool desc) const {
     std::string o;
     for (int i = 0; i < n(); ++i) o += (i ? ", " : "") + server::keyExpr(kd, field(i)) + (desc ? " DESC" : "");
-    if (!kd.unique) o += ", " + quoteId(kRecno) + (desc ? " DESC" : "");
+    if (!kd.distinct()) o += ", " + quoteId(kRecno) + (desc ? " DESC" : "");
     return " ORDER BY " + o;
   }
   std::string limit(int param) const { return " LIMIT $" + std::to_string(param); }
@@ -205,7 +205,7 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
   // its own position); a key with duplicates compares the record number too.
   bool atRecord = c.mode == M::AtRecord;
   auto fromHere = [&](const char* onOp, const char* atOp, bool desc) {
-    beyond(atRecord ? atOp : onOp, desc, !kd.unique);
+    beyond(atRecord ? atOp : onOp, desc, !kd.distinct());
   };
   bool none = false;
   if (forward) {

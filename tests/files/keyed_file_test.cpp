@@ -171,17 +171,29 @@ std::vector<files::KeyDef> blankNameKeys(bool blanksRepeat) {
   return keys;
 }
 
-// The indexes of ITEMS as sqlite3 shows them: "name unique partial" each.
-std::string indexesOf(const std::filesystem::path& db) {
-  sqlite3* d = nullptr;
+// The keys' indexes of ITEMS as its user sees them: "name unique partial" each.
+std::string indexesOf(const TempFolder& folder) {
   std::string out;
-  if (sqlite3_open(db.c_str(), &d) != SQLITE_OK) return "?";
+  auto add = [&](const std::string& name, const std::string& unique, const std::string& partial) {
+    out += name + " " + unique + partial + ";";
+  };
+  if (folder.server().active()) {
+    for (const auto& row : folder.server().rows(
+             "SELECT c.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
+             "CASE WHEN i.indpred IS NULL THEN 0 ELSE 1 END FROM pg_index i "
+             "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = to_regclass('\"ITEMS\"') "
+             "AND c.relname LIKE 'ITEMS\\_KEY%' ORDER BY c.relname"))
+      add(row.at(0), row.at(1), row.at(2));
+    return out;
+  }
+  sqlite3* d = nullptr;
+  if (sqlite3_open((folder.path() / "ITEMS.db").c_str(), &d) != SQLITE_OK) return "?";
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(d, "SELECT name, \"unique\", partial FROM pragma_index_list('ITEMS') ORDER BY name", -1, &s,
                      nullptr);
   while (s && sqlite3_step(s) == SQLITE_ROW)
-    out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + " " +
-           std::to_string(sqlite3_column_int(s, 1)) + std::to_string(sqlite3_column_int(s, 2)) + ";";
+    add(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), std::to_string(sqlite3_column_int(s, 1)),
+        std::to_string(sqlite3_column_int(s, 2)));
   sqlite3_finalize(s);
   sqlite3_close(d);
   return out;
@@ -234,10 +246,10 @@ TEST(BlankValues, RepeatWhileFilledValuesStayUniqueAndAllAreReadInKeyOrder) {
   rec.NAME = "";
   EXPECT_TRUE(f.put());
   f.close();
-  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"),
+  EXPECT_EQ(indexesOf(folder),
             "ITEMS_KEY_NAME 00;ITEMS_KEY_NAME_UNIQUE 11;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
   // A damaged or missing uniqueness index is a key to rebuild, like any other.
-  shell(folder.path() / "ITEMS.db", "DROP INDEX ITEMS_KEY_NAME_UNIQUE");
+  userSql(folder, "ITEMS", "DROP INDEX \"ITEMS_KEY_NAME_UNIQUE\"");
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 46);
   ASSERT_TRUE(f.rebuildKeys()) << errorCode();
@@ -262,7 +274,7 @@ TEST(BlankValues, AFileMadeWhileBlanksCountedIsBroughtToTheNewKeyWhenOpened) {
     EXPECT_FALSE(before.add()) << "then a blank name counted";
     before.close();
   }
-  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"), "ITEMS_KEY_NAME 10;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
+  EXPECT_EQ(indexesOf(folder), "ITEMS_KEY_NAME 10;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
   files::KeyedFile f("ITEMS", itemLayout(), &rec, blankNameKeys(true));
   ASSERT_TRUE(f.open()) << errorCode() << " " << files::driverErrorText();
   EXPECT_EQ(f.records(), 3) << "every record stays";
@@ -270,7 +282,7 @@ TEST(BlankValues, AFileMadeWhileBlanksCountedIsBroughtToTheNewKeyWhenOpened) {
   rec.NAME = "";
   EXPECT_TRUE(f.add()) << "a second blank name now goes in";
   f.close();
-  EXPECT_EQ(indexesOf(folder.path() / "ITEMS.db"),
+  EXPECT_EQ(indexesOf(folder),
             "ITEMS_KEY_NAME 00;ITEMS_KEY_NAME_UNIQUE 11;ITEMS_KEY_NO 00;ITEMS_KEY_NONAME 00;");
   ASSERT_TRUE(f.open()) << "and opens as it is from then on";
   f.close();

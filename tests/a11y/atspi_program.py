@@ -117,12 +117,19 @@ class Program:
         return None
 
     def start_past_splash(self):
-        """Starts the program and puts its welcome box away."""
+        """Starts the program and puts its welcome box away with its button."""
         self.start()
-        splash = wait_for(lambda: [w for w in self.windows() if w != self.frame()], 5)
-        for w in splash or []:
-            self.close(w)
-        wait_for(lambda: len(self.windows()) == 1, 5)
+        for _ in range(3):
+            splash = wait_for(lambda: [w for w in self.windows() if w != self.frame()], 15)
+            for w in splash or []:
+                button = next((b for b in descendants(w) if role(b) == "push button"), None)
+                if button is not None:
+                    press(button)
+                else:
+                    self.close(w)
+            if wait_for(lambda: len(self.windows()) == 1, 10):
+                return
+        sys.exit("the welcome box stays: %s" % [w.name for w in self.windows()])
 
     def open_from_menu(self, menu_name, item_name, title):
         """Chooses an item of a frame menu; the window of `title` it opens, active."""
@@ -181,6 +188,16 @@ def press(o):
             a.doAction(i)
             return True
     return False
+
+
+def descendants(o):
+    """Every object below `o`, through its containers."""
+    out = []
+    for c in children(o):
+        out.append(c)
+        if role(c) in CONTAINER_ROLES:
+            out.extend(descendants(c))
+    return out
 
 
 def key(*keys):

@@ -19,7 +19,7 @@ import time
 
 import pyatspi
 
-from atspi_program import Program, children, extents, find, key, press, role, run_on_bus, wait_for
+from atspi_program import Program, descendants, extents, find, key, press, role, run_on_bus, wait_for
 
 DEMO = sys.argv[1]
 HELPER = os.path.join(os.path.dirname(DEMO), "recipe_db_helper")
@@ -107,14 +107,14 @@ class Check:
 
     def edited_row(self):
         window = self.prog.open_from_menu("Vantor Browse", "Intermediate", "Intermediate Browse Exercise")
-        lists = [o for o in self.all(window) if role(o) in LISTS]
+        lists = [o for o in descendants(window) if role(o) in LISTS]
         if len(lists) < 2:
             sys.exit("the intermediate browse shows %d lists" % len(lists))
         recipes, ingredients = lists[0], lists[1]
         if highlighted(recipes, 1) != "Apple Pie":
             sys.exit("the recipes start at %r" % highlighted(recipes, 1))
         # Edit Cinnamon's quantity in place: the ingredients' Change button.
-        changes = [b for b in self.all(window) if role(b) == "push button" and b.name == "Change"]
+        changes = [b for b in descendants(window) if role(b) == "push button" and b.name == "Change"]
         key("Tab")  # to the ingredient list
         wait_for(lambda: ingredients.getState().contains(pyatspi.STATE_FOCUSED), 2)
         key("Down")  # Cinnamon
@@ -142,19 +142,11 @@ class Check:
         self.shows("the change once the edit ended", ingredients,
                    lambda r: r and r[-1] == "7", highlighted(ingredients), column=2)
 
-    def all(self, o):
-        out = []
-        for c in children(o):
-            out.append(c)
-            if role(c) in ("filler", "panel"):
-                out.extend(self.all(c))
-        return out
-
     def editors(self, window, over):
         """The row editor's controls: fields lying over the list's cells."""
         x, y, w, h = extents(over)
         found = []
-        for o in self.all(window):
+        for o in descendants(window):
             if role(o) not in ("text", "spin button", "combo box"):
                 continue
             if not o.getState().contains(pyatspi.STATE_SHOWING):

@@ -512,6 +512,39 @@ TEST_F(ItemFile, LowestValuesPositionAtTheFirstRecordOfAGroup) {
   EXPECT_EQ(readAll(), "a,b,c");
 }
 
+// The highest values (a record cleared upwards, as for the end of a browse
+// range) stand beyond every record of their group, texts included.
+TEST_F(ItemFile, HighestValuesPositionAfterTheLastRecordOfAGroup) {
+  ASSERT_TRUE(add(1, "x"));
+  ASSERT_TRUE(add(2, "b"));
+  ASSERT_TRUE(add(2, "\xC3\xA9t\xC3\xA9"));  // "été": above every ASCII text
+  ASSERT_TRUE(add(3, "c"));
+  rt::clearRecord(file.layout(), &rec, 1);
+  rec.NO = 2;
+  ASSERT_TRUE(file.setAt(byNoName));
+  EXPECT_EQ(readAll(false), "\xC3\xA9t\xC3\xA9,b,x");
+  rt::clearRecord(file.layout(), &rec, 1);
+  ASSERT_TRUE(file.setAt(byName));
+  EXPECT_FALSE(file.next());
+  EXPECT_EQ(errorCode(), 33);
+}
+
+// Texts compare by their bytes, those of a case-insensitive key with ASCII
+// letters folded and no others: both stores read records in this order.
+TEST_F(ItemFile, TextsCompareBytewiseFoldingOnlyAsciiLetters) {
+  const std::string eclair = "\xC3\x89" "clair", ete = "\xC3\xA9t\xC3\xA9";  // "Éclair", "été"
+  for (const std::string& n : {std::string("b"), std::string("A"), std::string("_x"), std::string("a1"),
+                               std::string("Z"), std::string("["), eclair, ete, std::string("~"),
+                               std::string("B2")})
+    ASSERT_TRUE(add(1, n)) << n;
+  ASSERT_TRUE(file.set(byName));
+  // Letters fold to small ones, so "[" and "_" come before them.
+  EXPECT_EQ(readAll(), "[,_x,A,a1,b,B2,Z,~," + eclair + "," + ete);
+  // Folded letters are equal: no second "z"; but "éclair" is not "Éclair".
+  EXPECT_FALSE(add(2, "z"));
+  EXPECT_TRUE(add(2, "\xC3\xA9" "clair"));
+}
+
 // ---- position texts -----------------------------------------------------------
 
 TEST_F(ItemFile, ResetToAPositionReadsThatRecordInEitherDirection) {

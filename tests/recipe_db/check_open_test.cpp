@@ -1,6 +1,7 @@
 // CheckOpen: how windows open, create, repair and release the files.
 #include <fstream>
 
+#include "app/sample_data.h"
 #include "tests/recipe_db/recipe_fixture.h"
 
 using namespace recipetest;
@@ -143,6 +144,26 @@ TEST_F(RecipeDb, CreationNotAllowedShowsWarning22) {
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].caption, "File Creation Not Allowed");
   EXPECT_FALSE(RECIPE.exists());
+}
+
+// The sample recipes go into empty files (or tables) once; a second time
+// changes nothing.
+TEST_F(RecipeDb, TheSampleDataLoadsIntoEmptyFilesOnce) {
+  std::string report;
+  ASSERT_TRUE(MakeSampleData(std::filesystem::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report))
+      << report;
+  EXPECT_EQ(report, "created 33 recipes, 118 ingredients, 110 steps and 10 menus in " +
+                        files::whereFilesLive());
+  openAll();
+  EXPECT_EQ(RECIPE.records(), 33);
+  EXPECT_EQ(INGREDIENT.records(), 118);
+  EXPECT_EQ(INSTRUCTION.records(), 110);
+  EXPECT_EQ(MENU.records(), 10);
+  closeAll();
+  ASSERT_TRUE(MakeSampleData(std::filesystem::path(TEST_SOURCE_DIR) / "resources" / "sampledata", report));
+  EXPECT_EQ(report, files::whereFilesLive() + " already holds RECIPE; nothing changed");
+  CheckOpen(RECIPE);
+  EXPECT_EQ(RECIPE.records(), 33);
 }
 
 // Each error code of the file manager as CheckOpen meets it.

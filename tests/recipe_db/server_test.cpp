@@ -1,0 +1,185 @@
+// The recipe database on a PostgreSQL server, where it meets what files do
+// not: a server out of reach, a table that cannot be made, another user's
+// lock on a table, stations killed or cut off from the server in the middle
+// of DeleteRecipe. These run on the PostgreSQL run only.
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "tests/recipe_db/stations.h"
+
+using namespace recipetest;
+
+namespace {
+
+#define SERVER_ONLY() \
+  if (!onServer()) GTEST_SKIP() << "the files on a server"
+
+// Another user with a connection of its own, kept until it ends.
+class OtherUser {
+ public:
+  explicit OtherUser(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
+  ~OtherUser() { PQfinish(c_); }
+  OtherUser(const OtherUser&) = delete;
+  OtherUser& operator=(const OtherUser&) = delete;
+  std::string sql(const std::string& text) {
+    PGresult* r = PQexec(c_, text.c_str());
+    ExecStatusType st = PQresultStatus(r);
+    std::string err = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    return err;
+  }
+
+ private:
+  PGconn* c_;
+};
+
+class ServerRecipeDb : public RecipeDb {
+ protected:
+  const testserver::Schema& server() const { return temp.server(); }
+  // A station whose connection the test can tell from its own.
+  std::unique_ptr<Station> station(std::vector<std::string> args) {
+    std::string mine = server().conninfo();
+    ::setenv("VANTOR_DATABASE", (mine + " application_name=" + stationName()).c_str(), 1);
+    auto s = std::make_unique<Station>(folder, std::move(args));
+    ::setenv("VANTOR_DATABASE", mine.c_str(), 1);
+    return s;
+  }
+  std::string stationName() const { return server().name() + "_station"; }
+  // What the station's server connection does now: "" when it has none.
+  std::string stationWaits() const {
+    return testserver::valueOn(testserver::cluster(),
+                               "SELECT coalesce(wait_event_type, 'running') FROM pg_stat_activity "
+                               "WHERE application_name = '" + stationName() + "'");
+  }
+  std::string killStationConnection() const {
+    return testserver::valueOn(testserver::cluster(),
+                               "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                               "WHERE application_name = '" + stationName() + "'");
+  }
+};
+
+}  // namespace
+
+TEST_F(ServerRecipeDb, AServerThatCannotBeReachedHaltsWithDiskError) {
+  SERVER_ONLY();
+  ::setenv("VANTOR_DATABASE", ("host=" + folder.string() + " dbname=none").c_str(), 1);
+  EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "Disk Error");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].caption, "File Access Error");
+  const std::string& text = desk.asked()[0].text;
+  EXPECT_EQ(text.rfind("File (RECIPE) could not be opened.  Error: connection to server on socket", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("No such file or directory (08006)."), std::string::npos) << text;
+  EXPECT_EQ(RECIPE_USECOUNT, 0);
+}
+
+TEST_F(ServerRecipeDb, ATableThatCannotBeMadeEndsTheProgram) {
+  SERVER_ONLY();
+  // A schema that does not exist: the server has nowhere to make the table.
+  ::setenv("VANTOR_DATABASE", (testserver::cluster() + " options='-csearch_path=nowhere'").c_str(), 1);
+  EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "File Creation Error!");
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].caption, "File Creation Error");
+  EXPECT_EQ(desk.asked()[0].text,
+            "Error: (no schema has been selected to create in (3F000)) creating RECIPE.  Press OK "
+            "to end this application.");
+}
+
+TEST_F(ServerRecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
+  SERVER_ONLY();
+  seed();
+  ASSERT_TRUE(readRecipe(1));
+  RCP_RECORD before = RCP;
+  RCP.NAME = "Beef Stew (mine)";
+  // Another station is in the middle of a write on RECIPE.
+  OtherUser other(server().conninfo());
+  ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"RECIPE\" IN SHARE ROW EXCLUSIVE MODE"), "");
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(PutRecipe(before), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1900));
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text,
+            "An error (canceling statement due to lock timeout (55P03)) was experienced when "
+            "attempting to update a record from the file.  Probable Cause: RECIPE.");
+  ASSERT_EQ(other.sql("ROLLBACK"), "");
+  EXPECT_EQ(PutRecipe(before), 0);
+}
+
+// The other station is killed in the middle of DeleteRecipe: it has deleted
+// the recipe's ingredients and waits for a step that another user holds.
+// Nothing of its delete may survive.
+TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeRecipe) {
+  SERVER_ONLY();
+  seed();
+  closeAll();
+  OtherUser other(server().conninfo());
+  ASSERT_EQ(other.sql("BEGIN; SELECT * FROM \"INSTRUCTION\" WHERE \"RECIPENO\" = 2 AND \"STEP\" = 2 "
+                      "FOR UPDATE"),
+            "");
+  auto s = station({"delete", "2"});
+  EXPECT_EQ(s->waitFor("deleting"), "deleting 2");
+  bool waiting = false;
+  for (int i = 0; i < 1500 && !waiting; ++i) {
+    waiting = stationWaits() == "Lock";
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(waiting) << "the other station never came to the held step";
+  EXPECT_EQ(userRows(INGREDIENT, "SELECT count(*) FROM \"INGREDIENT\" WHERE \"RECIPENO\" = 2")[0][0],
+            "3")
+      << "its deletes are not seen before it commits";
+  s->killNow();
+  ASSERT_EQ(other.sql("ROLLBACK"), "");
+  Census c = census(*this);
+  EXPECT_EQ(c.recipes.size(), 4u);
+  EXPECT_EQ(c.ingredients[2], 3);
+  EXPECT_EQ(c.steps[2], 3);
+  openAll();
+  EXPECT_TRUE(desk.asked().empty());
+  EXPECT_EQ(ingredientsOf(2), "Chicken,Lemon,Thyme");
+}
+
+// A station deleting every recipe whose server connection is killed at a
+// random moment: it reports the failure and ends (it does not hang), and
+// every recipe is whole or gone with all of its children. Where the loss
+// meets a record action it fails ("failed N"); where it meets the opening
+// of a child file, CheckOpen ends the program ("halted Disk Error").
+TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
+  SERVER_ONLY();
+  const long kRecipes = 60;
+  const int kChildren = 10;
+  openAll();
+  ASSERT_TRUE(files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}));
+  for (long no = 1; no <= kRecipes; ++no) {
+    addRecipe(no, "Recipe " + std::to_string(no), "R" + std::to_string(no), 1);
+    for (int k = 1; k <= kChildren; ++k) {
+      addIngredient(no, "Ingredient " + std::to_string(k), "each", k);
+      addStep(no, k, "Step " + std::to_string(k));
+    }
+  }
+  ASSERT_TRUE(files::commit());
+  closeAll();
+  std::mt19937 random(20261224);
+  std::size_t left = kRecipes;
+  int cut = 0;
+  for (int round = 0; round < 4 && left > 0; ++round) {
+    auto s = station({"delete-all"});
+    ASSERT_EQ(s->waitFor("started"), "started");
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    if (killStationConnection() == "0") continue;  // it had finished
+    ++cut;
+    auto t0 = std::chrono::steady_clock::now();
+    std::string line;
+    do line = s->waitFor("");
+    while (!line.empty() && line.rfind("failed ", 0) != 0 && line.rfind("halted ", 0) != 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "it hung";
+    bool failed = line.rfind("failed ", 0) == 0;
+    EXPECT_TRUE(failed || line == "halted Disk Error") << "the lost connection was not reported";
+    EXPECT_EQ(s->finish(), failed ? 1 : 3);
+    Census c = census(*this);
+    expectWholeOrGone(c, kRecipes, kChildren);
+    left = c.recipes.size();
+  }
+  EXPECT_LT(left, static_cast<std::size_t>(kRecipes)) << "no delete happened before a kill";
+  EXPECT_GT(cut, 0) << "every station finished before its connection was cut";
+}

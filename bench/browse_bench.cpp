@@ -25,7 +25,18 @@
 //
 // At the end the run prints each step's median at every size, its ratio to
 // the floor and its 10M (or largest) ÷ 1K ratio.
+//
+// The same engine steps run on a PostgreSQL server ("server reset" ...) at
+// 1,000 and 1,000,000 records when $VANTOR_BENCH_DATABASE holds a connection
+// string: the files are tables in its current schema, kept and reused like
+// the files, and the floor is the same keyset statement prepared on the
+// server through libpq. The program's files follow VANTOR_DATABASE, so run
+// these by themselves:
+//
+//   scripts/pg_cluster.sh start /tmp/bench-pg      (prints the string)
+//   VANTOR_BENCH_DATABASE='host=/tmp/bench-pg ...' demo_bench --benchmark_filter=Server
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -77,6 +88,12 @@ bool withTenMillion() {
   return v && *v && std::string(v) != "0";
 }
 
+// The server for the "server" steps, "" for none.
+std::string benchDatabase() {
+  const char* d = std::getenv("VANTOR_BENCH_DATABASE");
+  return d ? d : "";
+}
+
 std::filesystem::path benchFolder() {
   static std::filesystem::path folder = [] {
     const char* d = std::getenv("VANTOR_BENCH_DIR");
@@ -92,9 +109,12 @@ using Clock = std::chrono::steady_clock;
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // One file of n records, a list over it in a window, the floor's statements
-// and a naive pager on the same database file.
+// and a naive pager on the same database file; or, `onServer`, a table on the
+// bench server with the floor's statements prepared there.
 struct Browse {
   long n;
+  bool onServer;
+  PGconn* pg = nullptr;  // the floor's connection to the server
   Rec rec{};
   std::unique_ptr<files::KeyedFile> file;
   files::Key key;
@@ -109,13 +129,21 @@ struct Browse {
   sqlite3_stmt* before = nullptr;   // the floor: keyset backward
   sqlite3_stmt* oneAfter = nullptr; // the floor of a line: one row forward
 
-  explicit Browse(long records) : n(records) {
+  Browse(long records, bool server) : n(records), onServer(server) {
     files::setDataFolder(benchFolder());  // other benchmarks may have moved it
     std::string name = "BROWSE" + std::to_string(n);
     file = std::make_unique<files::KeyedFile>(
         name, kRec, &rec, std::vector<files::KeyDef>{{"BEN:KEY_NAME", "BEN:Key_Name", {"BEN:NAME"}, true, true}});
     key = files::Key{file.get(), 1};
-    if (!reuse()) build();
+    // A file at its own path stays a file whatever VANTOR_DATABASE says.
+    if (!onServer) file->setPath(benchFolder() / (name + std::string(files::kExtension)));
+    if (onServer) {
+      ::setenv("VANTOR_DATABASE", benchDatabase().c_str(), 1);
+      pg = PQconnectdb(benchDatabase().c_str());
+      if (PQstatus(pg) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg));
+      PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
+    }
+    if (!reuse()) onServer ? buildOnServer() : build();
 
     rt::WindowDef d;
     d.title = name;
@@ -133,6 +161,10 @@ struct Browse {
     win->accept();  // opened
     handle = QNB_OPEN(kList, static_cast<std::uint16_t>(win->id()), 0, 1);
     run();
+    if (onServer) {
+      prepareOnServer(name);
+      return;
+    }
 
     // Opened as the file manager opens its files, so that the floor is what
     // the same connection could do at best.
@@ -153,6 +185,7 @@ struct Browse {
   ~Browse() {
     for (sqlite3_stmt* s : {page, below, count, after, before, oneAfter}) sqlite3_finalize(s);
     sqlite3_close(db);
+    PQfinish(pg);
     QNB_CLOSE(handle);
     win.reset();
     file->close();
@@ -191,8 +224,37 @@ struct Browse {
     }
     file->close();
     std::filesystem::rename(partial, final);
-    file->clearPath();
+    file->setPath(final);
     if (!file->open()) throw std::runtime_error("cannot open " + final.string());
+  }
+  // On the server the records are made there, in one statement.
+  void buildOnServer() {
+    file->remove();
+    if (!file->create() || !file->open()) throw std::runtime_error(files::driverErrorText());
+    std::fprintf(stderr, "building %s on the server (%ld records)\n", file->name().c_str(), n);
+    std::string t = "\"" + file->name() + "\"";
+    pgExec("INSERT INTO " + t + " (\"NO\", \"NAME\") SELECT g, 'N' || lpad(g::text, 8, '0') "
+           "FROM generate_series(1, " + std::to_string(n) + ") g");
+    pgExec("VACUUM ANALYZE " + t);
+  }
+  void pgExec(const std::string& sql) {
+    PGresult* r = PQexec(pg, sql.c_str());
+    ExecStatusType st = PQresultStatus(r);
+    std::string err = PQresultErrorMessage(r);
+    PQclear(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw std::runtime_error(err);
+  }
+  // The floor's statements: the keyset seek of the file manager's key.
+  void prepareOnServer(const std::string& name) {
+    const std::string sel = "SELECT \"_RECNO\", \"NO\", \"NAME\" FROM \"" + name + "\" WHERE lower(\"NAME\") ";
+    const std::string param = " lower($1::text COLLATE \"C\") ORDER BY lower(\"NAME\")";
+    for (auto [id, sql] : {std::pair{"after", sel + ">" + param + " LIMIT $2"},
+                           std::pair{"before", sel + "<" + param + " DESC LIMIT $2"}}) {
+      PGresult* r = PQprepare(pg, id, sql.c_str(), 0, nullptr);
+      bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+      if (!ok) throw std::runtime_error(PQerrorMessage(pg));
+    }
   }
 
   qnb::Handle& h() { return qnb::handle(handle); }
@@ -227,6 +289,26 @@ struct Browse {
   // record as the file manager would; returns how many there were and leaves
   // `from` at the last.
   Rec floorRec{};
+  enum Dir { After, Before, OneAfter };
+  int floorStep(Dir d, std::string& from, int rows) {
+    if (onServer) return floorStepOnServer(d == Before ? "before" : "after", from, d == OneAfter ? 1 : rows);
+    return floorStep(d == After ? after : d == Before ? before : oneAfter, from, rows);
+  }
+  int floorStepOnServer(const char* stmt, std::string& from, int rows) {
+    std::string limit = std::to_string(rows);
+    const char* values[] = {from.c_str(), limit.c_str()};
+    PGresult* r = PQexecPrepared(pg, stmt, 2, values, nullptr, nullptr, 0);
+    int got = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+    for (int i = 0; i < got; ++i) {
+      benchmark::DoNotOptimize(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
+      floorRec.NO = static_cast<std::int32_t>(std::strtol(PQgetvalue(r, i, 1), nullptr, 10));
+      floorRec.NAME = std::string_view(PQgetvalue(r, i, 2), static_cast<std::size_t>(PQgetlength(r, i, 2)));
+    }
+    PQclear(r);
+    if (got) from = floorRec.NAME.str();
+    benchmark::DoNotOptimize(floorRec);
+    return got;
+  }
   int floorStep(sqlite3_stmt* s, std::string& from, int rows) {
     sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
     int got = 0;
@@ -271,11 +353,18 @@ struct Browse {
 // Built once per size and kept to the end of the process: the runtime's
 // window registry may already be gone when static objects are destroyed, so
 // they are never destroyed.
-Browse& browseOf(long n) {
-  static std::map<long, Browse*> files;
-  Browse*& b = files[n];
-  if (!b) b = new Browse(n);
+Browse& browseOf(long n, bool onServer = false) {
+  static std::map<std::pair<long, bool>, Browse*> files;
+  Browse*& b = files[{n, onServer}];
+  if (!b) b = new Browse(n, onServer);
   return *b;
+}
+
+// A benchmark of the server's steps without a server to run on says so.
+bool noServer(benchmark::State& state, bool onServer) {
+  if (!onServer || !benchDatabase().empty()) return false;
+  state.SkipWithError("VANTOR_BENCH_DATABASE names no server");
+  return true;
 }
 
 long middle(long n) { return n / 2; }
@@ -357,10 +446,10 @@ struct FloorWalk {
   std::string from;
   explicit FloorWalk(Browse& b) : b(b), from(nameOf(b.n / 4)) {}
   void page(bool forward) {
-    if (b.floorStep(forward ? b.after : b.before, from, kPage) < kPage) from = nameOf(b.n / 4);
+    if (b.floorStep(forward ? Browse::After : Browse::Before, from, kPage) < kPage) from = nameOf(b.n / 4);
   }
   void row() {
-    if (b.floorStep(b.oneAfter, from, 1) < 1) from = nameOf(b.n / 4);
+    if (b.floorStep(Browse::OneAfter, from, 1) < 1) from = nameOf(b.n / 4);
   }
 };
 
@@ -376,8 +465,10 @@ struct Random {
 
 // Walks from the middle; when a walk reaches an end it starts again from the
 // middle, outside the timing.
-void walk(benchmark::State& state, const char* step, int ev, int endThumb) {
-  Browse& b = browseOf(state.range(0));
+void walk(benchmark::State& state, std::string step, int ev, int endThumb, bool onServer) {
+  if (noServer(state, onServer)) return;
+  Browse& b = browseOf(state.range(0), onServer);
+  if (onServer) step = "server " + step;
   const bool down = ev == rt::EVENT_SCROLLDOWN || ev == rt::EVENT_PAGEDOWN;
   auto start = [&] {
     b.locate(middle(b.n));
@@ -400,9 +491,10 @@ void walk(benchmark::State& state, const char* step, int ev, int endThumb) {
       benchmark::Counter(static_cast<double>(qnb::reads().sequential), benchmark::Counter::kAvgIterations);
 }
 
-void BM_Engine_Reset(benchmark::State& state) {
-  Browse& b = browseOf(state.range(0));
-  Paired p{state, "reset"};
+void reset(benchmark::State& state, bool onServer) {
+  if (noServer(state, onServer)) return;
+  Browse& b = browseOf(state.range(0), onServer);
+  Paired p{state, onServer ? "server reset" : "reset"};
   for (auto _ : state) {
     std::string first;
     p.time(
@@ -410,30 +502,43 @@ void BM_Engine_Reset(benchmark::State& state) {
           b.h().State = qnb::Reset;
           b.event(rt::EVENT_USER + 1);
         },
-        [&] { b.floorStep(b.after, first, kPage); });
+        [&] { b.floorStep(Browse::After, first, kPage); });
   }
 }
-void BM_Engine_LineDown(benchmark::State& state) { walk(state, "line down", rt::EVENT_SCROLLDOWN, 100); }
-void BM_Engine_PageDown(benchmark::State& state) { walk(state, "page down", rt::EVENT_PAGEDOWN, 100); }
-void BM_Engine_PageUp(benchmark::State& state) { walk(state, "page up", rt::EVENT_PAGEUP, 0); }
-void BM_Engine_Bottom(benchmark::State& state) {
-  Browse& b = browseOf(state.range(0));
-  Paired p{state, "bottom"};
+void bottom(benchmark::State& state, bool onServer) {
+  if (noServer(state, onServer)) return;
+  Browse& b = browseOf(state.range(0), onServer);
+  Paired p{state, onServer ? "server bottom" : "bottom"};
   for (auto _ : state) {
     std::string end = "~";
-    p.time([&] { b.event(rt::EVENT_SCROLLBOTTOM); }, [&] { b.floorStep(b.before, end, kPage); });
+    p.time([&] { b.event(rt::EVENT_SCROLLBOTTOM); }, [&] { b.floorStep(Browse::Before, end, kPage); });
   }
 }
-void BM_Engine_Locate(benchmark::State& state) {
-  Browse& b = browseOf(state.range(0));
-  Paired p{state, "locate"};
+void locate(benchmark::State& state, bool onServer) {
+  if (noServer(state, onServer)) return;
+  Browse& b = browseOf(state.range(0), onServer);
+  Paired p{state, onServer ? "server locate" : "locate"};
   Random engine{12345}, floor{54321};
   for (auto _ : state) {
     long i = engine.pick(b.n);
     std::string at = nameOf(floor.pick(b.n) - 1);
-    p.time([&] { b.locate(i); }, [&] { b.floorStep(b.after, at, kPage); });
+    p.time([&] { b.locate(i); }, [&] { b.floorStep(Browse::After, at, kPage); });
   }
 }
+
+void BM_Engine_Reset(benchmark::State& state) { reset(state, false); }
+void BM_Engine_LineDown(benchmark::State& state) { walk(state, "line down", rt::EVENT_SCROLLDOWN, 100, false); }
+void BM_Engine_PageDown(benchmark::State& state) { walk(state, "page down", rt::EVENT_PAGEDOWN, 100, false); }
+void BM_Engine_PageUp(benchmark::State& state) { walk(state, "page up", rt::EVENT_PAGEUP, 0, false); }
+void BM_Engine_Bottom(benchmark::State& state) { bottom(state, false); }
+void BM_Engine_Locate(benchmark::State& state) { locate(state, false); }
+
+void BM_Server_Reset(benchmark::State& state) { reset(state, true); }
+void BM_Server_LineDown(benchmark::State& state) { walk(state, "line down", rt::EVENT_SCROLLDOWN, 100, true); }
+void BM_Server_PageDown(benchmark::State& state) { walk(state, "page down", rt::EVENT_PAGEDOWN, 100, true); }
+void BM_Server_PageUp(benchmark::State& state) { walk(state, "page up", rt::EVENT_PAGEUP, 0, true); }
+void BM_Server_Bottom(benchmark::State& state) { bottom(state, true); }
+void BM_Server_Locate(benchmark::State& state) { locate(state, true); }
 
 // The floor alone: one page forward, one page backward, one row forward.
 void BM_Floor_PageForward(benchmark::State& state) {
@@ -509,6 +614,11 @@ void engineSizes(benchmark::internal::Benchmark* b) {
   allSizes(b);
   b->UseManualTime();
 }
+void serverSizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000L, 1000000L}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+  b->UseManualTime();
+}
 void naiveSizes(benchmark::internal::Benchmark* b) {
   for (long n : {1000L, 100000L, 1000000L}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
@@ -530,5 +640,11 @@ BENCHMARK(BM_Engine_Bottom)->Apply(engineSizes);
 BENCHMARK(BM_Naive_Bottom)->Apply(naiveSizes);
 BENCHMARK(BM_Engine_Locate)->Apply(engineSizes);
 BENCHMARK(BM_Naive_Locate)->Apply(naiveSizes);
+BENCHMARK(BM_Server_Reset)->Apply(serverSizes);
+BENCHMARK(BM_Server_LineDown)->Apply(serverSizes);
+BENCHMARK(BM_Server_PageDown)->Apply(serverSizes);
+BENCHMARK(BM_Server_PageUp)->Apply(serverSizes);
+BENCHMARK(BM_Server_Bottom)->Apply(serverSizes);
+BENCHMARK(BM_Server_Locate)->Apply(serverSizes);
 
 }  // namespace

@@ -49,10 +49,13 @@ struct KeyedFile::Server {
   // joined the connection's read transaction.
   bool wanted = false;
   bool held = false;
-  // Records fetched ahead in the step, in the direction of the read that
-  // fetched them. `full`: the fetch gave as many as it asked for, so more
-  // may lie beyond the last of them.
-  server::Result ahead;
+  // Everything the step fetched: the step reads one snapshot, so a record
+  // read again in it (a reget, a get) is taken from here.
+  std::vector<server::Result> seen;
+  // Records fetched ahead in the step (one of `seen`), in the direction of
+  // the read that fetched them. `full`: the fetch gave as many as it asked
+  // for, so more may lie beyond the last of them.
+  const PGresult* ahead = nullptr;
   int aheadRow = 0;
   bool aheadForward = true;
   bool aheadFull = false;
@@ -100,6 +103,8 @@ struct ServerFile {
   // ---- shared by the server store's files ---------------------------------
   static server::Result run(KeyedFile& f, const std::string& id, const std::vector<std::string>& params,
                             const std::function<std::string()>& makeSql);
+  // The step's copy of record `id`, when it fetched it: the result and row.
+  static bool seenInStep(KeyedFile& f, RecordId id, const PGresult*& r, int& row);
   // A row of a result into the buffer; takeRow also puts the cursor on it.
   static void readRow(KeyedFile& f, const PGresult* r, int row);
   static void takeRow(KeyedFile& f, const PGresult* r, int row);

@@ -34,9 +34,11 @@ std::vector<KeyedFile*>& wanting() {
 [[maybe_unused]] const bool gForgetOnLoss = (server::onLost(&ServerFile::connectionLost), true);
 
 // How many records a read in a step fetches: the first read after a
-// positioning few (a line scroll reads up to three), the next ones a page.
-constexpr int kFirstFetch = 4;
-constexpr int kLaterFetch = 32;
+// positioning a page and a little more (a browse reads a page and two
+// beyond it; one more trip to the server costs more than the records a
+// line scroll does not need), the next ones more.
+constexpr int kFirstFetch = 24;
+constexpr int kLaterFetch = 64;
 
 // The SQL of the seeks in one key. Parameters $1..$n are the key values,
 // $n+1 the record number (keys with duplicates), the last one the limit.
@@ -115,8 +117,7 @@ void ServerFile::beginReads(KeyedFile& f) {
 void ServerFile::holdReads(KeyedFile& f) {
   KeyedFile::Server& s = *f.server_;
   if (!s.wanted || s.held || inTransaction()) return;
-  KeepError keep;  // without the transaction the reads go on one by one
-  if (holding().empty() && !server::exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return;
+  if (holding().empty()) server::deferBegin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   s.held = true;
   holding().push_back(&f);
 }
@@ -126,21 +127,22 @@ void ServerFile::endReads(KeyedFile& f) {
   KeyedFile::Server& s = *f.server_;
   if (!s.wanted) return;
   s.wanted = false;
+  s.seen.clear();
   f.reads_->imageInStep = false;
   std::erase(wanting(), &f);
   if (!s.held) return;
   s.held = false;
   std::erase(holding(), &f);
   if (!holding().empty() || inTransaction()) return;
-  KeepError keep;
-  if (server::inBlock()) server::exec("COMMIT");
+  server::commitWithoutWaiting();
 }
 
 // A lost connection took the read transaction with it.
 void ServerFile::connectionLost() {
   for (KeyedFile* f : holding()) {
     f->server_->held = false;
-    f->server_->ahead.reset();
+    f->server_->ahead = nullptr;
+    f->server_->seen.clear();
   }
   holding().clear();
 }
@@ -151,7 +153,7 @@ void server::endAllReads() {
 
 void ServerFile::stopStepping(KeyedFile& f) {
   KeyedFile::Server& s = *f.server_;
-  s.ahead.reset();
+  s.ahead = nullptr;
   s.aheadRow = 0;
   s.fetches = 0;
 }
@@ -165,8 +167,8 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
   // Going on in the direction of the read before: the record fetched ahead
   // is the one a new seek would find.
   if (s.ahead && s.aheadForward == forward) {
-    if (s.aheadRow < PQntuples(s.ahead.get())) {
-      takeRow(f, s.ahead.get(), s.aheadRow++);
+    if (s.aheadRow < PQntuples(s.ahead)) {
+      takeRow(f, s.ahead, s.aheadRow++);
       return true;
     }
     if (!s.aheadFull) {
@@ -235,7 +237,8 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
   takeRow(f, r.get(), 0);
   if (s.held) {
     s.aheadFull = PQntuples(r.get()) == want;
-    s.ahead = std::move(r);
+    s.ahead = r.get();
+    s.seen.push_back(std::move(r));
     s.aheadRow = 1;
     s.aheadForward = forward;
     s.fetches = fetches + 1;
@@ -254,6 +257,18 @@ void ServerFile::takeRow(KeyedFile& f, const PGresult* r, int row) {
 }
 
 // ---- positions and identities ---------------------------------------------------
+
+bool ServerFile::seenInStep(KeyedFile& f, RecordId id, const PGresult*& r, int& row) {
+  const std::string want = std::to_string(id);
+  for (const server::Result& res : f.server_->seen)
+    for (int i = 0; i < PQntuples(res.get()); ++i)
+      if (want == PQgetvalue(res.get(), i, 0)) {
+        r = res.get();
+        row = i;
+        return true;
+      }
+  return false;
+}
 
 bool ServerFile::reset(KeyedFile& f, Key key, std::string_view position) {
   clearError();
@@ -294,6 +309,24 @@ bool ServerFile::reget(KeyedFile& f, Key key, std::string_view position) {
   if (!pp.withValues) return get(f, pp.id);
   if (f.reads_->imageInStep && pp.id == f.imageId_ && f.position(key) == trimmedPosition(position))
     return f.takeImage();
+  const PGresult* seen = nullptr;
+  int row = 0;
+  if (seenInStep(f, pp.id, seen, row)) {
+    // The snapshot's record: its key as the position says, or not there
+    // (and then nothing read, as from the server).
+    auto* buffer = static_cast<unsigned char*>(f.record_);
+    std::vector<unsigned char> record(buffer, buffer + f.layout_.size), image(f.image_);
+    RecordId current = f.current_, imageId = f.imageId_;
+    bool inStep = f.reads_->imageInStep;
+    readRow(f, seen, row);
+    if (f.position(key) == trimmedPosition(position)) return true;
+    std::copy(record.begin(), record.end(), buffer);
+    f.image_ = std::move(image);
+    f.current_ = current;
+    f.imageId_ = imageId;
+    f.reads_->imageInStep = inStep;
+    return fail(ERR_RECORD_NOT_FOUND);
+  }
   holdReads(f);
   std::vector<std::string> params{std::to_string(pp.id)};
   for (const Value& v : pp.values) params.push_back(server::param(v));
@@ -316,6 +349,9 @@ bool ServerFile::get(KeyedFile& f, RecordId id) {
   clearError();
   if (!f.ensureOpen()) return false;
   if (f.reads_->imageInStep && id == f.imageId_) return f.takeImage();
+  const PGresult* seen = nullptr;
+  int row = 0;
+  if (seenInStep(f, id, seen, row)) return readRow(f, seen, row), true;
   holdReads(f);
   server::Result r = run(f, "get", {std::to_string(id)}, [&] {
     return "SELECT " + selectList(f.layout_) + " FROM " + f.server_->table + " WHERE " +

@@ -26,6 +26,10 @@ struct Link {
   std::vector<void (*)()> lostHooks;
   bool held = false;    // a write transaction is open
   bool broken = false;  // and the connection was lost under it
+  // A read transaction's BEGIN, sent together with the statement after it.
+  std::string begin;
+  // A COMMIT sent without waiting for its answer, read at the next use.
+  bool answerDue = false;
 };
 
 Link& theLink() {
@@ -48,6 +52,8 @@ void drop() {
   Link& l = theLink();
   if (l.conn) PQfinish(l.conn);
   l.conn = nullptr;
+  l.begin.clear();
+  l.answerDue = false;
   l.prepared.clear();
   if (l.held) l.broken = true;
   for (auto hook : l.lostHooks) hook();
@@ -57,6 +63,59 @@ bool failLink(const char* text) {
   failDriver(0, firstLine(text));
   gError.state = "08006";  // connection failure
   return false;
+}
+
+// Reads the answer of a COMMIT sent without waiting. A read transaction's
+// commit cannot fail but with the connection, which the next use finds.
+void collect(Link& l) {
+  if (!l.answerDue) return;
+  l.answerDue = false;
+  if (!l.conn) return;
+  while (PGresult* r = PQgetResult(l.conn)) PQclear(r);
+}
+
+bool usable(ExecStatusType st) { return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK; }
+
+// The deferred BEGIN, the statement's PREPARE when it is new, and the
+// statement, sent at once and answered at once: one trip to the server.
+Result pipelined(PGconn* c, const std::string& name, const std::string* prepare,
+                 const std::vector<const char*>& values) {
+  Link& l = theLink();
+  std::string begin = std::move(l.begin);
+  l.begin.clear();
+  bool sent = PQenterPipelineMode(c) &&
+              PQsendQueryParams(c, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              (!prepare || PQsendPrepare(c, name.c_str(), prepare->c_str(), 0, nullptr)) &&
+              PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                  nullptr, nullptr, 0) &&
+              PQpipelineSync(c);
+  const int answers = prepare ? 3 : 2;  // the statement's is the last
+  Result failed, last;
+  int n = 0;
+  // Each answer is followed by a null; the sync ends them. A broken
+  // connection ends them too.
+  for (int guard = 0; sent && guard < 4 * answers; ++guard) {
+    PGresult* r = PQgetResult(c);
+    if (!r) {
+      if (PQstatus(c) != CONNECTION_OK) break;
+      continue;
+    }
+    ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    Result res(r);
+    if (!usable(st) && !failed) failed = std::move(res);
+    if (++n == answers && !failed) last = std::move(res);
+  }
+  PQexitPipelineMode(c);
+  if (failed || !last) {
+    failResult(failed.get());
+    return nullptr;
+  }
+  if (prepare) l.prepared.emplace(*prepare, name);
+  return last;
 }
 
 }  // namespace
@@ -69,6 +128,7 @@ std::string connectionString() {
 PGconn* link() {
   Link& l = theLink();
   std::string want = connectionString();
+  collect(l);
   if (l.conn && (PQstatus(l.conn) != CONNECTION_OK || l.conninfo != want)) drop();
   if (l.conn) return l.conn;
   if (l.broken) {
@@ -134,40 +194,59 @@ bool failResult(const PGresult* r) {
 bool exec(const std::string& sql) {
   PGconn* c = link();
   if (!c) return false;
-  Result r(PQexec(c, sql.c_str()));
-  ExecStatusType st = PQresultStatus(r.get());
-  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return true;
+  Link& l = theLink();
+  std::string text = l.begin.empty() ? sql : l.begin + "; " + sql;
+  l.begin.clear();
+  Result r(PQexec(c, text.c_str()));
+  if (usable(PQresultStatus(r.get()))) return true;
   return failResult(r.get());
+}
+
+void deferBegin(const std::string& sql) { theLink().begin = sql; }
+
+void commitWithoutWaiting() {
+  Link& l = theLink();
+  if (!l.begin.empty()) {
+    l.begin.clear();  // the transaction never began
+    return;
+  }
+  if (!inBlock()) return;
+  if (PQsendQuery(l.conn, "COMMIT")) l.answerDue = true;
 }
 
 Result run(const std::string& sql, const std::vector<std::string>& params) {
   PGconn* c = link();
   if (!c) return nullptr;
   Link& l = theLink();
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const std::string& p : params) values.push_back(p.c_str());
   auto it = l.prepared.find(sql);
+  if (!l.begin.empty()) {
+    std::string name = it == l.prepared.end() ? "v" + std::to_string(l.prepared.size() + 1) : it->second;
+    return pipelined(c, name, it == l.prepared.end() ? &sql : nullptr, values);
+  }
   if (it == l.prepared.end()) {
     std::string name = "v" + std::to_string(l.prepared.size() + 1);
     Result p(PQprepare(c, name.c_str(), sql.c_str(), 0, nullptr));
     if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) return failResult(p.get()), nullptr;
     it = l.prepared.emplace(sql, std::move(name)).first;
   }
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const std::string& p : params) values.push_back(p.c_str());
   Result r(PQexecPrepared(c, it->second.c_str(), static_cast<int>(values.size()), values.data(),
                           nullptr, nullptr, 0));
-  ExecStatusType st = PQresultStatus(r.get());
-  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return r;
+  if (usable(PQresultStatus(r.get()))) return r;
   failResult(r.get());
   return nullptr;
 }
 
 bool inBlock() {
-  PGconn* c = theLink().conn;
-  return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+  Link& l = theLink();
+  collect(l);
+  return l.conn && PQtransactionStatus(l.conn) != PQTRANS_IDLE;
 }
 
 bool failedBlock() {
+  collect(theLink());
   PGconn* c = theLink().conn;
   return c && PQtransactionStatus(c) == PQTRANS_INERROR;
 }

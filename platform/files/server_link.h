@@ -53,6 +53,12 @@ Result run(const std::string& sql, const std::vector<std::string>& params);
 // server's text and its SQLSTATE. A broken connection is dropped here.
 bool failResult(const PGresult* r);
 
+// A read transaction: its BEGIN goes with the statement after it, and its
+// COMMIT is sent without waiting for the answer, which the next use reads:
+// one trip to the server fewer at each end of a step of reads.
+void deferBegin(const std::string& sql);
+void commitWithoutWaiting();
+
 // Whether the connection is in a transaction block now, and whether that
 // block failed (a statement in it failed: only ROLLBACK is left).
 bool inBlock();

@@ -224,8 +224,9 @@ class KeyedFile {
   // A number that changes whenever the file's records may have changed since
   // it was last asked: written through this object, or committed by another
   // connection, process or machine sharing the file. The check is SQLite's
-  // data version (the change counter in the file's header), not a read of
-  // any record. Inside a transaction or a step of reads, where the file
+  // data version (the change counter in the file's header), or on the
+  // server the notifications of the table's trigger that have arrived; not
+  // a read of any record. Inside a transaction or a step of reads, where the file
   // shows what it held when they began, it gives the number it gave last.
   std::uint64_t version();
 

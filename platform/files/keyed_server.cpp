@@ -128,6 +128,23 @@ bool ownTransaction(Work work) {
 
 std::string tableOf(const KeyedFile& f) { return quoteId(f.name()); }
 
+// The trigger that tells listeners of every change to the table, and its
+// function, one for the schema.
+constexpr const char* kNotifyFunction =
+    "CREATE OR REPLACE FUNCTION vantor_file_changed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN PERFORM pg_notify('vantor_' || md5(TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME), ''); "
+    "RETURN NULL; END $$";
+
+std::string triggerOf(const KeyedFile& f) { return f.name() + "_CHANGED"; }
+
+bool buildTrigger(const KeyedFile& f) {
+  return server::exec(kNotifyFunction) &&
+         server::exec("DROP TRIGGER IF EXISTS " + quoteId(triggerOf(f)) + " ON " + tableOf(f)) &&
+         server::exec("CREATE TRIGGER " + quoteId(triggerOf(f)) + " AFTER INSERT OR UPDATE OR DELETE "
+                      "OR TRUNCATE ON " + tableOf(f) +
+                      " FOR EACH STATEMENT EXECUTE FUNCTION vantor_file_changed()");
+}
+
 // "(NO, lower(NAME), _RECNO)": an index's columns as the server prints them,
 // with the quotes left out (it quotes only the names that need it).
 std::string unquoted(std::string s) {
@@ -296,7 +313,19 @@ bool ServerFile::validateIndexes(KeyedFile& f) {
   return true;
 }
 
-bool ServerFile::validate(KeyedFile& f) { return validateTable(f) && validateIndexes(f); }
+// The table's change trigger, present and enabled. Sets 46 or 90.
+static bool validateTrigger(KeyedFile& f) {
+  server::Result r = server::run(
+      "SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass($1::text) AND tgname = $2::text "
+      "AND tgenabled <> 'D'",
+      {tableOf(f), triggerOf(f)});
+  if (!r) return false;
+  return PQgetvalue(r.get(), 0, 0) == std::string("1") ? true : fail(ERR_INVALID_KEY);
+}
+
+bool ServerFile::validate(KeyedFile& f) {
+  return validateTable(f) && validateIndexes(f) && validateTrigger(f);
+}
 
 // ---- open, create, close, remove, rebuild ----------------------------------------
 
@@ -307,10 +336,17 @@ bool ServerFile::open(KeyedFile& f) {
   f.server_ = std::make_unique<KeyedFile::Server>();
   f.server_->table = tableOf(f);
   bool ok = exists(f) ? upgradeKeys(f) && validate(f) : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
-  if (!ok) {
+  server::Result channel;
+  if (ok)
+    channel = server::run("SELECT 'vantor_' || md5(n.nspname || '.' || c.relname) FROM pg_class c "
+                          "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = to_regclass($1::text)",
+                          {tableOf(f)});
+  if (!ok || !channel || PQntuples(channel.get()) != 1) {
     f.server_.reset();
     return false;
   }
+  f.server_->channel = PQgetvalue(channel.get(), 0, 0);
+  server::listen(f.server_->channel);
   f.current_ = 0;
   f.image_.clear();
   f.imageId_ = 0;
@@ -326,9 +362,10 @@ bool ServerFile::create(KeyedFile& f) {
   const bool own = !f.server_;  // a closed file: its statements for this once
   if (own) f.server_ = std::make_unique<KeyedFile::Server>();
   bool ok = ownTransaction([&] {
-    // Two users creating at once: the second waits here, then finds the table.
-    if (!server::run("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.' || $1::text))",
-                     {f.name_}))
+    // Two users creating at once: the second waits here, then finds the
+    // table. (One lock for the schema: its tables share the trigger's
+    // function.)
+    if (!server::run("SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))", {}))
       return false;
     if (exists(f)) return true;  // never rebuild a user's table
     if (gError.code != 0) return false;
@@ -339,7 +376,7 @@ bool ServerFile::create(KeyedFile& f) {
       if (fd.type == rt::FieldType::String) sql += " COLLATE \"C\"";
       sql += " NOT NULL";
     }
-    return server::exec(sql + ")") && buildIndexes(f);
+    return server::exec(sql + ")") && buildIndexes(f) && buildTrigger(f);
   });
   if (own) f.server_.reset();
   return ok;
@@ -354,11 +391,13 @@ bool ServerFile::rebuildKeys(KeyedFile& f) {
   if (own) f.server_ = std::make_unique<KeyedFile::Server>();
   bool ok = ownTransaction([&] {
     if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
+    if (!server::run("SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))", {}))
+      return false;
     for (const KeyDef& kd : f.keys_)
       if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd))) ||
           !server::exec("DROP INDEX IF EXISTS " + quoteId(f.uniqueIndexName(kd))))
         return false;
-    return buildIndexes(f);
+    return buildIndexes(f) && buildTrigger(f);
   });
   if (own) f.server_.reset();
   return ok;
@@ -369,6 +408,7 @@ void ServerFile::close(KeyedFile& f) {
   // A file cannot leave in the middle of a transaction.
   if (inTransaction()) rollback();
   endReads(f);
+  server::unlisten(f.server_->channel);
   f.server_.reset();
   f.current_ = 0;
   f.image_.clear();

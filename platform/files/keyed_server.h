@@ -25,6 +25,12 @@
 // the same connection that locks the files' tables against other writers
 // (SHARE ROW EXCLUSIVE: readers go on), waiting at most the given time, as
 // SQLite's BEGIN IMMEDIATE does; the other-station check runs inside it.
+//
+// Each table has a trigger, "<FILE>_CHANGED", that notifies the channel
+// "vantor_" || md5(schema || '.' || table) after every statement that
+// changed it, whoever ran it; an open file listens there, and its version()
+// counts what arrived (the live refresh of lists) without asking the server.
+// A table without its trigger is repaired with its keys (error 46).
 #pragma once
 
 #include <functional>
@@ -40,7 +46,8 @@ namespace files {
 
 // What a file open on the server keeps.
 struct KeyedFile::Server {
-  std::string table;  // the quoted table name
+  std::string table;    // the quoted table name
+  std::string channel;  // where its trigger tells of changes
   // The SQL of this file's statements by their id, made on first use (the
   // link prepares each on every connection it makes).
   std::unordered_map<std::string, std::string> sql;

@@ -61,6 +61,7 @@ bool ServerFile::add(KeyedFile& f) {
   f.cursor_->mode = KeyedFile::Cursor::OnRecord;
   f.cursor_->id = f.current_;
   f.takeKeyValues();
+  ++f.version_;
   return true;
 }
 
@@ -85,6 +86,7 @@ bool ServerFile::put(KeyedFile& f) {
   if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
   f.keepImage();
   if (f.cursor_->mode == KeyedFile::Cursor::OnRecord && f.cursor_->id == f.current_) f.takeKeyValues();
+  ++f.version_;
   return true;
 }
 
@@ -99,6 +101,7 @@ bool ServerFile::erase(KeyedFile& f) {
   if (!r) return false;
   if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
   f.current_ = 0;  // the cursor still stands where the record was
+  ++f.version_;
   return true;
 }
 

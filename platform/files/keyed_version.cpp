@@ -8,9 +8,9 @@ using namespace detail;
 // file:
 //   SQLite: the data version, moved by every commit of another connection to
 //     the file (the change counter in the file's header).
-//   The server: the first transaction id not yet given out, moved by every
-//     write transaction on the server, of any table: one round trip, which
-//     now and then reloads a list that did not need it.
+//   The server: the notifications of the table's trigger heard on the
+//     connection, one for every transaction that changed the table, from
+//     whoever made it; counting them asks the server nothing.
 std::uint64_t KeyedFile::version() {
   // A transaction or a step of reads sees the file as it was when it began.
   if (!isOpen() || txnConn_ || reads_->wanted) return version_;
@@ -18,11 +18,7 @@ std::uint64_t KeyedFile::version() {
   KeepError keep;  // asked between a procedure's operations: its last error stays
   std::int64_t now = 0;
   if (server_) {
-    server::Result r = ServerFile::run(*this, "version", {}, [] {
-      return std::string("SELECT pg_snapshot_xmax(pg_current_snapshot())::text");
-    });
-    if (!r || PQntuples(r.get()) == 0) return version_;
-    now = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+    now = server::heard(server_->channel);
   } else {
     sqlite3_stmt* s = stmt("data-version", [] { return std::string("PRAGMA data_version"); });
     if (!s) return version_;

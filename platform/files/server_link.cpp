@@ -30,6 +30,9 @@ struct Link {
   std::string begin;
   // A COMMIT sent without waiting for its answer, read at the next use.
   bool answerDue = false;
+  // Channels listened to (how many files want each) and what they heard.
+  std::unordered_map<std::string, int> listening;
+  std::unordered_map<std::string, std::int64_t> heard;
 };
 
 Link& theLink() {
@@ -156,6 +159,10 @@ PGconn* link() {
   l.conn = c;
   l.conninfo = want;
   ++l.generation;
+  for (auto& [channel, files] : l.listening) {
+    ++l.heard[channel];  // what was said while there was no connection
+    Result r(PQexec(c, ("LISTEN " + quoteId(channel)).c_str()));
+  }
   return c;
 }
 
@@ -255,6 +262,32 @@ void holdLink(bool held) {
   Link& l = theLink();
   l.held = held;
   l.broken = false;
+}
+
+void listen(const std::string& channel) {
+  Link& l = theLink();
+  if (l.listening[channel]++ == 0 && l.conn) exec("LISTEN " + quoteId(channel));
+}
+
+void unlisten(const std::string& channel) {
+  Link& l = theLink();
+  auto it = l.listening.find(channel);
+  if (it == l.listening.end() || --it->second > 0) return;
+  l.listening.erase(it);
+  if (l.conn && PQstatus(l.conn) == CONNECTION_OK && !l.answerDue && l.begin.empty() && !inBlock()) {
+    KeepError keep;
+    exec("UNLISTEN " + quoteId(channel));
+  }
+}
+
+std::int64_t heard(const std::string& channel) {
+  Link& l = theLink();
+  if (l.conn && PQconsumeInput(l.conn))
+    while (PGnotify* n = PQnotifies(l.conn)) {
+      ++l.heard[n->relname];
+      PQfreemem(n);
+    }
+  return l.heard[channel];
 }
 
 void onLost(void (*hook)()) { theLink().lostHooks.push_back(hook); }

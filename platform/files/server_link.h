@@ -69,6 +69,17 @@ bool failedBlock();
 // fails until the hold ends (commit or rollback).
 void holdLink(bool held);
 
+// ---- notifications --------------------------------------------------------
+// Each table's trigger notifies its channel when a statement changed it
+// (keyed_server.h). A channel is listened to while any file wants it, and
+// again on every new connection.
+void listen(const std::string& channel);
+void unlisten(const std::string& channel);
+// The notifications heard on `channel` so far, counted; a new connection
+// counts as one, since what was said while there was none is not known.
+// Asks the server nothing: it reads what has arrived on the connection.
+std::int64_t heard(const std::string& channel);
+
 // Called when the connection is dropped, so that what lived on it (a read
 // transaction, a write transaction) is forgotten.
 void onLost(void (*hook)());

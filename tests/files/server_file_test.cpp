@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/files/file_fixture.h"
 
@@ -109,11 +110,28 @@ TEST(ServerFiles, EachKeyIsOneIndexOfItsTable) {
   auto defs = folder.server().rows(
       "SELECT indexname, regexp_replace(indexdef, '.* USING ', '') FROM pg_indexes "
       "WHERE schemaname = current_schema() AND tablename = 'ITEMS' ORDER BY indexname");
-  ASSERT_EQ(defs.size(), 4u);
+  ASSERT_EQ(defs.size(), 4u);  // and the primary key's
   EXPECT_EQ(defs[0][1], "btree (lower(\"NAME\"))");
   EXPECT_EQ(defs[1][1], "btree (\"NO\", \"_RECNO\")");
   EXPECT_EQ(defs[2][1], "btree (\"NO\", lower(\"NAME\"), \"_RECNO\")");
   EXPECT_EQ(defs[3][0], "ITEMS_pkey");
+}
+
+// The trigger that tells an open file of other users' changes is part of
+// its keys: missing, the file asks to be rebuilt, and the rebuild makes it.
+TEST_F(ServerItems, AMissingChangeTriggerIs46AndRebuildMakesIt) {
+  file.close();
+  ASSERT_EQ(folder.server().sql("DROP TRIGGER \"ITEMS_CHANGED\" ON \"ITEMS\""), "");
+  EXPECT_FALSE(file.open());
+  EXPECT_EQ(errorCode(), 46);
+  ASSERT_TRUE(file.rebuildKeys()) << files::driverErrorText();
+  ASSERT_TRUE(file.open());
+  std::uint64_t v = file.version();
+  ASSERT_EQ(folder.server().sql("UPDATE \"ITEMS\" SET \"QTY\" = 0 WHERE \"NAME\" = 'N101'"), "");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (file.version() == v && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_NE(file.version(), v);
 }
 
 TEST_F(ServerItems, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {

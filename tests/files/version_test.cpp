@@ -1,7 +1,9 @@
 // A file's version: it moves when the records may have changed (this
-// process's writes, another user's commits), and on SQLite only then. (On
-// the server it moves with every write transaction there, of any table.)
+// process's writes, another user's commits), and only then.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/files/file_fixture.h"
 
@@ -15,7 +17,6 @@ class FileVersion : public ItemFile {
 };
 
 TEST_F(FileVersion, StaysWhileNothingChangesReadsIncluded) {
-  if (folder.server().active()) GTEST_SKIP() << "the server's counter moves with every write there";
   ASSERT_TRUE(add(1, "Apple"));
   std::uint64_t v = file.version();
   EXPECT_EQ(file.version(), v);
@@ -63,6 +64,11 @@ TEST_F(FileVersion, MovesForEveryKindOfChange) {
        }) {
     std::uint64_t before = file.version();
     c.change();
+    // Another user's change reaches a file on the server as a notification,
+    // a moment after its commit.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (file.version() == before && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NE(file.version(), before) << c.what;
   }
 }

@@ -7,6 +7,7 @@
 //   recipe_db_helper FOLDER delete RECIPENO          DeleteRecipe
 //   recipe_db_helper FOLDER delete-all               DeleteRecipe on every recipe,
 //                                                    printing "deleted N" after each
+//                                                    ("failed ..." when one fails)
 //   recipe_db_helper FOLDER bump RECIPENO TIMES      PutRecipe TIMES times, each adding 1 to
 //                                                    the number that is the recipe's name,
 //                                                    printing "bumped" after each one written
@@ -72,7 +73,11 @@ int main(int argc, char** argv) {
     } else if (cmd == "delete-all") {
       std::printf("started\n");
       for (;;) {
-        if (!RECIPE.set(RCP_KEY_RECIPENO) || !RECIPE.next()) break;
+        if (!RECIPE.set(RCP_KEY_RECIPENO) || !RECIPE.next()) {
+          // The end of the file, or a read that failed (and says why).
+          if (files::errorCode() == files::ERR_NO_RECORD) break;
+          return std::printf("failed reading (%d)\n", files::errorCode()), 1;
+        }
         long no = RCP.RECIPENO;
         if (DeleteRecipe() != 0) return std::printf("failed %ld\n", no), 1;
         std::printf("deleted %ld\n", no);

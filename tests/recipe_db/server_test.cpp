@@ -142,8 +142,10 @@ TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeReci
 // A station deleting every recipe whose server connection is killed at a
 // random moment: it reports the failure and ends (it does not hang), and
 // every recipe is whole or gone with all of its children. Where the loss
-// meets a record action it fails ("failed N"); where it meets the opening
-// of a child file, CheckOpen ends the program ("halted Disk Error").
+// meets a record action or a read it fails ("failed ..."); where it meets
+// the opening of a child file, CheckOpen ends the program ("halted Disk
+// Error"). A loss that meets no operation (the station was between steps,
+// or done) costs nothing: the next operation connects again.
 TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   SERVER_ONLY();
   const long kRecipes = 60;
@@ -161,25 +163,24 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   closeAll();
   std::mt19937 random(20261224);
   std::size_t left = kRecipes;
-  int cut = 0;
-  for (int round = 0; round < 4 && left > 0; ++round) {
+  int reported = 0;
+  for (int round = 0; round < 8 && left > 0; ++round) {
     auto s = station({"delete-all"});
     ASSERT_EQ(s->waitFor("started"), "started");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
-    if (killStationConnection() == "0") continue;  // it had finished
-    ++cut;
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    killStationConnection();
     auto t0 = std::chrono::steady_clock::now();
-    std::string line;
-    do line = s->waitFor("");
-    while (!line.empty() && line.rfind("failed ", 0) != 0 && line.rfind("halted ", 0) != 0);
+    std::string line, last;
+    while (!(line = s->waitFor("")).empty()) last = line;
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "it hung";
-    bool failed = line.rfind("failed ", 0) == 0;
-    EXPECT_TRUE(failed || line == "halted Disk Error") << "the lost connection was not reported";
-    EXPECT_EQ(s->finish(), failed ? 1 : 3);
+    bool failed = last.rfind("failed ", 0) == 0, halted = last == "halted Disk Error";
+    EXPECT_TRUE(failed || halted || last == "done") << last;
+    EXPECT_EQ(s->finish(), failed ? 1 : halted ? 3 : 0) << last;
+    reported += failed || halted;
     Census c = census(*this);
     expectWholeOrGone(c, kRecipes, kChildren);
     left = c.recipes.size();
   }
   EXPECT_LT(left, static_cast<std::size_t>(kRecipes)) << "no delete happened before a kill";
-  EXPECT_GT(cut, 0) << "every station finished before its connection was cut";
+  EXPECT_GT(reported, 0) << "no cut met an operation";
 }

@@ -1,6 +1,7 @@
 #include "app/recipe_db.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,50 @@ void createFile(files::KeyedFile& file, bool createAllowed) {
   if (!file.open()) StandardWarning(WARN_OPEN_CREATED_ERROR, file.name());  // halts
 }
 
+// A file this user cannot change is said once a run, when it is opened,
+// rather than at the first save that fails.
+void warnIfReadOnly(files::KeyedFile& file) {
+  static std::set<std::string> warned;
+  if (!file.readOnly() || !warned.insert(file.name()).second) return;
+  rt::message(file.name() + " can be read but not changed: its file or its folder is read-only.|"
+                            "Changes to it will not be saved.",
+              "Read-Only File", rt::Icon::Exclamation, rt::BUTTON_OK);
+}
+
+// A file with damaged records: offered to be copied, as far as it can be
+// read, into a new file. True when the new file is there.
+bool offerSalvage(files::KeyedFile& file) {
+  const std::string name = file.name();
+  if (rt::message(name + " is damaged: some of its records cannot be read.|Copy every record that can still be "
+                         "read into a new " + name + " file? The damaged file is kept beside it.",
+                  "Damaged File", rt::Icon::Exclamation, rt::BUTTON_YES | rt::BUTTON_NO,
+                  rt::BUTTON_YES) != rt::BUTTON_YES)
+    return false;
+  files::KeyedFile::Salvaged s;
+  if (!file.salvage(s)) return false;
+  std::string text = std::to_string(s.copied) + " records of " + name + " were copied into a new file.";
+  if (s.refused > 0)
+    text += " " + std::to_string(s.refused) + " more could not be: another record had the same key.";
+  text += "|The damaged file is kept as " + s.kept.filename().string() + ".";
+  rt::message(text, "Damaged File", rt::Icon::Asterisk, rt::BUTTON_OK);
+  return true;
+}
+
 // Steps 1 and 2 of CheckOpen.
 void openFile(files::KeyedFile& file, bool createAllowed) {
   file.open();
   bool rebuilt = false;
   for (;;) {
     int code = files::errorCode();
-    if (code == 0 || code == files::ERR_ALREADY_OPEN) return;
+    if (code == 0 || code == files::ERR_ALREADY_OPEN) {
+      warnIfReadOnly(file);
+      return;
+    }
+    if (code == files::ERR_DAMAGED && !rebuilt && offerSalvage(file)) {
+      file.open();
+      rebuilt = true;
+      continue;
+    }
     if (!rebuilt) {
       if (code == files::ERR_NOT_FOUND) {
         createFile(file, createAllowed);

@@ -11,6 +11,8 @@
 //   recipe_db_helper FOLDER bump RECIPENO TIMES      PutRecipe TIMES times, each adding 1 to
 //                                                    the number that is the recipe's name,
 //                                                    printing "bumped" after each one written
+//   recipe_db_helper FOLDER open                     opens RECIPE twice, printing
+//                                                    "message TEXT" for every message
 //   recipe_db_helper FOLDER reserve                  reserves a new recipe's number as
 //                                                    the insert form does (a record
 //                                                    with a blank name and code), prints
@@ -24,6 +26,7 @@
 
 #include "app/recipe_db.h"
 #include "platform/files/keyed_file.h"
+#include "platform/runtime/backend.h"
 #include "platform/runtime/messages.h"
 
 namespace {
@@ -35,6 +38,15 @@ bool readRecipe(long no) {
          static_cast<long>(RCP.RECIPENO) == no;
 }
 
+// Prints every message the station is shown, answering its default button.
+class PrintedMessages : public rt::Backend {
+ public:
+  void modal(const rt::ModalRequest& r) override {
+    std::printf("message %s\n", r.text.c_str());
+    rt::answer(r.thread, r.defaultButton ? r.defaultButton : rt::BUTTON_OK);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +54,8 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   files::setDataFolder(argv[1]);
   std::string cmd = argv[2];
+  static PrintedMessages printed;  // outlives whatever may still ask at exit
+  if (cmd == "open") rt::setBackend(&printed);
   try {
     CheckOpen(RECIPE);
     if (cmd == "put-name" && argc == 5) {
@@ -83,6 +97,10 @@ int main(int argc, char** argv) {
         std::printf("deleted %ld\n", no);
       }
       std::printf("done\n");
+    } else if (cmd == "open") {
+      ReleaseFile(RECIPE);
+      CheckOpen(RECIPE);
+      std::printf("opened\n");
     } else if (cmd == "reserve") {
       long next = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous() ? RCP.RECIPENO + 1 : 1;
       rt::clearRecord(RCP_LAYOUT, &RCP);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
+#include <fstream>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -71,6 +74,7 @@ std::string errorText() {
     case ERR_DUPLICATE: return "Creates Duplicate Key";
     case ERR_INVALID_KEY: return "Invalid Key File";
     case ERR_INVALID_FILE: return "Invalid Record Declaration";
+    case ERR_DAMAGED: return "Damaged File";
     case ERR_ALREADY_OPEN: return "File Already Open";
     case ERR_TRANSACTION: return "Transaction Error";
     case ERR_DRIVER: return "File System Error";
@@ -101,6 +105,54 @@ std::uint64_t gIntegrityLimit = 64ull << 20;
 std::string errnoText(int e) { return std::generic_category().message(e); }
 
 }  // namespace
+
+namespace detail {
+
+bool emptyFile(const std::filesystem::path& p) {
+  std::error_code ec, journal;
+  bool empty = std::filesystem::is_regular_file(p, ec) && std::filesystem::file_size(p, ec) == 0 && !ec;
+  return empty && !std::filesystem::exists(p.string() + "-journal", journal);
+}
+
+namespace {
+
+// Whether a file holds `text` (a journal naming its super-journal). A file
+// too big to read is taken to hold it.
+bool mentions(const std::filesystem::path& file, const std::string& text) {
+  constexpr std::uintmax_t kReadAtMost = 64u << 20;
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) > kReadAtMost) return true;
+  std::ifstream in(file, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return all.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+void removeStaleSuperJournals(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  // A commit over several files writes "<first file>-mj<hex>" beside them
+  // and names it in each file's journal until it is done; a crash can leave
+  // it. One that no journal names, older than any commit lasts, is garbage.
+  constexpr auto kOldEnough = std::chrono::minutes(1);
+  std::error_code ec;
+  std::vector<fs::path> supers, journals;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    std::string n = e.path().filename().string();
+    if (n.find(std::string(kExtension) + "-mj") != std::string::npos) supers.push_back(e.path());
+    else if (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) journals.push_back(e.path());
+  }
+  for (const fs::path& s : supers) {
+    std::error_code age;
+    auto written = fs::last_write_time(s, age);
+    if (age || fs::file_time_type::clock::now() - written < kOldEnough) continue;
+    bool named = false;
+    for (const fs::path& j : journals) named = named || mentions(j, s.filename().string());
+    if (!named) fs::remove(s, age);
+  }
+}
+
+}  // namespace detail
 
 void setDataFolder(const std::filesystem::path& folder) {
   gFolder = folder;
@@ -197,7 +249,8 @@ bool KeyedFile::open() {
   if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   std::filesystem::path p = path();
   std::error_code ec;
-  if (!std::filesystem::exists(p, ec)) return fail(ERR_NOT_FOUND);
+  if (!std::filesystem::exists(p, ec) || emptyFile(p)) return fail(ERR_NOT_FOUND);
+  removeStaleSuperJournals(p.parent_path());
   sqlite3* d = nullptr;
   if (!openDb(p, SQLITE_OPEN_READWRITE, &d)) return false;
   auto bad = [&] {
@@ -225,7 +278,7 @@ bool KeyedFile::create() {
   if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   std::filesystem::path p = path();
   std::error_code ec;
-  if (std::filesystem::exists(p, ec)) return true;  // never overwrite a user's file
+  if (std::filesystem::exists(p, ec) && !emptyFile(p)) return true;  // never overwrite a user's file
   std::filesystem::path folder = p.parent_path();
   if (!folder.empty()) {
     std::filesystem::create_directories(folder, ec);
@@ -241,12 +294,23 @@ bool KeyedFile::create() {
             buildSchema(d, true) && exec(d, "COMMIT");
   sqlite3_close_v2(d);
   // Linking never replaces: of two users creating at once, one links and the
-  // other finds the file there (EEXIST), equally good.
-  if (ok && ::link(tmp.c_str(), p.c_str()) != 0 && errno != EEXIST)
+  // other finds the file there (EEXIST), equally good. Only a file of no
+  // bytes is replaced, as one.
+  if (ok && emptyFile(p)) {
+    if (::rename(tmp.c_str(), p.c_str()) != 0) ok = failDriver(errno, errnoText(errno));
+  } else if (ok && ::link(tmp.c_str(), p.c_str()) != 0 && errno != EEXIST) {
     ok = failDriver(errno, errnoText(errno));
+  }
   std::filesystem::remove(tmp, ec);
   std::filesystem::remove(tmp.string() + "-journal", ec);
   return ok;
+}
+
+bool KeyedFile::readOnly() const {
+  if (!conn_) return false;  // closed, or a table on the server
+  if (sqlite3_db_readonly(conn_->db, "main") == 1) return true;
+  std::filesystem::path folder = path().parent_path();
+  return ::access((folder.empty() ? std::filesystem::path(".") : folder).c_str(), W_OK | X_OK) != 0;
 }
 
 void KeyedFile::close() {

@@ -53,6 +53,7 @@ enum : int {
   ERR_DUPLICATE = 40,         // the record would create a duplicate key
   ERR_INVALID_KEY = 46,       // an index is missing or damaged: rebuild the keys
   ERR_INVALID_FILE = 47,      // the table does not match the declared record
+  ERR_DAMAGED = 48,           // pages of the records are damaged: salvage() copies what is readable
   ERR_ALREADY_OPEN = 52,      // the file is already open
   ERR_TRANSACTION = 56,       // a transaction is already active / none is
   ERR_DRIVER = 90,            // SQLite failed: driverErrorCode/Text say how
@@ -147,12 +148,30 @@ class KeyedFile {
   std::filesystem::path path() const;
 
   // Opens shared for reading and writing. Errors: 2 missing, 52 already open,
-  // 47 not our table, 46 index missing or damaged, 90 SQLite.
+  // 47 not our table, 46 index missing or damaged, 48 records damaged, 90
+  // SQLite. A file of no bytes (and no journal) holds nothing: it counts as
+  // missing. Opening also removes the super-journals of commits over several
+  // files that a crash left in the folder, once no journal names them.
   bool open();
-  // Creates the file empty with all its keys. Never overwrites: the file is
-  // built under a temporary name and linked into place, so two users who
-  // create at once both end with the same, intact file.
+  // Creates the file empty with all its keys. Never overwrites a file that
+  // holds anything: the file is built under a temporary name and linked into
+  // place, so two users who create at once both end with the same, intact
+  // file; only a file of no bytes is replaced.
   bool create();
+  // An open file that can be read but not changed: the file, or its folder
+  // (where a change writes its journal), is read-only to this user.
+  bool readOnly() const;
+  // After error 48: keeps the damaged file beside under another name
+  // ("RECIPE.damaged-<date>-<time>.db"), makes a new file in its place and
+  // copies into it every record that can still be read, with its record
+  // number. The file must be closed. False, with the error, when there was
+  // nothing to keep or no new file could be made.
+  struct Salvaged {
+    std::filesystem::path kept;  // where the damaged file is now
+    long copied = 0;             // records in the new file
+    long refused = 0;            // read, but refused by a unique key of the new file
+  };
+  bool salvage(Salvaged& out);
   // Drops and rebuilds every index of the file from its records (the file may
   // be open or closed). Error 40 when the records violate a unique key.
   bool rebuildKeys();

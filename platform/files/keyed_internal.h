@@ -152,6 +152,9 @@ bool exec(sqlite3* db, const std::string& sql);
 inline constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 // Opens a database with extended result codes and the busy timeout.
 bool openDb(const std::filesystem::path& p, int flags, sqlite3** out);
+// A file of no bytes and no journal beside it: nothing to open, nothing lost.
+bool emptyFile(const std::filesystem::path& p);
+void removeStaleSuperJournals(const std::filesystem::path& folder);
 // Rollback journal on every file: WAL commits are atomic per file only.
 bool useRollbackJournal(sqlite3* db);
 

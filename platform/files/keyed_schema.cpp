@@ -132,14 +132,18 @@ bool checkIntegrity(sqlite3* d, const std::string& sch, const std::vector<std::s
     std::string line = q.text(0);
     if (line != "ok") problems.push_back(line);
   }
-  if (rc != SQLITE_DONE) return failSqlite(d, rc);
-  if (problems.empty()) return true;
-  bool onlyIndexes = std::all_of(problems.begin(), problems.end(), [&](const std::string& p) {
+  // A check that cannot go on past a damaged page stops with that error.
+  bool stopped = (rc & 0xFF) == SQLITE_CORRUPT;
+  if (rc != SQLITE_DONE && !stopped) return failSqlite(d, rc);
+  if (problems.empty() && !stopped) return true;
+  bool onlyIndexes = !stopped && std::all_of(problems.begin(), problems.end(), [&](const std::string& p) {
     return std::any_of(indexes.begin(), indexes.end(),
                        [&](const std::string& idx) { return p.find(idx) != std::string::npos; });
   });
   if (onlyIndexes) return failWith(ERR_INVALID_KEY, SQLITE_CORRUPT, problems.front());
-  return failDriver(SQLITE_CORRUPT, problems.front());
+  // The check's own lines name pages and may quote damaged bytes: the user
+  // is told only that the records are damaged.
+  return failWith(ERR_DAMAGED, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
 }
 
 }  // namespace

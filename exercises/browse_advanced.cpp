@@ -19,6 +19,7 @@
 #include "app/recipe_db.h"
 #include "app/window_position.h"
 #include "browse/qnbrowse.h"
+#include "exercises/browse_handle.h"
 #include "exercises/row_updaters.h"
 #include "exercises/update_menu.h"
 #include "exercises/update_recipe.h"
@@ -262,10 +263,21 @@ void deleteMarkedMenus(Advanced& b) {
 
 // ---- the four browses ---------------------------------------------------------------
 
+// A list without its browse cannot be entered: "Insert", "Change" and
+// "Delete" then never act on another list than the one the user is in.
 std::uint8_t openHandle(Advanced& b, int list) {
-  std::uint8_t h = QNB_OPEN(static_cast<std::uint16_t>(list), static_cast<std::uint16_t>(b.w.id()), 0, 1);
-  if (b.entry.requested == REQUEST_SELECT) qnb::handle(h).SelectMode = 1;
-  return h;
+  const bool lookup = b.entry.requested == REQUEST_SELECT;
+  switch (list) {
+    case BA_RECIPES:
+      return OpenBrowseHandle(b.w, list, lookup,
+                              {BA_INSERT, BA_CHANGE, BA_DELETE, BA_MARK, BA_UNMARK, BA_MARK_ALL, BA_CLEAR_ALL,
+                               BA_INGREDIENTS, BA_STEPS});
+    case BA_MENUS:
+      return OpenBrowseHandle(b.w, list, lookup,
+                              {BA_MENUS, BA_MENU_MARK, BA_MENU_UNMARK, BA_MENU_MARK_ALL, BA_MENU_CLEAR_ALL});
+    default:
+      return OpenBrowseHandle(b.w, list, lookup, {list});
+  }
 }
 
 void selected(Advanced& b) {
@@ -383,8 +395,9 @@ void refreshSteps(Advanced& b) {
 
 // The lists that need a highlighted recipe follow whether there is one.
 void enableRecipeControls(Advanced& b, bool on) {
-  for (int f : {BA_INGREDIENTS, BA_STEPS, BA_MARK, BA_UNMARK, BA_MARK_ALL, BA_CLEAR_ALL, BA_CHANGE, BA_DELETE})
-    b.w.disable(f, !on);
+  for (int f : {BA_MARK, BA_UNMARK, BA_MARK_ALL, BA_CLEAR_ALL, BA_CHANGE, BA_DELETE}) b.w.disable(f, !on);
+  b.w.disable(BA_INGREDIENTS, !on || BrowseRefused(b.ingredientHandle));
+  b.w.disable(BA_STEPS, !on || BrowseRefused(b.stepHandle));
 }
 
 // The ingredients and steps of the recipe now highlighted, without the
@@ -956,7 +969,7 @@ void BROWSEADVANCED() {
   if (b.opened) SaveWindowPosition("RKDEMO.INI", "BrowseAdvanced");
   w.close();
   for (std::uint8_t handle : {b.recipeHandle, b.ingredientHandle, b.stepHandle, b.menuHandle})
-    if (qnb::inTable(handle)) QNB_CLOSE(handle);
+    CloseBrowseHandle(handle);
   b.recipes.free();
   b.ingredients.free();
   b.steps.free();

@@ -7,6 +7,7 @@
 #include "app/recipe_db.h"
 #include "app/window_position.h"
 #include "browse/qnbrowse.h"
+#include "exercises/browse_handle.h"
 #include "exercises/update_recipe.h"
 #include "platform/runtime/queue.h"
 
@@ -128,15 +129,7 @@ void BROWSEBEGINNING() {
 
   auto refresh = [&] {
     if (!opened) return;
-    if (handle == 0) {
-      handle = QNB_OPEN(BB_LIST, static_cast<std::uint16_t>(w.id()), 0, 1);
-      if (selectMode) qnb::handle(handle).SelectMode = 1;
-      if (!qnb::inTable(handle)) {
-        // Out of browse handles: the window goes on without a browse, so
-        // nothing here can act on a record.
-        for (int b : {BB_INSERT, BB_CHANGE, BB_DELETE, BB_SELECT}) w.disable(b);
-      }
-    }
+    if (handle == 0) handle = OpenBrowseHandle(w, BB_LIST, selectMode, {BB_INSERT, BB_CHANGE, BB_DELETE, BB_SELECT});
     if (!qnb::inTable(handle)) return;
     for (;;) {
       QNB_BROWSE(handle, RECIPE, &RCP, RCP_LAYOUT, RCP_KEY_NAME, queue, queue.buffer.Position);
@@ -303,6 +296,6 @@ void BROWSEBEGINNING() {
     SaveWindowPosition("RKDEMO.INI", "BrowseBeginning");
     w.close();
   }
-  if (qnb::inTable(handle)) QNB_CLOSE(handle);
+  CloseBrowseHandle(handle);
   queue.free();
 }

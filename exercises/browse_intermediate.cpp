@@ -15,6 +15,7 @@
 #include "app/window_position.h"
 #include "browse/editrow.h"
 #include "browse/qnbrowse.h"
+#include "exercises/browse_handle.h"
 #include "exercises/update_recipe.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/queue.h"
@@ -276,9 +277,9 @@ bool updateIngredientRow(Intermediate& b, int request) {
 void enableRecipeControls(Intermediate& b, bool on) {
   for (int f : {static_cast<int>(BI_INGREDIENTS), static_cast<int>(BI_MARK), static_cast<int>(BI_UNMARK),
                 static_cast<int>(BI_MARK_ALL), static_cast<int>(BI_CLEAR_ALL),
-                static_cast<int>(BI_RECIPE_CHANGE), static_cast<int>(BI_RECIPE_DELETE),
-                static_cast<int>(BI_INGREDIENT_INSERT)})
+                static_cast<int>(BI_RECIPE_CHANGE), static_cast<int>(BI_RECIPE_DELETE)})
     b.w.disable(f, !on);
+  b.w.disable(BI_INGREDIENT_INSERT, !on || BrowseRefused(b.ingredientHandle));
 }
 
 void enableIngredientControls(Intermediate& b, bool on) {
@@ -289,10 +290,12 @@ void enableIngredientControls(Intermediate& b, bool on) {
 void refreshIngredients(Intermediate& b) {
   if (!b.opened) return;
   if (b.ingredientHandle == 0) {
-    b.ingredientHandle = QNB_OPEN(BI_INGREDIENTS, static_cast<std::uint16_t>(b.w.id()), 0, 1);
+    b.ingredientHandle = OpenBrowseHandle(b.w, BI_INGREDIENTS, false,
+                                          {BI_INGREDIENT_INSERT, BI_INGREDIENT_CHANGE, BI_INGREDIENT_DELETE});
     qnb::handle(b.ingredientHandle).InsertPlacement = 1;  // a blank row at the top
     qnb::handle(b.ingredientHandle).QuietRefresh = 1;
   }
+  if (!qnb::inTable(b.ingredientHandle)) return;
   for (;;) {
     QNB_BROWSE(b.ingredientHandle, INGREDIENT, &ING, ING_LAYOUT, ingredientKey(b), b.ingredients,
                b.ingredients.buffer.Position, qnb::ref(ING.RECIPENO), qnb::ref(b.recipeNo), qnb::ref(b.recipeNo));
@@ -364,9 +367,13 @@ bool recipeShown(const Intermediate& b) {
 void refreshRecipes(Intermediate& b) {
   if (!b.opened) return;
   if (b.recipeHandle == 0) {
-    b.recipeHandle = QNB_OPEN(BI_RECIPES, static_cast<std::uint16_t>(b.w.id()), 0, 1);
-    if (b.entry.requested == REQUEST_SELECT) qnb::handle(b.recipeHandle).SelectMode = 1;
+    // Without recipes there are no ingredients to show either.
+    b.recipeHandle = OpenBrowseHandle(b.w, BI_RECIPES, b.entry.requested == REQUEST_SELECT,
+                                      {BI_RECIPE_INSERT, BI_RECIPE_CHANGE, BI_RECIPE_DELETE, BI_MARK, BI_UNMARK,
+                                       BI_MARK_ALL, BI_CLEAR_ALL, BI_INGREDIENTS, BI_INGREDIENT_INSERT,
+                                       BI_INGREDIENT_CHANGE, BI_INGREDIENT_DELETE});
   }
+  if (!qnb::inTable(b.recipeHandle)) return;
   for (;;) {
     QNB_BROWSE(b.recipeHandle, RECIPE, &RCP, RCP_LAYOUT, RCP_KEY_NAME, b.recipes, b.recipes.buffer.Position);
     qnb::Handle& h = qnb::handle(b.recipeHandle);
@@ -720,8 +727,8 @@ void BROWSEINTERMEDIATE() {
     SaveWindowPosition("RKDEMO.INI", "BrowseIntermediate");
     w.close();
   }
-  QNB_CLOSE(b.ingredientHandle);
-  QNB_CLOSE(b.recipeHandle);
+  CloseBrowseHandle(b.ingredientHandle);
+  CloseBrowseHandle(b.recipeHandle);
   b.ingredients.free();
   b.recipes.free();
   b.marks.free();

@@ -8,6 +8,7 @@
 #include "app/recipe_db.h"
 #include "app/window_position.h"
 #include "browse/qnbrowse.h"
+#include "exercises/browse_handle.h"
 #include "exercises/update_recipe.h"
 #include "platform/runtime/queue.h"
 #include "popup/qnpopup.h"
@@ -88,11 +89,7 @@ void POPUPEXAMPLE() {
 
   auto refresh = [&] {
     if (!opened) return;
-    if (handle == 0) {
-      handle = QNB_OPEN(PE_LIST, static_cast<std::uint16_t>(w.id()), 0, 1);
-      if (selectMode) qnb::handle(handle).SelectMode = 1;
-      if (!qnb::inTable(handle)) w.disable(PE_SELECT);  // out of handles: no browse
-    }
+    if (handle == 0) handle = OpenBrowseHandle(w, PE_LIST, selectMode, {PE_SELECT});
     if (!qnb::inTable(handle)) return;
     for (;;) {
       QNB_BROWSE(handle, RECIPE, &RCP, RCP_LAYOUT, RCP_KEY_NAME, queue, queue.buffer.Position);
@@ -206,6 +203,6 @@ void POPUPEXAMPLE() {
 
   ReleaseFile(RECIPE);
   if (opened) w.close();
-  if (qnb::inTable(handle)) QNB_CLOSE(handle);
+  CloseBrowseHandle(handle);
   queue.free();
 }

@@ -5,6 +5,7 @@
 // stored is read back through SQLite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -546,4 +547,46 @@ TEST_F(AdvancedBrowse, ARowSavedUnchangedIsNotWritten) {
   EXPECT_TRUE(desk.asked().empty());
   EXPECT_EQ(count("INGREDIENT", "RECIPENO = 24 AND INGREDIENT = 'Cinnamon' AND QUANTITY = 9"), 1);
   EXPECT_EQ(highlighted(BA_INGREDIENTS, 3), "9") << "the list shows the file's row";
+}
+
+// Out of browse handles the window works without the browses it could not
+// get: their lists cannot be entered, so Insert, Change and Delete never
+// act on a list other than the one the user is in, and the window closes.
+TEST_F(AdvancedBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses) {
+  struct Case {
+    const char* name;
+    int free;                   // handles left for the window: recipes, ingredients, steps, menus
+    std::vector<int> filled;    // lists with their browse
+    std::vector<int> disabled;  // what would act on a list without one
+  };
+  for (const Case& c :
+       {Case{"none left", 0, {}, {BA_INSERT, BA_CHANGE, BA_DELETE, BA_INGREDIENTS, BA_STEPS, BA_MENUS}},
+        Case{"one left, for the recipes", 1, {BA_RECIPES}, {BA_INGREDIENTS, BA_STEPS, BA_MENUS}},
+        Case{"three left, none for the menus", 3, {BA_RECIPES, BA_INGREDIENTS, BA_STEPS}, {BA_MENUS}}}) {
+    SCOPED_TRACE(c.name);
+    desk.clearAsked();
+    // Other browses hold every handle but the last c.free.
+    for (int h = 1; h <= qnb::kHandles - c.free; ++h) qnb::handle(h).InUse = 1;
+    openBrowse();
+    ASSERT_FALSE(desk.asked().empty());
+    EXPECT_EQ(desk.asked().front().text, "OUT OF BROWSE HANDLES");
+    for (int list : {BA_RECIPES, BA_INGREDIENTS, BA_STEPS, BA_MENUS}) {
+      const bool filled = std::find(c.filled.begin(), c.filled.end(), list) != c.filled.end();
+      EXPECT_EQ(column(list, 2).empty(), !filled) << list;
+    }
+    for (int f : c.disabled) EXPECT_TRUE(w->disabled(f)) << f;
+    if (!c.filled.empty()) {
+      desk.press(w, "?LIST1", rt::KEY_DOWN);
+      EXPECT_EQ(highlighted(BA_RECIPES, 2), "Baked Beans") << "the recipes work as ever";
+      EXPECT_FALSE(w->disabled(BA_CHANGE));
+    }
+    desk.deactivate(w);
+    desk.activate(w);
+    for (int f : c.disabled) EXPECT_TRUE(w->disabled(f)) << f << ", back in the window";
+    const std::size_t said = desk.asked().size();
+    desk.close(w);
+    EXPECT_EQ(desk.window("Advanced Browse Exercise"), nullptr) << "the window closes";
+    EXPECT_EQ(desk.asked().size(), said) << "nothing more to say";
+    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+  }
 }

@@ -419,3 +419,44 @@ TEST_F(IntermediateBrowse, TwoWindowsEditARowEachAtOnce) {
   EXPECT_EQ(station.of(APPLE_PIE),
             (std::vector<std::string>{"Apples/each/6", "Cinnamon/tsp/4", "Cloves/tsp/1", "Pie crust/each/2", "Sugar/cup/1"}));
 }
+
+// Out of browse handles the window works without the browse it could not
+// get: nothing acts on a record of that list, and the window closes.
+TEST_F(IntermediateBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses) {
+  struct Case {
+    const char* name;
+    int free;                  // handles left for the window
+    bool recipes;              // the recipe list has its browse
+    std::vector<int> disabled;  // what would act on a list without one
+  };
+  const std::vector<int> everything{BI_RECIPE_INSERT, BI_RECIPE_CHANGE, BI_RECIPE_DELETE, BI_MARK, BI_UNMARK,
+                                    BI_MARK_ALL, BI_CLEAR_ALL, BI_INGREDIENTS, BI_INGREDIENT_INSERT,
+                                    BI_INGREDIENT_CHANGE, BI_INGREDIENT_DELETE};
+  sampleData();
+  for (const Case& c : {Case{"none left", 0, false, everything},
+                        Case{"one left, for the recipes", 1, true,
+                             {BI_INGREDIENT_INSERT, BI_INGREDIENT_CHANGE, BI_INGREDIENT_DELETE}}}) {
+    SCOPED_TRACE(c.name);
+    desk.clearAsked();
+    // Other browses hold every handle but the last c.free.
+    for (int h = 1; h <= qnb::kHandles - c.free; ++h) qnb::handle(h).InUse = 1;
+    openBrowse();
+    ASSERT_FALSE(desk.asked().empty());
+    EXPECT_EQ(desk.asked().front().text, "OUT OF BROWSE HANDLES");
+    EXPECT_EQ(recipes().empty(), !c.recipes);
+    EXPECT_TRUE(ingredients().empty());
+    for (int f : c.disabled) EXPECT_TRUE(w->disabled(f)) << f;
+    if (c.recipes) {
+      EXPECT_FALSE(w->disabled(BI_RECIPE_CHANGE)) << "the recipes work as ever";
+      desk.press(w, "?RECIPES", rt::KEY_DOWN);
+      EXPECT_EQ(highlighted(BI_RECIPES, 2), "Baked Beans");
+    }
+    desk.press(w, "?INGREDIENTS", rt::KEY_DOWN);
+    desk.activate(w);
+    const std::size_t said = desk.asked().size();
+    desk.close(w);
+    EXPECT_EQ(desk.window("Intermediate Browse Exercise"), nullptr) << "the window closes";
+    EXPECT_EQ(desk.asked().size(), said) << "nothing more to say";
+    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+  }
+}

@@ -16,6 +16,7 @@
 #include "browse/editrow.h"
 #include "browse/qnbrowse.h"
 #include "exercises/browse_handle.h"
+#include "exercises/row_updaters.h"
 #include "exercises/update_recipe.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/queue.h"
@@ -199,13 +200,14 @@ bool saveIngredientRow(bool inserting, const ING_RECORD& copy, const std::string
   }
 }
 
-void configureEditControls(rt::Window& w) {
+// `row` is the row as it was read: its own measure is offered too.
+void configureEditControls(rt::Window& w, const ING_RECORD& row) {
   w.use(BI_EDIT_INGREDIENT, rt::Use::of(&ING, ING_LAYOUT, "ING:INGREDIENT"));
   w.setPicture(BI_EDIT_INGREDIENT, "@S15");
   w.setTip(BI_EDIT_INGREDIENT, "Enter an  Ingredient");
   w.use(BI_EDIT_MEASURE, rt::Use::of(&ING, ING_LAYOUT, "ING:MEASURE"));
   w.setTip(BI_EDIT_MEASURE, "Select a Measure");
-  w.setItems(BI_EDIT_MEASURE, "cup|gallon|lb|ounce|pint|tsp");
+  w.setItems(BI_EDIT_MEASURE, ChoicesWithOwn("cup|gallon|lb|ounce|pint|tsp", row.MEASURE.str()));
   w.setFormat(BI_EDIT_MEASURE, "32L@S8@");
   w.use(BI_EDIT_QUANTITY, rt::Use::of(&ING, ING_LAYOUT, "ING:QUANTITY"));
   w.setTip(BI_EDIT_QUANTITY, "Select a Quantity");
@@ -235,7 +237,7 @@ bool updateIngredientRow(Intermediate& b, int request) {
     QNB_EDITROW(BI_INGREDIENTS, 3, types, order);
     switch (qnb::EditState) {
       case qnb::EditConfigure:
-        configureEditControls(w);
+        configureEditControls(w, copy);
         break;
       case qnb::EditReady:
         qnb::AbortKey = rt::KEY_ESC;

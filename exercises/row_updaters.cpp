@@ -233,12 +233,7 @@ void configureIngredient(rt::Window& w, ING_RECORD& row) {
   w.setTip(ING_EDIT_INGREDIENT, "Enter an Ingredient");
   w.use(ING_EDIT_MEASURE, rt::Use::of(&row, ING_LAYOUT, "ING:MEASURE"));
   w.setTip(ING_EDIT_MEASURE, "Select a Measure");
-  // A measure of the file that is none of the choices ("each") is offered
-  // too, so the row shows what it holds.
-  std::string measures = "cup|gallon|lb|ounce|pint|Tbl|tsp";
-  const std::string own = row.MEASURE.str();
-  if (!own.empty() && ("|" + measures + "|").find("|" + own + "|") == std::string::npos) measures += "|" + own;
-  w.setItems(ING_EDIT_MEASURE, measures);
+  w.setItems(ING_EDIT_MEASURE, ChoicesWithOwn("cup|gallon|lb|ounce|pint|Tbl|tsp", row.MEASURE.str()));
   w.setFormat(ING_EDIT_MEASURE, "32L@S8@");
   w.use(ING_EDIT_QUANTITY, rt::Use::of(&row, ING_LAYOUT, "ING:QUANTITY"));
   w.setTip(ING_EDIT_QUANTITY, "Select a Quantity");
@@ -289,4 +284,9 @@ void UpdateIngredientRow(int list, int request, int order, std::int64_t recipeNo
 
 void UpdateStepRow(int list, int request, std::int64_t recipeNo) {
   RESPONSECODE = updateRow(kStepRow, list, request, "1,2", recipeNo);
+}
+
+std::string ChoicesWithOwn(const std::string& choices, const std::string& own) {
+  if (own.empty() || ("|" + choices + "|").find("|" + own + "|") != std::string::npos) return choices;
+  return choices + "|" + own;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Edit controls, numbered from the row editor's base (column c is base - 1 + c).
 enum : int {
@@ -30,3 +31,8 @@ enum : int {
 // `order` 1 by ingredient, 2 by measure (the columns' order in the list).
 void UpdateIngredientRow(int list, int request, int order, std::int64_t recipeNo);
 void UpdateStepRow(int list, int request, std::int64_t recipeNo);
+
+// The choices of a row's drop list ("|"-separated), with the row's own value
+// added when it is none of them: the file holds measures no list offers
+// ("each"), and the control shows what the row holds, not a blank.
+std::string ChoicesWithOwn(const std::string& choices, const std::string& own);

@@ -255,6 +255,43 @@ TEST_F(IntermediateBrowse, AChangeWithTheMeasureLeftBlankBeepsAndKeepsTheFocus) 
   EXPECT_EQ(station.rec.MEASURE.str(), "cup");
 }
 
+// A row's own measure that is none of the fixed choices ("each", "pound")
+// is offered as one more, so the row shows it and keeps it when saved.
+TEST_F(IntermediateBrowse, AMeasureOutsideTheChoicesIsShownAndKept) {
+  struct Case {
+    const char* recipe;  // located by name
+    const char* ingredient;
+    int row;
+    const char* measure;
+    std::size_t choices;  // six fixed ones, and the row's own when it is none of them
+  };
+  sampleData();
+  openBrowse();
+  for (const Case& c : {Case{"Apple Pie", "Apples", 1, "each", 7}, Case{"Beef Stew", "Beef chuck", 1, "pound", 7},
+                        Case{"Apple Pie", "Cinnamon", 2, "tsp", 6}}) {
+    SCOPED_TRACE(c.ingredient);
+    desk.type(w, "?RCPSEARCH", c.recipe);
+    ASSERT_EQ(highlighted(BI_RECIPES, 2), c.recipe);
+    const long recipe = std::stol(w->text(BI_RCP_RECIPENO));
+    editIngredient(c.row);
+    ASSERT_EQ(w->text(BI_EDIT_INGREDIENT), c.ingredient);
+    const rt::Control& measure = w->control(BI_EDIT_MEASURE);
+    ASSERT_EQ(measure.items.size(), c.choices);
+    EXPECT_EQ(measure.items[static_cast<std::size_t>(w->selected(BI_EDIT_MEASURE)) - 1], c.measure)
+        << "the row's own measure is shown";
+    desk.press(w, BI_EDIT_INGREDIENT, rt::KEY_TAB);
+    desk.press(w, BI_EDIT_MEASURE, rt::KEY_TAB);
+    EXPECT_EQ(desk.beeps(), 0) << "the measure is not blank";
+    desk.type(w, BI_EDIT_QUANTITY, "7");
+    desk.press(w, BI_EDIT_QUANTITY, rt::KEY_CTRLENTER);
+    EXPECT_TRUE(w->createdControls().empty());
+    Station station;
+    ASSERT_TRUE(station.find(recipe, c.ingredient));
+    EXPECT_EQ(station.rec.MEASURE.str(), c.measure);
+    EXPECT_EQ(station.rec.QUANTITY, 7);
+  }
+}
+
 TEST_F(IntermediateBrowse, ByMeasureTheRowIsEditedMeasureFirst) {
   sampleData();
   openBrowse();

@@ -625,6 +625,7 @@ rt::WindowDef BrowseIntermediateWindow() {
   d.resizable = true;
   d.maxBox = true;
   d.helpFile = "RKDEMO.HLP";
+  d.help = "~IntermediateExample";
   d.font = {"MS Sans Serif", 8, 0};
   auto recipes = control(K::List, "?RECIPES", "", 4, 40, 168, 110);
   auto ingredients = control(K::List, "?INGREDIENTS", "", 178, 40, 140, 110);

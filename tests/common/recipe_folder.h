@@ -25,8 +25,16 @@ class RecipeFolderTest : public ::testing::Test {
     while (INSTRUCTION_USECOUNT > 0) ReleaseFile(INSTRUCTION);
     while (MENU_USECOUNT > 0) ReleaseFile(MENU);
     // Nor its browse handles: the next test starts with every slot free.
-    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+    freeBrowseHandles();
     files::setDataFolder({});
+  }
+  // Other browses hold every handle but the last `free`; freeBrowseHandles
+  // gives them back.
+  static void holdBrowseHandlesBut(int free) {
+    for (int h = 1; h <= qnb::kHandles - free; ++h) qnb::handle(h).InUse = 1;
+  }
+  static void freeBrowseHandles() {
+    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
   }
   void sampleData() {
     std::string report;

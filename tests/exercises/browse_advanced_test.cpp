@@ -565,8 +565,7 @@ TEST_F(AdvancedBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses) {
         Case{"three left, none for the menus", 3, {BA_RECIPES, BA_INGREDIENTS, BA_STEPS}, {BA_MENUS}}}) {
     SCOPED_TRACE(c.name);
     desk.clearAsked();
-    // Other browses hold every handle but the last c.free.
-    for (int h = 1; h <= qnb::kHandles - c.free; ++h) qnb::handle(h).InUse = 1;
+    holdBrowseHandlesBut(c.free);
     openBrowse();
     ASSERT_FALSE(desk.asked().empty());
     EXPECT_EQ(desk.asked().front().text, "OUT OF BROWSE HANDLES");
@@ -587,6 +586,6 @@ TEST_F(AdvancedBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses) {
     desk.close(w);
     EXPECT_EQ(desk.window("Advanced Browse Exercise"), nullptr) << "the window closes";
     EXPECT_EQ(desk.asked().size(), said) << "nothing more to say";
-    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+    freeBrowseHandles();
   }
 }

@@ -475,8 +475,7 @@ TEST_F(IntermediateBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses
                              {BI_INGREDIENT_INSERT, BI_INGREDIENT_CHANGE, BI_INGREDIENT_DELETE}}}) {
     SCOPED_TRACE(c.name);
     desk.clearAsked();
-    // Other browses hold every handle but the last c.free.
-    for (int h = 1; h <= qnb::kHandles - c.free; ++h) qnb::handle(h).InUse = 1;
+    holdBrowseHandlesBut(c.free);
     openBrowse();
     ASSERT_FALSE(desk.asked().empty());
     EXPECT_EQ(desk.asked().front().text, "OUT OF BROWSE HANDLES");
@@ -494,6 +493,6 @@ TEST_F(IntermediateBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses
     desk.close(w);
     EXPECT_EQ(desk.window("Intermediate Browse Exercise"), nullptr) << "the window closes";
     EXPECT_EQ(desk.asked().size(), said) << "nothing more to say";
-    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+    freeBrowseHandles();
   }
 }

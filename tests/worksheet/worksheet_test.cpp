@@ -317,6 +317,24 @@ TEST_F(WorksheetTest, TheLastWorksheetToCloseClosesTheToolbox) {
   EXPECT_EQ(QN_GKW_ACTIVETHREADS, 0);
 }
 
+TEST_F(WorksheetTest, ClosingTheFrameClosesEveryWorksheetAndTheToolboxFirst) {
+  ASSERT_NE(StartFrame(), nullptr);
+  rt::Window* a = NewGraph();
+  ASSERT_NE(a, nullptr);
+  rt::Window* b = NewGraph();
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(OpenToolbox(b), nullptr);
+  // One worksheet is in the middle of saving: its save window is asked first.
+  desk.menu(a, "?SAVEAS");
+  ASSERT_NE(desk.window(kSaveWindow), nullptr);
+  desk.menu(frame, "?EXIT");
+  EXPECT_TRUE(desk.finished());
+  EXPECT_TRUE(rt::openWindows().empty());
+  EXPECT_EQ(QN_GKW_ACTIVETHREADS, 0) << "each worksheet went its own way out";
+  EXPECT_EQ(QN_GKW_TOOLSTHREAD, 0);
+  EXPECT_EQ(QN_GKW_TOOLBOXSW, 0);
+}
+
 TEST_F(WorksheetTest, TheGraphControlFollowsTheWindowsSize) {
   ASSERT_NE(StartFrame(), nullptr);
   rt::Window* w = NewGraph();

@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::size_t kPlaceableSize = 22;
 constexpr int kMaxUnitsPerPixel = 20;
+// Text is placed by its baseline, as Qt gives it.
+constexpr uint16_t kTextAlign = U_TA_BASELINE | U_TA_LEFT | U_TA_NOUPDATECP;
 // Live pens, brushes and fonts kept for reuse before the least recently
 // used is deleted: a graph cycles through a few colours many times.
 constexpr std::size_t kObjectsKept = 48;
@@ -232,7 +234,7 @@ bool WmfEngine::begin(QPaintDevice*) {
   put(U_WMRSETWINDOWORG_set(U_POINT16{0, 0}));
   put(U_WMRSETWINDOWEXT_set(U_POINT16{clamp16(size_.width() * double(k_)),
                                       clamp16(size_.height() * double(k_))}));
-  put(U_WMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT | U_TA_NOUPDATECP));
+  put(U_WMRSETTEXTALIGN_set(kTextAlign));
   objects_.clear();
   dc_ = DcState{};
   dcSaved_ = false;
@@ -502,14 +504,18 @@ void WmfEngine::updateState(const QPaintEngineState& s) {
 // state saved before the first one.
 void WmfEngine::applyClip() {
   if (clipOn_ == clipShownOn_ && (!clipOn_ || clip_ == clipShown_)) return;
+  // libwmf forgets the text alignment across SAVEDC and RESTOREDC and would
+  // put text a line below its baseline: each sets it again.
   if (dcSaved_) {
     put(U_WMRRESTOREDC_set(-1));
+    put(U_WMRSETTEXTALIGN_set(kTextAlign));
     dc_ = saved_;
     dcSaved_ = false;
   }
   if (clipOn_) {
     saved_ = dc_;
     put(U_WMRSAVEDC_set());
+    put(U_WMRSETTEXTALIGN_set(kTextAlign));
     dcSaved_ = true;
     QRectF d = QRectF(clip_.topLeft() * k_, clip_.bottomRight() * k_);
     U_RECT16 r{clamp16(d.left()), clamp16(d.top()), clamp16(d.right()), clamp16(d.bottom())};

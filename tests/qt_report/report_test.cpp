@@ -116,6 +116,36 @@ TEST_F(ReportPrint, AMetafilePrintsAsVectorsWhereItsBandPlacesIt) {
   }
 }
 
+// The metafile's text stands where it was drawn, on its baseline, turned or
+// not, also inside a clip (which the metafile keeps in a saved state).
+TEST_F(ReportPrint, AMetafilesTextStandsOnItsBaselineTurnedOrNot) {
+  auto words = [](QPainter& p, const QRect&) {
+    p.setClipRect(QRect(10, 10, 620, 340));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(36);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(100, 180), QStringLiteral("Baseline"));
+    p.translate(560, 300);
+    p.rotate(-90);
+    p.drawText(QPointF(0, 0), QStringLiteral("Upward"));
+  };
+  ASSERT_TRUE(graph::writePicture(at("TEXT.WMF"), QSize(640, 360), words));
+  ASSERT_TRUE(printBand(false, at("TEXT.WMF")));
+  // The picture fills 6.5 x 3.5 inches from (1, 1) inch: 468 x 252 points.
+  const double baseline = 72 + 180.0 / 360 * 252, upright = 72 + 560.0 / 640 * 468;
+  QRectF flat = wordBox(at("out.pdf"), "Baseline");
+  ASSERT_FALSE(flat.isNull());
+  EXPECT_LT(flat.top(), baseline);
+  EXPECT_GT(flat.bottom(), baseline);
+  EXPECT_LT(flat.bottom() - baseline, 10) << "no more below the baseline than a descent";
+  QRectF turned = wordBox(at("out.pdf"), "Upward");
+  ASSERT_FALSE(turned.isNull());
+  EXPECT_LT(turned.left(), upright);
+  EXPECT_GT(turned.right(), upright);
+  EXPECT_LT(turned.right() - upright, 10);
+}
+
 TEST_F(ReportPrint, ABitmapPrintsAsAnImage) {
   ASSERT_TRUE(graph::writePicture(at("graph.bmp"), QSize(320, 180), sampleDrawing));
   ASSERT_TRUE(printBand(false, at("graph.bmp")));

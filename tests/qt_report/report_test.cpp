@@ -3,7 +3,6 @@
 // metafile stayed vectors (its text is text).
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"
 #include "tests/common/temp_folder.h"
+#include "tests/qt_common/pdf_text.h"
 #include "tests/qt_graph_output/picture_fixture.h"
 
 using namespace report;
@@ -33,34 +33,16 @@ ReportDef graphPage() {
   return d;
 }
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // "Page size: 612 x 792 pts (letter)" as (612, 792).
 QSizeF pageSize(const std::string& pdf) {
-  QString info = run("pdfinfo", {QString::fromStdString(pdf)});
+  QString info = runProgram("pdfinfo", {QString::fromStdString(pdf)});
   auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
   return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 int pages(const std::string& pdf) {
-  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {QString::fromStdString(pdf)}));
+  auto m = QRegularExpression("Pages:\\s+(\\d+)").match(runProgram("pdfinfo", {QString::fromStdString(pdf)}));
   return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-// Where pdftotext finds a word: its box in points from the page's top left.
-QRectF wordBox(const std::string& pdf, const QString& word) {
-  QString html = run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
-  auto m = QRegularExpression("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
-                              QRegularExpression::escape(word) + "</word>")
-               .match(html);
-  if (!m.hasMatch()) return {};
-  return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
 }
 
 class ReportPrint : public ::testing::Test {
@@ -109,7 +91,7 @@ TEST_F(ReportPrint, AMetafilePrintsAsVectorsWhereItsBandPlacesIt) {
     EXPECT_EQ(size.width() > size.height(), c.landscape) << size.width() << " x " << size.height();
     // The graph's title is text on the page, inside the picture's box, in
     // its upper part as drawn.
-    QRectF title = wordBox(at("out.pdf"), "Sales");
+    QRectF title = pdfWordBox(at("out.pdf"), "Sales");
     ASSERT_FALSE(title.isNull()) << "no text: the picture did not stay vectors";
     EXPECT_TRUE(c.box.contains(title)) << title.x() << "," << title.y();
     EXPECT_LT(title.center().y(), c.box.top() + c.box.height() / 4);
@@ -134,12 +116,12 @@ TEST_F(ReportPrint, AMetafilesTextStandsOnItsBaselineTurnedOrNot) {
   ASSERT_TRUE(printBand(false, at("TEXT.WMF")));
   // The picture fills 6.5 x 3.5 inches from (1, 1) inch: 468 x 252 points.
   const double baseline = 72 + 180.0 / 360 * 252, upright = 72 + 560.0 / 640 * 468;
-  QRectF flat = wordBox(at("out.pdf"), "Baseline");
+  QRectF flat = pdfWordBox(at("out.pdf"), "Baseline");
   ASSERT_FALSE(flat.isNull());
   EXPECT_LT(flat.top(), baseline);
   EXPECT_GT(flat.bottom(), baseline);
   EXPECT_LT(flat.bottom() - baseline, 10) << "no more below the baseline than a descent";
-  QRectF turned = wordBox(at("out.pdf"), "Upward");
+  QRectF turned = pdfWordBox(at("out.pdf"), "Upward");
   ASSERT_FALSE(turned.isNull());
   EXPECT_LT(turned.left(), upright);
   EXPECT_GT(turned.right(), upright);
@@ -149,7 +131,7 @@ TEST_F(ReportPrint, AMetafilesTextStandsOnItsBaselineTurnedOrNot) {
 TEST_F(ReportPrint, ABitmapPrintsAsAnImage) {
   ASSERT_TRUE(graph::writePicture(at("graph.bmp"), QSize(320, 180), sampleDrawing));
   ASSERT_TRUE(printBand(false, at("graph.bmp")));
-  QString images = run("pdfimages", {"-list", QString::fromStdString(at("out.pdf"))});
+  QString images = runProgram("pdfimages", {"-list", QString::fromStdString(at("out.pdf"))});
   EXPECT_TRUE(images.contains(QRegularExpression("\\n\\s+1\\s+0\\s+image\\s+320\\s+180"))) << images.toStdString();
 }
 
@@ -207,7 +189,7 @@ TEST_F(ReportPrint, APictureIsReadWhenItsBandPrints) {
     std::filesystem::remove(at("GRAPH.WMF"));
     r.close();
   });
-  EXPECT_FALSE(wordBox(at("out.pdf"), "Sales").isNull());
+  EXPECT_FALSE(pdfWordBox(at("out.pdf"), "Sales").isNull());
 }
 
 TEST_F(ReportPrint, ClosingWithoutSendingPrintsNothing) {

@@ -6,37 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <filesystem>
 #include <set>
 
 #include "platform/graph/graph_hit.h"
+#include "tests/qt_common/pdf_text.h"
 #include "tests/qt_common/qt_app.h"
 #include "tests/worksheet/worksheet_fixture.h"
 
 using namespace wstest;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Where pdftotext finds a word: its box in points from the page's top left.
-QRectF wordBox(const std::string& pdf, const QString& word) {
-  QString html = run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
-  auto m = QRegularExpression("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
-                              QRegularExpression::escape(word) + "</word>")
-               .match(html);
-  if (!m.hasMatch()) return {};
-  return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-}
 
 // Brush colours of a metafile (its CreateBrushIndirect records), as 0xBBGGRR.
 std::vector<uint32_t> brushes(const std::string& wmf) {
@@ -157,13 +139,13 @@ TEST_F(PrintGraph, PortraitAndLandscapeGiveOnePageWithThePictureInItsBand) {
     EXPECT_TRUE(Temporary().empty());
     EXPECT_FALSE(std::filesystem::exists("GRAPH.WMF"));
 
-    QString info = run("pdfinfo", {QString::fromStdString(at("out.pdf"))});
+    QString info = runProgram("pdfinfo", {QString::fromStdString(at("out.pdf"))});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(m.captured(1).toDouble() > m.captured(2).toDouble(), c.orientation == rt::LANDSCAPE);
     // Vectors: the title is text, inside the band's picture (points).
-    QRectF title = wordBox(at("out.pdf"), "Quarterly");
+    QRectF title = pdfWordBox(at("out.pdf"), "Quarterly");
     ASSERT_FALSE(title.isEmpty()) << "the title is no text in the PDF";
     QRectF place(72, 72, c.w * 72.0 / 1000, c.h * 72.0 / 1000);
     EXPECT_TRUE(place.contains(title)) << title.x() << "," << title.y();

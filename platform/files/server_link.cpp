@@ -282,6 +282,9 @@ void unlisten(const std::string& channel) {
 
 std::int64_t heard(const std::string& channel) {
   Link& l = theLink();
+  // Notifications that come after a result not yet collected (a step's
+  // COMMIT) wait behind it: collect it first.
+  collect(l);
   if (l.conn && PQconsumeInput(l.conn))
     while (PGnotify* n = PQnotifies(l.conn)) {
       ++l.heard[n->relname];

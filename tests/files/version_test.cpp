@@ -73,6 +73,22 @@ TEST_F(FileVersion, MovesForEveryKindOfChange) {
   }
 }
 
+// A browse's step ends just before its window waits for the user; another
+// user's change must still reach the next look.
+TEST_F(FileVersion, SeesAnotherUsersChangeAfterAStepOfReads) {
+  ASSERT_TRUE(add(1, "Apple"));
+  std::uint64_t v = file.version();
+  file.beginReads();
+  ASSERT_TRUE(file.set(byName));
+  ASSERT_TRUE(file.next());
+  file.endReads();
+  userSql("UPDATE \"ITEMS\" SET \"QTY\" = 3");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (file.version() == v && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_NE(file.version(), v);
+}
+
 TEST_F(FileVersion, InsideATransactionOrAStepOfReadsItWaits) {
   ASSERT_TRUE(add(1, "Apple"));
   std::uint64_t v = file.version();

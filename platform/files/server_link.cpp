@@ -274,7 +274,8 @@ void unlisten(const std::string& channel) {
   auto it = l.listening.find(channel);
   if (it == l.listening.end() || --it->second > 0) return;
   l.listening.erase(it);
-  if (l.conn && PQstatus(l.conn) == CONNECTION_OK && !l.answerDue && l.begin.empty() && !inBlock()) {
+  // (In a transaction it takes effect with it; listening on is harmless.)
+  if (l.conn && PQstatus(l.conn) == CONNECTION_OK) {
     KeepError keep;
     exec("UNLISTEN " + quoteId(channel));
   }

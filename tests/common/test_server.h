@@ -75,6 +75,29 @@ inline std::vector<std::vector<std::string>> rowsOn(const std::string& conninfo,
   return rows;
 }
 
+// Another user of the server with a connection of its own, which it keeps
+// (with a transaction begun on it, and the locks taken in it) until it ends.
+class OtherUser {
+ public:
+  explicit OtherUser(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {
+    PQsetNoticeProcessor(c_, [](void*, const char*) {}, nullptr);
+  }
+  ~OtherUser() { PQfinish(c_); }
+  OtherUser(const OtherUser&) = delete;
+  OtherUser& operator=(const OtherUser&) = delete;
+  // "" when it worked, else the server's message.
+  std::string sql(const std::string& text) {
+    PGresult* r = PQexec(c_, text.c_str());
+    ExecStatusType st = PQresultStatus(r);
+    std::string err = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    return err;
+  }
+
+ private:
+  PGconn* c_;
+};
+
 // A schema of its own for one test, where its files are made; dropped with
 // them afterwards. On the SQLite run it makes sure no connection string
 // from outside sends the files elsewhere.

@@ -18,29 +18,6 @@ namespace {
 #define SERVER_ONLY() \
   if (!testserver::wanted()) GTEST_SKIP() << "the files on a server"
 
-// Another user of the server with a connection of its own, which it keeps
-// (and a transaction on it, with the locks taken in it) until it ends.
-class OtherUser {
- public:
-  explicit OtherUser(const testserver::Schema& s) : c_(PQconnectdb(s.conninfo().c_str())) {
-    PQsetNoticeProcessor(c_, [](void*, const char*) {}, nullptr);
-  }
-  ~OtherUser() { PQfinish(c_); }
-  OtherUser(const OtherUser&) = delete;
-  OtherUser& operator=(const OtherUser&) = delete;
-  // "" when it worked, else the server's message.
-  std::string sql(const std::string& text) {
-    PGresult* r = PQexec(c_, text.c_str());
-    ExecStatusType st = PQresultStatus(r);
-    std::string err = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
-    PQclear(r);
-    return err;
-  }
-
- private:
-  PGconn* c_;
-};
-
 // Ends the server connection of the test's own process, as an administrator
 // (or a server restart) would.
 void killOurConnection(const testserver::Schema& s) {
@@ -136,7 +113,7 @@ TEST_F(ServerItems, AMissingChangeTriggerIs46AndRebuildMakesIt) {
 
 TEST_F(ServerItems, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {
   // Another user is in the middle of a write on ITEMS.
-  OtherUser other(folder.server());
+  testserver::OtherUser other(folder.server().conninfo());
   ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"ITEMS\" IN SHARE ROW EXCLUSIVE MODE"), "");
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(files::begin({&file}, 300));

@@ -15,25 +15,6 @@ namespace {
 #define SERVER_ONLY() \
   if (!onServer()) GTEST_SKIP() << "the files on a server"
 
-// Another user with a connection of its own, kept until it ends.
-class OtherUser {
- public:
-  explicit OtherUser(const std::string& conninfo) : c_(PQconnectdb(conninfo.c_str())) {}
-  ~OtherUser() { PQfinish(c_); }
-  OtherUser(const OtherUser&) = delete;
-  OtherUser& operator=(const OtherUser&) = delete;
-  std::string sql(const std::string& text) {
-    PGresult* r = PQexec(c_, text.c_str());
-    ExecStatusType st = PQresultStatus(r);
-    std::string err = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
-    PQclear(r);
-    return err;
-  }
-
- private:
-  PGconn* c_;
-};
-
 class ServerRecipeDb : public RecipeDb {
  protected:
   const testserver::Schema& server() const { return temp.server(); }
@@ -93,7 +74,7 @@ TEST_F(ServerRecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
   RCP_RECORD before = RCP;
   RCP.NAME = "Beef Stew (mine)";
   // Another station is in the middle of a write on RECIPE.
-  OtherUser other(server().conninfo());
+  testserver::OtherUser other(server().conninfo());
   ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"RECIPE\" IN SHARE ROW EXCLUSIVE MODE"), "");
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(PutRecipe(before), 1);
@@ -113,7 +94,7 @@ TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeReci
   SERVER_ONLY();
   seed();
   closeAll();
-  OtherUser other(server().conninfo());
+  testserver::OtherUser other(server().conninfo());
   ASSERT_EQ(other.sql("BEGIN; SELECT * FROM \"INSTRUCTION\" WHERE \"RECIPENO\" = 2 AND \"STEP\" = 2 "
                       "FOR UPDATE"),
             "");
@@ -130,13 +111,7 @@ TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeReci
       << "its deletes are not seen before it commits";
   s->killNow();
   ASSERT_EQ(other.sql("ROLLBACK"), "");
-  Census c = census(*this);
-  EXPECT_EQ(c.recipes.size(), 4u);
-  EXPECT_EQ(c.ingredients[2], 3);
-  EXPECT_EQ(c.steps[2], 3);
-  openAll();
-  EXPECT_TRUE(desk.asked().empty());
-  EXPECT_EQ(ingredientsOf(2), "Chicken,Lemon,Thyme");
+  expectRecipeTwoWhole(*this);
 }
 
 // A station deleting every recipe whose server connection is killed at a
@@ -150,17 +125,7 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   SERVER_ONLY();
   const long kRecipes = 60;
   const int kChildren = 10;
-  openAll();
-  ASSERT_TRUE(files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}));
-  for (long no = 1; no <= kRecipes; ++no) {
-    addRecipe(no, "Recipe " + std::to_string(no), "R" + std::to_string(no), 1);
-    for (int k = 1; k <= kChildren; ++k) {
-      addIngredient(no, "Ingredient " + std::to_string(k), "each", k);
-      addStep(no, k, "Step " + std::to_string(k));
-    }
-  }
-  ASSERT_TRUE(files::commit());
-  closeAll();
+  manyRecipes(*this, kRecipes, kChildren);
   std::mt19937 random(20261224);
   std::size_t left = kRecipes;
   int reported = 0;

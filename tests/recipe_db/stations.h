@@ -118,4 +118,32 @@ inline void expectWholeOrGone(const Census& c, long recipes, int perRecipe) {
 }
 
 
+// `recipes` recipes of `children` ingredients and steps each, in one
+// transaction; the files closed afterwards.
+inline void manyRecipes(RecipeDb& t, long recipes, int children) {
+  t.openAll();
+  ASSERT_TRUE(files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}));
+  for (long no = 1; no <= recipes; ++no) {
+    t.addRecipe(no, "Recipe " + std::to_string(no), "R" + std::to_string(no), 1);
+    for (int k = 1; k <= children; ++k) {
+      t.addIngredient(no, "Ingredient " + std::to_string(k), "each", k);
+      t.addStep(no, k, "Step " + std::to_string(k));
+    }
+  }
+  ASSERT_TRUE(files::commit());
+  closeAll();
+}
+
+// After a station was killed deleting recipe 2 of the seed: all of it is
+// still there, and the files open as usual.
+inline void expectRecipeTwoWhole(RecipeDb& t) {
+  Census c = census(t);
+  EXPECT_EQ(c.recipes.size(), 4u);
+  EXPECT_EQ(c.ingredients[2], 3);
+  EXPECT_EQ(c.steps[2], 3);
+  t.openAll();
+  EXPECT_TRUE(t.desk.asked().empty());
+  EXPECT_EQ(t.ingredientsOf(2), "Chicken,Lemon,Thyme");
+}
+
 }  // namespace recipetest

@@ -141,14 +141,7 @@ TEST_F(RecipeDb, AStationKilledInItsCommitLeavesTheWholeRecipe) {
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
 
-  Census c = census(*this);
-  EXPECT_EQ(c.recipes.size(), 4u);
-  EXPECT_EQ(c.ingredients[2], 3);
-  EXPECT_EQ(c.steps[2], 3);
-  // And the file manager opens the files as usual afterwards.
-  openAll();
-  EXPECT_TRUE(desk.asked().empty());
-  EXPECT_EQ(ingredientsOf(2), "Chicken,Lemon,Thyme");
+  expectRecipeTwoWhole(*this);
 }
 
 // Killed at arbitrary moments of a run of DeleteRecipe: every recipe is
@@ -156,17 +149,7 @@ TEST_F(RecipeDb, AStationKilledInItsCommitLeavesTheWholeRecipe) {
 TEST_F(RecipeDb, AStationKilledAtAnyMomentLeavesEachRecipeWholeOrGone) {
   const long kRecipes = 120;
   const int kChildren = 25;
-  openAll();
-  ASSERT_TRUE(files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}));
-  for (long no = 1; no <= kRecipes; ++no) {
-    addRecipe(no, "Recipe " + std::to_string(no), "R" + std::to_string(no), 1);
-    for (int k = 1; k <= kChildren; ++k) {
-      addIngredient(no, "Ingredient " + std::to_string(k), "each", k);
-      addStep(no, k, "Step " + std::to_string(k));
-    }
-  }
-  ASSERT_TRUE(files::commit());
-  closeAll();
+  manyRecipes(*this, kRecipes, kChildren);
 
   std::mt19937 random(20240304);
   std::size_t left = kRecipes;

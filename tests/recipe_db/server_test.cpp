@@ -2,6 +2,7 @@
 // not: a server out of reach, a table that cannot be made, another user's
 // lock on a table, stations killed or cut off from the server in the middle
 // of DeleteRecipe. These run on the PostgreSQL run only.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -129,10 +130,19 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   std::mt19937 random(20261224);
   std::size_t left = kRecipes;
   int reported = 0;
-  for (int round = 0; round < 8 && left > 0; ++round) {
+  bool deleted = false;
+  // A cut that comes after the station is done meets nothing; then the next
+  // cut comes sooner, and an emptied set of recipes is filled again, so that
+  // some cut lands in the middle of the deletes however fast the machine is.
+  long window = 20000;
+  for (int round = 0; round < 24 && reported == 0; ++round) {
+    if (left == 0) {
+      manyRecipes(*this, kRecipes, kChildren);
+      left = kRecipes;
+    }
     auto s = station({"delete-all"});
     ASSERT_EQ(s->waitFor("started"), "started");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
     killStationConnection();
     auto t0 = std::chrono::steady_clock::now();
     std::string line, last;
@@ -142,10 +152,12 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
     EXPECT_TRUE(failed || halted || last == "done") << last;
     EXPECT_EQ(s->finish(), failed ? 1 : halted ? 3 : 0) << last;
     reported += failed || halted;
+    if (!(failed || halted)) window = std::max(window / 2, 200L);
     Census c = census(*this);
     expectWholeOrGone(c, kRecipes, kChildren);
+    deleted |= c.recipes.size() < left;
     left = c.recipes.size();
   }
-  EXPECT_LT(left, static_cast<std::size_t>(kRecipes)) << "no delete happened before a kill";
+  EXPECT_TRUE(deleted) << "no delete happened before a kill";
   EXPECT_GT(reported, 0) << "no cut met an operation";
 }

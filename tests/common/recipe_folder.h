@@ -33,8 +33,12 @@ class RecipeFolderTest : public ::testing::Test {
   static void holdBrowseHandlesBut(int free) {
     for (int h = 1; h <= qnb::kHandles - free; ++h) qnb::handle(h).InUse = 1;
   }
+  // Through the engine's own close: a handle wiped behind its back would
+  // leave its list's follower behind, which the next test's browse (the
+  // same window number over the same file) would take for its own.
   static void freeBrowseHandles() {
-    for (qnb::Handle& h : qnb::HandleTable) h = qnb::Handle{};
+    for (int h = 1; h <= qnb::kHandles; ++h)
+      if (qnb::handle(h).InUse) QNB_CLOSE(static_cast<std::uint8_t>(h));
   }
   void sampleData() {
     std::string report;

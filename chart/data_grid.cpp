@@ -83,6 +83,10 @@ void CommitEdit(Toolbox& t) {
   const int c = t.editColumn, r = t.editRow;
   if (t.editText != t.before && DataGridQueue.get(r)) {
     DataGridQueue.buffer.CELL[c - 1] = t.editText;
+    // A value that makes a new set names it in the legend column as the
+    // grid's build does, so the row shows what it will show after a reload.
+    if (r > LABELS_ROW && c > LEGEND_COLUMN && r - 1 > GraphNumSets && DataGridQueue.buffer.CELL[0].str().empty())
+      DataGridQueue.buffer.CELL[0] = "Data Set#" + std::to_string(r - 1);
     DataGridQueue.put();
     if (c > GraphNumPoints + 1 && c < kMaxColumns) {
       ++GraphNumPoints;

@@ -78,7 +78,9 @@ TEST_F(DataGrid, TypingIntoTheBlankRowAddsASet) {
   Edit(4, 3, "42");
   EXPECT_EQ(Applied(h), (Changes{{52, 0, 0, "3"}, {54, 0, 0, "3"}, {55, 0, 0, "2"}, {1, 3, 2, "42"}}));
   EXPECT_EQ(gk::DataGridQueue.records(), 5) << "a new blank row";
-  EXPECT_EQ(Cell(4, 3), "42");
+  EXPECT_EQ(RowTexts(4), (std::vector<std::string>{"Data Set#3", "", "42", "", ""}))
+      << "the new set is named in the legend column at once, as a reload would name it";
+  EXPECT_EQ(RowTexts(5), (std::vector<std::string>(5, ""))) << "the next blank row";
   EXPECT_EQ(Drawn(h).numSets, 3);
   EXPECT_EQ(Drawn(h).value(3, 2), 42);
 }

@@ -1,10 +1,12 @@
 // The printer services of the Qt backend: the system's default printer from
 // the print system (CUPS), and the print setup dialog (Qt's printer dialog),
 // whose choice becomes the current printer of the run.
+#include <QDialogButtonBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -76,8 +78,11 @@ void QtBackend::showPrintSetup(const rt::ModalRequest& r) {
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setObjectName(QStringLiteral("printSetup"));
   d->setWindowTitle(qs(r.caption.empty() ? std::string("Print Setup") : r.caption));
-  // Setting up, not printing: which pages is not asked.
+  // Setting up, not printing: which pages is not asked, and the button
+  // that takes the choice does not say "Print".
   d->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
   int thread = r.thread;
   connect(d, &QPrintDialog::finished, this, [printer, thread](int result) {
     if (result != QDialog::Accepted) {

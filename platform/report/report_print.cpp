@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,17 +24,32 @@ namespace report {
 
 namespace {
 
+// A file of its own for a printout: `wanted` when nothing is there yet,
+// else the first free "name (2).pdf", "name (3).pdf" beside it, so that no
+// printout ever replaces an earlier one. The name is taken at once (an
+// empty file), so two printouts at one moment cannot share it. A folder
+// that cannot be written keeps `wanted`, and the printer then says why.
+QString freePath(const QString& wanted) {
+  const QFileInfo info(wanted);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  QString path = wanted;
+  for (int n = 2; n < 10000; ++n) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+    if (!f.exists()) return wanted;
+    path = info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1)").arg(n) + suffix);
+  }
+  return wanted;
+}
+
 // A new file in the user's documents folder, named after the job and the
-// moment, never one that is there already.
+// moment.
 QString newPdfPath(const QString& job) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);
   QString base = job + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-  QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
-  for (int n = 2; QFile::exists(path); ++n)
-    path = QDir(folder).filePath(base + QStringLiteral(" (%1).pdf").arg(n));
-  return path;
+  return freePath(QDir(folder).filePath(base + QStringLiteral(".pdf")));
 }
 
 void drawPicture(QPainter& p, const QRectF& r, const QByteArray& bytes) {
@@ -47,7 +64,8 @@ void drawPicture(QPainter& p, const QRectF& r, const QByteArray& bytes) {
   if (!image.isNull()) p.drawImage(r, image);
 }
 
-bool refused(const std::string& where) {
+bool refused(const std::string& where, const QString& pdf) {
+  if (!pdf.isEmpty() && QFileInfo(pdf).size() == 0) QFile::remove(pdf);  // the name taken for it
   files::setError(files::ERR_DRIVER, EIO, "the printout could not be sent to " + where);
   rt::message("The printout could not be sent to " + where + ".", "Print", rt::Icon::Exclamation, rt::BUTTON_OK);
   return false;
@@ -66,20 +84,20 @@ bool printPages(PrintJob& job, const Report::Pages& pages, const ReportDef& def)
   // Positions count from the sheet's corner, as the report gives them.
   printer.setFullPage(true);
   printer.setDocName(title);
-  QString pdf;
+  QString pdf, chosen = QString::fromStdString(job.printer.file);
   if (job.printer.toFile) {
-    pdf = job.printer.file.empty() ? newPdfPath(title) : QString::fromStdString(job.printer.file);
+    pdf = chosen.isEmpty() ? newPdfPath(title) : freePath(chosen);
     printer.setOutputFileName(pdf);
   }
   std::string where = job.printer.toFile ? pdf.toStdString() : job.printer.name;
 
   QPainter p;
-  if (!p.begin(&printer)) return refused(where);
+  if (!p.begin(&printer)) return refused(where, pdf);
   double dx = printer.logicalDpiX(), dy = printer.logicalDpiY();
   for (std::size_t i = 0; i < pages.pages.size(); ++i) {
     if (i > 0 && !printer.newPage()) {
       p.end();
-      return refused(where);
+      return refused(where, pdf);
     }
     const PrintedPage& page = pages.pages[i];
     for (std::size_t j = 0; j < page.items.size(); ++j) {
@@ -90,11 +108,15 @@ bool printPages(PrintJob& job, const Report::Pages& pages, const ReportDef& def)
       if (it.kind == ControlKind::Graph) graph::drawGraph(pages.graphs[i][j], p, r.toRect());
     }
   }
-  if (!p.end()) return refused(where);
+  if (!p.end()) return refused(where, pdf);
   job.printed = true;
   job.output = where;
-  if (job.printer.toFile)
-    rt::message("The printout was saved as a PDF file:|" + where, "Print", rt::Icon::Asterisk, rt::BUTTON_OK);
+  if (job.printer.toFile) {
+    std::string text = "The printout was saved as a PDF file:|" + where;
+    if (!chosen.isEmpty() && pdf != chosen)
+      text += "|" + QFileInfo(chosen).fileName().toStdString() + " was there already and is kept.";
+    rt::message(text, "Print", rt::Icon::Asterisk, rt::BUTTON_OK);
+  }
   return true;
 }
 

@@ -192,6 +192,47 @@ TEST_F(PrintGraph, EveryPrintHasAPictureOfItsOwnRemovedAlsoWhenThePrinterFails) 
   EXPECT_TRUE(Temporary().empty());
 }
 
+// "P&rint Setup..." chose a PDF file (Qt's dialog proposes ~/print.pdf):
+// each printout after it goes to a file of its own beside that one, and
+// the message after it says which; an earlier printout is never replaced.
+TEST_F(PrintGraph, AfterPrintSetupChoseAFileNoPrintoutReplacesAnother) {
+  rt::Window* w = SalesWorksheet();
+  ASSERT_NE(w, nullptr);
+  int setup = 0;
+  for (int n : rt::menuItems(*w))
+    if (w->control(n).def.text == "P&rint Setup...") setup = n;
+  ASSERT_NE(setup, 0);
+  rt::Printer chosen = rt::Backend::pdfPrinter();
+  chosen.file = at("print.pdf");
+  desk.respond([&](hl::Asked& a) {
+    if (a.kind != rt::ModalRequest::Kind::PrintSetup) return int{rt::BUTTON_OK};
+    a.answerText = rt::printerText(chosen);
+    return 1;
+  });
+  desk.click(w, setup);
+  ASSERT_EQ(rt::currentPrinter().file, at("print.pdf"));
+
+  const std::string expected[] = {at("print.pdf"), at("print (2).pdf"), at("print (3).pdf")};
+  QByteArray first;
+  for (const std::string& file : expected) {
+    SCOPED_TRACE(file);
+    desk.clearAsked();
+    desk.menu(w, "?PRINTCHART");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    QString info = runProgram("pdfinfo", {QString::fromStdString(file)});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    ASSERT_EQ(desk.asked().size(), 1u);
+    const std::string& told = desk.asked()[0].text;
+    EXPECT_NE(told.find(file), std::string::npos) << told;
+    EXPECT_EQ(told.find("is kept") != std::string::npos, file != expected[0]) << told;
+    QFile f(QString::fromStdString(expected[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (first.isEmpty()) first = f.readAll();
+    else EXPECT_EQ(f.readAll(), first) << "the first printout is as it was";
+  }
+  EXPECT_EQ(rt::currentPrinter().file, at("print.pdf")) << "the user's choice stays";
+}
+
 TEST_F(PrintGraph, AClickOnTheGraphSelectsItsElementInTheToolbox) {
   rt::Window* w = SalesWorksheet();
   ASSERT_NE(w, nullptr);

@@ -28,32 +28,23 @@ std::vector<std::vector<std::string>> readTable(const std::filesystem::path& p, 
 
 long number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
 
-std::string failure(const files::KeyedFile& f) {
-  std::string e = f.name() + ": error " + std::to_string(files::errorCode()) + " " +
-                  files::errorText();
+// The file that failed (null: making the files failed) and the error.
+std::string failure(const files::KeyedFile* f) {
+  std::string e = (f ? f->name() : "making the files in " + files::whereFilesLive()) + ": error " +
+                  std::to_string(files::errorCode()) + " " + files::errorText();
   if (files::errorCode() == files::ERR_DRIVER)
     e += ": " + files::driverErrorText() + " (" + files::driverErrorCodeText() + ")";
   return e;
 }
 
-}  // namespace
+struct Table {
+  const char* file;
+  int columns;
+  std::vector<std::vector<std::string>> rows;
+};
+using Tables = Table[4];  // recipes, ingredients, steps, menus
 
-bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report) {
-  files::KeyedFile* all[] = {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU};
-  for (files::KeyedFile* f : all) {
-    if (f->exists()) {
-      report = files::whereFilesLive() + " already holds " + f->name() + "; nothing changed";
-      return true;
-    }
-  }
-  struct Table {
-    const char* file;
-    int columns;
-    std::vector<std::vector<std::string>> rows;
-  } tables[] = {{"recipe.tsv", 4, {}},
-                {"ingredient.tsv", 4, {}},
-                {"instruction.tsv", 3, {}},
-                {"menu.tsv", 4, {}}};
+bool readTables(const std::filesystem::path& textFolder, Tables& tables, std::string& report) {
   for (Table& t : tables) {
     bool ok = false;
     t.rows = readTable(textFolder / t.file, ok);
@@ -67,46 +58,39 @@ bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report
         return false;
       }
   }
-  for (files::KeyedFile* f : all) {
-    if (!f->create() || !f->open()) {
-      report = failure(*f);
-      for (files::KeyedFile* g : all) g->close();
-      return false;
-    }
-  }
-  bool ok = files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU});
-  files::KeyedFile* failed = &RECIPE;
+  return true;
+}
+
+// Adds the rows to the open files; `failed` names the file that refused one.
+bool fillFiles(const Tables& tables, files::KeyedFile*& failed) {
+  failed = &RECIPE;
   for (const auto& r : tables[0].rows) {
-    if (!ok) break;
     rt::clearRecord(RCP_LAYOUT, &RCP);
     RCP.RECIPENO = number(r[0]);
     RCP.NAME = r[1];
     RCP.CODE = r[2];
     RCP.TYPE = number(r[3]);
-    ok = RECIPE.add();
+    if (!RECIPE.add()) return false;
   }
-  if (ok) failed = &INGREDIENT;
+  failed = &INGREDIENT;
   for (const auto& r : tables[1].rows) {
-    if (!ok) break;
     rt::clearRecord(ING_LAYOUT, &ING);
     ING.RECIPENO = number(r[0]);
     ING.INGREDIENT = r[1];
     ING.MEASURE = r[2];
     ING.QUANTITY = number(r[3]);
-    ok = INGREDIENT.add();
+    if (!INGREDIENT.add()) return false;
   }
-  if (ok) failed = &INSTRUCTION;
+  failed = &INSTRUCTION;
   for (const auto& r : tables[2].rows) {
-    if (!ok) break;
     rt::clearRecord(INS_LAYOUT, &INS);
     INS.RECIPENO = number(r[0]);
     INS.STEP = number(r[1]);
     INS.INSTRUCTION = r[2];
-    ok = INSTRUCTION.add();
+    if (!INSTRUCTION.add()) return false;
   }
-  if (ok) failed = &MENU;
+  failed = &MENU;
   for (const auto& r : tables[3].rows) {
-    if (!ok) break;
     int y = 0, m = 0, d = 0;
     std::sscanf(r[0].c_str(), "%d-%d-%d", &y, &m, &d);
     rt::clearRecord(MEN_LAYOUT, &MEN);
@@ -114,22 +98,42 @@ bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report
     MEN.MAINRCPNO = number(r[1]);
     MEN.SIDERCPNO = number(r[2]);
     MEN.DESSERTRCPNO = number(r[3]);
-    ok = MEN.DATE != 0 && MENU.add();
+    if (MEN.DATE == 0 || !MENU.add()) return false;
   }
-  if (ok) ok = files::commit();
-  if (!ok) {
-    report = failure(*failed);
-    if (files::inTransaction()) files::rollback();
-  } else {
-    report = "created " + std::to_string(tables[0].rows.size()) + " recipes, " +
-             std::to_string(tables[1].rows.size()) + " ingredients, " +
-             std::to_string(tables[2].rows.size()) + " steps and " +
-             std::to_string(tables[3].rows.size()) + " menus in " + files::whereFilesLive();
+  failed = nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool MakeSampleData(const std::filesystem::path& textFolder, std::string& report) {
+  const std::vector<files::KeyedFile*> all = {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU};
+  // A quick look first: most starts find the files.
+  for (files::KeyedFile* f : all) {
+    if (f->exists()) {
+      report = files::whereFilesLive() + " already holds " + f->name() + "; nothing changed";
+      return true;
+    }
   }
-  for (files::KeyedFile* f : all) f->close();
-  if (!ok) {
-    // Leave no half-made database behind: the next run starts again.
-    for (files::KeyedFile* f : all) f->remove();
+  Tables tables = {
+      {"recipe.tsv", 4, {}}, {"ingredient.tsv", 4, {}}, {"instruction.tsv", 3, {}}, {"menu.tsv", 4, {}}};
+  if (!readTables(textFolder, tables, report)) return false;
+  // The four files appear whole or not at all: another first start filling
+  // them at the same moment either finds this one's or keeps its own to
+  // itself, and a failure leaves nothing behind, so the next start tries again.
+  files::KeyedFile* failed = nullptr;
+  files::KeyedFile* found = nullptr;
+  if (!files::createTogether(all, [&] { return fillFiles(tables, failed); }, found)) {
+    report = failure(failed);
+    return false;
   }
-  return ok;
+  if (found) {
+    report = files::whereFilesLive() + " already holds " + found->name() + "; nothing changed";
+    return true;
+  }
+  report = "created " + std::to_string(tables[0].rows.size()) + " recipes, " +
+           std::to_string(tables[1].rows.size()) + " ingredients, " +
+           std::to_string(tables[2].rows.size()) + " steps and " +
+           std::to_string(tables[3].rows.size()) + " menus in " + files::whereFilesLive();
+  return true;
 }

@@ -10,9 +10,10 @@ add_executable(recipe_db_helper ${CMAKE_SOURCE_DIR}/tools/recipe_db_helper.cpp)
 target_link_libraries(recipe_db_helper PRIVATE demo_core)
 
 if(TARGET test_recipe_db)
-  add_dependencies(test_recipe_db recipe_db_helper)
+  add_dependencies(test_recipe_db recipe_db_helper make_sample_data)
   target_compile_definitions(test_recipe_db PRIVATE
-    RECIPE_DB_HELPER="$<TARGET_FILE:recipe_db_helper>")
+    RECIPE_DB_HELPER="$<TARGET_FILE:recipe_db_helper>"
+    MAKE_SAMPLE_DATA="$<TARGET_FILE:make_sample_data>")
 endif()
 
 # Another station that writes to a data file with plain SQLite and waits for

@@ -13,6 +13,9 @@
 //                                                    printing "bumped" after each one written
 //   recipe_db_helper FOLDER open                     opens RECIPE twice, printing
 //                                                    "message TEXT" for every message
+//   recipe_db_helper FOLDER open-all                 opens the four files as the advanced
+//                                                    browse does (each missing one created
+//                                                    empty), printing messages as open does
 //   recipe_db_helper FOLDER reserve                  reserves a new recipe's number as
 //                                                    the insert form does (a record
 //                                                    with a blank name and code), prints
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
   files::setDataFolder(argv[1]);
   std::string cmd = argv[2];
   static PrintedMessages printed;  // outlives whatever may still ask at exit
-  if (cmd == "open") rt::setBackend(&printed);
+  if (cmd == "open" || cmd == "open-all") rt::setBackend(&printed);
   try {
     CheckOpen(RECIPE);
     if (cmd == "put-name" && argc == 5) {
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
       ReleaseFile(RECIPE);
       CheckOpen(RECIPE);
       std::printf("opened\n");
+    } else if (cmd == "open-all") {
+      for (files::KeyedFile* f : {&INGREDIENT, &INSTRUCTION, &MENU}) CheckOpen(*f);
+      std::printf("opened\n");
+      for (files::KeyedFile* f : {&INGREDIENT, &INSTRUCTION, &MENU}) ReleaseFile(*f);
     } else if (cmd == "reserve") {
       long next = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous() ? RCP.RECIPENO + 1 : 1;
       rt::clearRecord(RCP_LAYOUT, &RCP);

@@ -295,7 +295,8 @@ bool KeyedFile::create() {
   sqlite3_close_v2(d);
   // Linking never replaces: of two users creating at once, one links and the
   // other finds the file there (EEXIST), equally good. Only a file of no
-  // bytes is replaced, as one.
+  // bytes is replaced, as one. (Never in the middle of a set's linking.)
+  FolderLock lock(folder);
   if (ok && emptyFile(p)) {
     if (::rename(tmp.c_str(), p.c_str()) != 0) ok = failDriver(errno, errnoText(errno));
   } else if (ok && ::link(tmp.c_str(), p.c_str()) != 0 && errno != EEXIST) {

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -260,6 +261,7 @@ class KeyedFile {
   friend bool begin(const std::vector<KeyedFile*>& files, int waitMs);
   friend bool commit();
   friend bool rollback();
+  friend bool createTogether(const std::vector<KeyedFile*>&, const std::function<bool()>&, KeyedFile*&);
   friend struct TxnAccess;
 
   bool onServer() const;
@@ -324,6 +326,23 @@ bool commit();
 // Rolls back; a failure reason set before is kept for the caller to report.
 bool rollback();
 bool inTransaction();
+
+// ---- files made together -------------------------------------------------------
+// Creates files of the data folder filled by `fill`, when none of them exists
+// yet, so that other users find all of them, whole, or none: two first users
+// loading at once never mix, undo or half-fill each other's files. `fill`
+// runs with the files open, inside one transaction over them (it begins
+// none), and returns false to give up. On SQLite the files are built in a
+// folder of their own inside the data folder and linked into place, never
+// over a file, while the folder is locked against other creators (create()
+// takes the lock too); on the server one transaction creates the tables,
+// fills them and commits, after a check under the lock that every creation
+// of a table takes. When any of them exists (another user's set came first),
+// nothing changes and `found` is that file, else null. The files must be
+// closed, and are closed afterwards. False with the error when a file could
+// not be made or `fill` failed: nothing was put in place then.
+bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
+                    KeyedFile*& found);
 
 // ---- position texts ----------------------------------------------------------
 inline constexpr std::size_t kPositionSize = 255;

@@ -13,6 +13,7 @@
 //   keyed_transactions.cpp  begin, commit and rollback over several files
 //   keyed_version.cpp       whether the file changed: this process's writes
 //                           and other users' commits
+//   keyed_together.cpp      files made together, all or none
 //
 // Every failure is one line that records the error and returns false:
 // `return fail(ERR_NOT_OPEN);`.
@@ -157,6 +158,22 @@ bool emptyFile(const std::filesystem::path& p);
 void removeStaleSuperJournals(const std::filesystem::path& folder);
 // Rollback journal on every file: WAL commits are atomic per file only.
 bool useRollbackJournal(sqlite3* db);
+
+// A folder locked against other creators while one looks for files there or
+// links its own into place (create, createTogether), so that a set of files
+// is linked whole before anyone else looks or links. It is a lock of the
+// folder itself (flock), so no lock file is left behind; where the folder
+// cannot be locked (some network file systems) it goes on unlocked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // A statement used once (validation, schema work).
 struct Once {

@@ -247,6 +247,18 @@ bool ServerFile::exists(KeyedFile& f) {
   return r && PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
+// The name's look-up that exists() makes is cached by the session, and a
+// wait for a lock does not refresh it: after one, a table that another user
+// committed meanwhile is found by reading the catalog as it is now (which
+// also refreshes the cache for the look-up beside it).
+bool ServerFile::existsNow(KeyedFile& f) {
+  server::Result r = server::run(
+      "SELECT EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "WHERE n.nspname = current_schema() AND c.relname = $2::text) OR to_regclass($1::text) IS NOT NULL",
+      {tableOf(f), f.name()});
+  return r && PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
 // The table's columns: "_RECNO" bigint as its identity and primary key, then
 // one per field, in order, of the field's type, texts compared bytewise.
 // Sets 47 or 90.
@@ -365,21 +377,24 @@ bool ServerFile::create(KeyedFile& f) {
     // Two users creating at once: the second waits here, then finds the
     // table. (One lock for the schema: its tables share the trigger's
     // function.)
-    if (!server::run("SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))", {}))
-      return false;
-    if (exists(f)) return true;  // never rebuild a user's table
+    if (!server::run(server::kCreationLock, {})) return false;
+    if (existsNow(f)) return true;  // never rebuild a user's table
     if (gError.code != 0) return false;
-    std::string sql = "CREATE TABLE " + tableOf(f) + " (" + quoteId(kRecno) +
-                      " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
-    for (const rt::Field& fd : f.layout_.fields) {
-      sql += ", " + quoteId(columnName(fd)) + " " + server::columnType(fd.type);
-      if (fd.type == rt::FieldType::String) sql += " COLLATE \"C\"";
-      sql += " NOT NULL";
-    }
-    return server::exec(sql + ")") && buildIndexes(f) && buildTrigger(f);
+    return buildTable(f);
   });
   if (own) f.server_.reset();
   return ok;
+}
+
+bool ServerFile::buildTable(KeyedFile& f) {
+  std::string sql = "CREATE TABLE " + tableOf(f) + " (" + quoteId(kRecno) +
+                    " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+  for (const rt::Field& fd : f.layout_.fields) {
+    sql += ", " + quoteId(columnName(fd)) + " " + server::columnType(fd.type);
+    if (fd.type == rt::FieldType::String) sql += " COLLATE \"C\"";
+    sql += " NOT NULL";
+  }
+  return server::exec(sql + ")") && buildIndexes(f) && buildTrigger(f);
 }
 
 bool ServerFile::rebuildKeys(KeyedFile& f) {
@@ -391,8 +406,7 @@ bool ServerFile::rebuildKeys(KeyedFile& f) {
   if (own) f.server_ = std::make_unique<KeyedFile::Server>();
   bool ok = ownTransaction([&] {
     if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
-    if (!server::run("SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))", {}))
-      return false;
+    if (!server::run(server::kCreationLock, {})) return false;
     for (const KeyDef& kd : f.keys_)
       if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd))) ||
           !server::exec("DROP INDEX IF EXISTS " + quoteId(f.uniqueIndexName(kd))))

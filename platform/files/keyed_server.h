@@ -78,10 +78,16 @@ struct ServerFile {
 
   static bool open(KeyedFile& f);
   static bool create(KeyedFile& f);
+  // createTogether on the server: one transaction that checks, creates,
+  // fills and commits.
+  static bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
+                             KeyedFile*& found);
   static bool rebuildKeys(KeyedFile& f);
   static void close(KeyedFile& f);
   static bool remove(KeyedFile& f);
   static bool exists(KeyedFile& f);
+  // exists(), as committed now: after a wait for a lock.
+  static bool existsNow(KeyedFile& f);
 
   static bool seek(KeyedFile& f, bool forward);
   static bool reset(KeyedFile& f, Key key, std::string_view position);
@@ -122,10 +128,18 @@ struct ServerFile {
                                   bool filledOnly = false);
   static bool buildIndex(KeyedFile& f, int k, bool filledOnly);
   static bool buildIndexes(KeyedFile& f);
+  // The table, its indexes and its trigger, in the transaction under way.
+  static bool buildTable(KeyedFile& f);
   static bool upgradeKeys(KeyedFile& f);
 };
 
 namespace server {
+
+// The lock that every creation of a table in the schema takes for its
+// transaction (its tables share the trigger's function): two creators of a
+// table, or of a set of tables, take turns, and the second finds the first's.
+inline constexpr const char* kCreationLock =
+    "SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))";
 
 // Ends every server file's step of reads (a change or a transaction must not
 // run inside the read-only transaction).

@@ -8,6 +8,7 @@
 //                                      until rollback, so nothing runs
 //                                      outside the transaction meant for it]
 #include <algorithm>
+#include <functional>
 
 #include "platform/files/keyed_server.h"
 
@@ -187,5 +188,59 @@ bool ServerFile::rollback() {
 }
 
 bool ServerFile::inTransaction() { return gTxn.active; }
+
+namespace {
+
+// Another user's set may take a while to fill; waiting for it is better
+// than failing beside it.
+constexpr int kSetWaitMs = 30000;
+
+// The first of the files that is there, as committed now: read after the
+// creation lock, it sees a set that another user committed meanwhile.
+bool firstThere(const std::vector<KeyedFile*>& files, KeyedFile*& found) {
+  for (KeyedFile* f : files) {
+    if (ServerFile::existsNow(*f)) {
+      found = f;
+      return true;
+    }
+    if (gError.code != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The tables are created, opened and filled in one transaction, which
+// begins as files::begin's does (every failure ends it with a rollback,
+// and a lost connection is not made again inside it), so other users see
+// none of them until the commit, and all of them after it.
+bool ServerFile::createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
+                                KeyedFile*& found) {
+  endAllReads();
+  if (!server::exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(kSetWaitMs))) {
+    KeepError keep;
+    if (server::inBlock()) server::exec("ROLLBACK");
+    return false;
+  }
+  gTxn = Txn{true, files};
+  server::holdLink(true);
+  bool ok = server::run(server::kCreationLock, {}) && firstThere(files, found);
+  for (std::size_t i = 0; ok && !found && i < files.size(); ++i) {
+    KeyedFile& f = *files[i];
+    f.server_ = std::make_unique<KeyedFile::Server>();  // its statements while it is built
+    ok = buildTable(f);
+    f.server_.reset();
+    ok = ok && open(f);
+  }
+  ok = ok && (found || fill());
+  if (ok && !found) {
+    ok = commit();
+  } else {
+    rollback();
+  }
+  KeepError keep;
+  for (KeyedFile* f : files) close(*f);
+  return ok;
+}
 
 }  // namespace files

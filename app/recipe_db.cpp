@@ -192,8 +192,7 @@ bool deleteChildren(files::KeyedFile& file, files::Key key, Record& buffer,
 }
 
 // DeleteIngredient, DeleteInstruction, DeleteMenu.
-long deleteOne(files::KeyedFile& file, files::Key key) {
-  std::string position = file.position(key);
+long deleteOne(files::KeyedFile& file, files::Key key, const std::string& position) {
   if (!files::begin({&file}, kLockWaitMs)) {
     StandardWarning(WARN_DELETE_ERROR, file.name());
     return 1;
@@ -212,24 +211,26 @@ long deleteOne(files::KeyedFile& file, files::Key key) {
   return 0;
 }
 
-// PutRecipe, PutIngredient, PutInstruction, PutMenu.
-long putOne(files::KeyedFile& file, files::Key key, const void* before, std::size_t length) {
+// PutRecipe, PutIngredient, PutInstruction, PutMenu. The position is the
+// caller's (step 1 was taken when it read the record).
+long putOne(files::KeyedFile& file, files::Key key, const void* before, const std::string& position) {
   const std::size_t size = file.layout().size;
-  if (length > size) length = size;
   auto* buffer = static_cast<unsigned char*>(file.record());
-  std::string position = file.position(key);                 // 1
-  std::vector<unsigned char> local(buffer, buffer + size);   // 2
-  if (!files::begin({&file}, kLockWaitMs)) {                 // 3
-    StandardWarning(WARN_UPDATE_ERROR, file.name());
-    return 1;
-  }
-  if (!file.reget(key, position)) {  // 4, 5
+  std::vector<unsigned char> local(buffer, buffer + size);  // 2
+  // Other windows may read into the buffer while a warning is up: it gets
+  // the values to write back afterwards.
+  auto refuse = [&](std::string_view cause) {
+    StandardWarning(WARN_UPDATE_ERROR, cause);
+    std::memcpy(buffer, local.data(), size);
+    return 1L;
+  };
+  if (!files::begin({&file}, kLockWaitMs)) return refuse(file.name());  // 3
+  if (!file.reget(key, position)) {                                      // 4, 5
     files::rollback();
-    StandardWarning(WARN_UPDATE_ERROR, "Record Changed/Deleted by Another Station");
-    return 1;
+    return refuse("Record Changed/Deleted by Another Station");
   }
-  if (std::memcmp(buffer, before, length) != 0) {  // 6
-    files::rollback();                             // no error is set: "changed by another station"
+  if (std::memcmp(buffer, before, size) != 0) {  // 6
+    files::rollback();                           // no error is set: "changed by another station"
     StandardWarning(WARN_UPDATE_ERROR, "Record Changed by Another Station");
     file.reget(key, position);  // the buffer shows the other user's version
     return 1;
@@ -237,14 +238,18 @@ long putOne(files::KeyedFile& file, files::Key key, const void* before, std::siz
   std::memcpy(buffer, local.data(), size);  // 7
   if (!file.put()) {
     files::rollback();
-    StandardWarning(WARN_UPDATE_ERROR, file.name());
-    return 1;
+    return refuse(file.name());
   }
-  if (!files::commit()) {
-    StandardWarning(WARN_UPDATE_ERROR, file.name());
-    return 1;
-  }
+  if (!files::commit()) return refuse(file.name());
   return 0;
+}
+
+template <class Record>
+KeptRecord<Record> keep(const files::KeyedFile& file, files::Key firstKey) {
+  KeptRecord<Record> k;
+  std::memcpy(&k.before, file.record(), sizeof(Record));
+  k.position = file.position(firstKey);
+  return k;
 }
 
 }  // namespace
@@ -261,8 +266,12 @@ void ReleaseFile(files::KeyedFile& file) {
   if (uses == 0) file.close();
 }
 
-long DeleteRecipe() {
-  std::string position = RECIPE.position(RCP_KEY_RECIPENO);  // 1
+KeptRecord<RCP_RECORD> KeepRecipe() { return keep<RCP_RECORD>(RECIPE, RCP_KEY_RECIPENO); }
+KeptRecord<ING_RECORD> KeepIngredient() { return keep<ING_RECORD>(INGREDIENT, ING_KEY_INGREDIENT); }
+KeptRecord<INS_RECORD> KeepInstruction() { return keep<INS_RECORD>(INSTRUCTION, INS_KEY_STEP); }
+KeptRecord<MEN_RECORD> KeepMenu() { return keep<MEN_RECORD>(MENU, MEN_KEY_DATE); }
+
+long DeleteRecipe(const KeptRecord<RCP_RECORD>& kept) {
   CheckOpen(INGREDIENT);                                      // 2
   CheckOpen(INSTRUCTION);
   if (!files::begin({&RECIPE, &INGREDIENT, &INSTRUCTION}, kLockWaitMs)) {  // 3
@@ -270,7 +279,7 @@ long DeleteRecipe() {
     releaseChildren();
     return 1;
   }
-  bool ok = RECIPE.reget(RCP_KEY_RECIPENO, position);  // 4 (gone: nothing to delete)
+  bool ok = RECIPE.reget(RCP_KEY_RECIPENO, kept.position);  // 1, 4 (gone: nothing to delete)
   const std::int64_t recipeNo = RCP.RECIPENO;
   ok = ok && deleteChildren(INGREDIENT, ING_KEY_INGREDIENT, ING, ING_LAYOUT, recipeNo);  // 5
   ok = ok && deleteChildren(INSTRUCTION, INS_KEY_STEP, INS, INS_LAYOUT, recipeNo);      // 6
@@ -290,23 +299,21 @@ long DeleteRecipe() {
   return 0;
 }
 
-long DeleteIngredient() { return deleteOne(INGREDIENT, ING_KEY_INGREDIENT); }
-long DeleteInstruction() { return deleteOne(INSTRUCTION, INS_KEY_STEP); }
-long DeleteMenu() { return deleteOne(MENU, MEN_KEY_DATE); }
+long DeleteIngredient(const KeptRecord<ING_RECORD>& kept) {
+  return deleteOne(INGREDIENT, ING_KEY_INGREDIENT, kept.position);
+}
+long DeleteInstruction(const KeptRecord<INS_RECORD>& kept) {
+  return deleteOne(INSTRUCTION, INS_KEY_STEP, kept.position);
+}
+long DeleteMenu(const KeptRecord<MEN_RECORD>& kept) { return deleteOne(MENU, MEN_KEY_DATE, kept.position); }
 
-long PutRecipe(const void* before, std::size_t length) {
-  return putOne(RECIPE, RCP_KEY_RECIPENO, before, length);
+long PutRecipe(const KeptRecord<RCP_RECORD>& kept) {
+  return putOne(RECIPE, RCP_KEY_RECIPENO, &kept.before, kept.position);
 }
-long PutIngredient(const void* before, std::size_t length) {
-  return putOne(INGREDIENT, ING_KEY_INGREDIENT, before, length);
+long PutIngredient(const KeptRecord<ING_RECORD>& kept) {
+  return putOne(INGREDIENT, ING_KEY_INGREDIENT, &kept.before, kept.position);
 }
-long PutInstruction(const void* before, std::size_t length) {
-  return putOne(INSTRUCTION, INS_KEY_STEP, before, length);
+long PutInstruction(const KeptRecord<INS_RECORD>& kept) {
+  return putOne(INSTRUCTION, INS_KEY_STEP, &kept.before, kept.position);
 }
-long PutMenu(const void* before, std::size_t length) {
-  return putOne(MENU, MEN_KEY_DATE, before, length);
-}
-long PutRecipe(const RCP_RECORD& before) { return PutRecipe(&before, sizeof before); }
-long PutIngredient(const ING_RECORD& before) { return PutIngredient(&before, sizeof before); }
-long PutInstruction(const INS_RECORD& before) { return PutInstruction(&before, sizeof before); }
-long PutMenu(const MEN_RECORD& before) { return PutMenu(&before, sizeof before); }
+long PutMenu(const KeptRecord<MEN_RECORD>& kept) { return putOne(MENU, MEN_KEY_DATE, &kept.before, kept.position); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
@@ -92,19 +93,36 @@ void CheckOpen(files::KeyedFile& file, bool createAllowed = true);
 // Subtracts 1 from the use count and closes the file when it reaches 0.
 void ReleaseFile(files::KeyedFile& file);
 
+// ---- records kept for editing ---------------------------------------------
+// The record buffers and each file's current record are program-wide, and
+// another window's thread runs, and may read the same file, whenever this
+// one waits for its user. So a window that reads a record to change or
+// delete it keeps the record as read and where it stands in the file's
+// first key, taken at once after the read, and hands that to the record
+// actions, which find the record again by it inside their transaction.
+template <class Record>
+struct KeptRecord {
+  Record before{};       // the record as read, byte for byte
+  std::string position;  // where it stands in the file's first key
+};
+// The record just read into the file's buffer: the buffer and the position
+// of the file's current record.
+KeptRecord<RCP_RECORD> KeepRecipe();
+KeptRecord<ING_RECORD> KeepIngredient();
+KeptRecord<INS_RECORD> KeepInstruction();
+KeptRecord<MEN_RECORD> KeepMenu();
+
 // ---- record actions: 0 done, 1 failed (the files are as they were) -------
-long DeleteRecipe();      // the current RCP record with its ingredients and steps
-long DeleteIngredient();  // the current ING record
-long DeleteInstruction(); // the current INS record
-long DeleteMenu();        // the current MEN record
-// Writes the record buffer back when the record in the file is still
-// `before` (the record as read before the user changed it, byte for byte).
-long PutRecipe(const RCP_RECORD& before);
-long PutIngredient(const ING_RECORD& before);
-long PutInstruction(const INS_RECORD& before);
-long PutMenu(const MEN_RECORD& before);
-// The same, with the previous record given by address and length.
-long PutRecipe(const void* before, std::size_t length);
-long PutIngredient(const void* before, std::size_t length);
-long PutInstruction(const void* before, std::size_t length);
-long PutMenu(const void* before, std::size_t length);
+// The kept record, with its ingredients and steps; the others alone.
+long DeleteRecipe(const KeptRecord<RCP_RECORD>& kept);
+long DeleteIngredient(const KeptRecord<ING_RECORD>& kept);
+long DeleteInstruction(const KeptRecord<INS_RECORD>& kept);
+long DeleteMenu(const KeptRecord<MEN_RECORD>& kept);
+// Writes the record buffer over the kept record when the file still holds
+// it as it was read (`kept.before`, byte for byte). Refused for a change by
+// another station or window: the buffer then holds that version. Refused
+// otherwise, the buffer keeps the values it was to write.
+long PutRecipe(const KeptRecord<RCP_RECORD>& kept);
+long PutIngredient(const KeptRecord<ING_RECORD>& kept);
+long PutInstruction(const KeptRecord<INS_RECORD>& kept);
+long PutMenu(const KeptRecord<MEN_RECORD>& kept);

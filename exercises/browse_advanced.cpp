@@ -231,7 +231,7 @@ void deleteMarkedRecipes(Advanced& b) {
     rt::clearRecord(RCP_LAYOUT, &RCP);
     RCP.RECIPENO = no;
     // Each one reports its own failure; the others go on.
-    if (RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() && RCP.RECIPENO == no) DeleteRecipe();
+    if (RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() && RCP.RECIPENO == no) DeleteRecipe(KeepRecipe());
   }
   clearMarks(b.recipeMarks, MARKS_LISTED);
   rt::setBusyCursor(false);
@@ -254,7 +254,7 @@ void deleteMarkedMenus(Advanced& b) {
   for (std::int32_t date : doomed) {
     rt::clearRecord(MEN_LAYOUT, &MEN);
     MEN.DATE = date;
-    if (MENU.setAt(MEN_KEY_DATE) && MENU.next() && MEN.DATE == date) DeleteMenu();
+    if (MENU.setAt(MEN_KEY_DATE) && MENU.next() && MEN.DATE == date) DeleteMenu(KeepMenu());
   }
   clearMarks(b.menuMarks, MARKS_LISTED);
   rt::setBusyCursor(false);

@@ -157,14 +157,13 @@ bool sameIngredient(const ING_RECORD& a, const ING_RECORD& b) { return std::memc
 
 // Delete: no edit, the standard confirmation first.
 bool deleteIngredientRow() {
-  // Another window may read INGREDIENT while the box is up: the record to
-  // delete is found again by its position afterwards.
-  const std::string position = INGREDIENT.position(ING_KEY_INGREDIENT);
+  // Another window may read INGREDIENT while the box is up.
+  const KeptRecord<ING_RECORD> kept = KeepIngredient();
   if (StandardWarning(32) != rt::BUTTON_OK) return false;
   for (;;) {
-    if (!INGREDIENT.reget(ING_KEY_INGREDIENT, position)) return true;  // gone already
+    if (!INGREDIENT.reget(ING_KEY_INGREDIENT, kept.position)) return true;  // gone already
     rt::setBusyCursor(true);
-    long failed = DeleteIngredient();
+    long failed = DeleteIngredient(kept);
     rt::setBusyCursor(false);
     if (failed == 0) return true;
     if (StandardWarning(18) != rt::BUTTON_YES) return false;
@@ -173,16 +172,15 @@ bool deleteIngredientRow() {
 
 // EditSave: writes the row and leaves EditHold as the edit should go on
 // (0 done, 1 back into the row). True when the record was written.
-bool saveIngredientRow(bool inserting, const ING_RECORD& copy, const std::string& position, files::Key key) {
+bool saveIngredientRow(bool inserting, const KeptRecord<ING_RECORD>& kept) {
   qnb::EditHold = 0;
-  if (sameIngredient(ING, copy)) return false;  // nothing to write
+  if (sameIngredient(ING, kept.before)) return false;  // nothing to write
   const ING_RECORD mine = ING;
   for (;;) {
-    // The file's current record must be this row's again, and the buffer
-    // the user's, whatever was read meanwhile or refused below.
-    if (!inserting) INGREDIENT.reget(key, position);
+    // The buffer is the user's again, whatever was read meanwhile or
+    // refused below.
     ING = mine;
-    bool written = inserting ? INGREDIENT.add() : PutIngredient(copy) == 0;
+    bool written = inserting ? INGREDIENT.add() : PutIngredient(kept) == 0;
     if (written) return true;
     ING = mine;
     if (files::errorCode() == files::ERR_DUPLICATE) {
@@ -220,13 +218,13 @@ bool updateIngredientRow(Intermediate& b, int request) {
   if (request == qnb::DeleteRequest) return deleteIngredientRow();
   rt::Window& w = b.w;
   const bool inserting = request == qnb::InsertRequest;
-  const files::Key key = ingredientKey(b);
+  KeptRecord<ING_RECORD> kept = KeepIngredient();
   if (inserting) {
     ING.RECIPENO = b.recipeNo;
     ING.QUANTITY = 1;
   }
-  const ING_RECORD copy = ING;
-  const std::string position = inserting ? std::string() : INGREDIENT.position(key);
+  kept.before = ING;
+  const ING_RECORD& copy = kept.before;
   w.setText(BI_INGREDIENT_DELETE, "&Abort");
   w.setText(BI_INGREDIENT_CHANGE, "&Save");
   qnb::EditBase = 101;
@@ -254,7 +252,7 @@ bool updateIngredientRow(Intermediate& b, int request) {
         break;
       case qnb::EditSave:
         ING.RECIPENO = copy.RECIPENO;
-        completed = saveIngredientRow(inserting, copy, position, key);
+        completed = saveIngredientRow(inserting, kept);
         break;
       case qnb::EditStopped:
         // EditHold stays 1: the edit ends and nothing is written.

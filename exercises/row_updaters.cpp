@@ -36,8 +36,9 @@ struct RowKind {
   void (*configure)(rt::Window& w, Record& row);
   // At EditFieldLeft: true when the field just left cannot stay as it is.
   bool (*refused)(const Record& row, int control);
-  long (*put)(const Record& before);
-  long (*erase)();
+  KeptRecord<Record> (*keep)();  // the record just read
+  long (*put)(const KeptRecord<Record>& kept);
+  long (*erase)(const KeptRecord<Record>& kept);
 };
 
 template <class Record>
@@ -97,15 +98,14 @@ struct RowEdit {
   bool inserting;
   std::int64_t recipeNo;
   Record row{};   // what the edit controls show and write back
-  Record copy{};  // the record before the edit
-  std::string position{};  // of a changed row, in the first key
+  KeptRecord<Record> kept{};  // the record before the edit, and where a changed row stands
   files::RecordId self = 0;
   bool saved = false;
 
   // EditSave: writes the row; EditHold 1 takes the user back into it.
   void save() {
     qnb::EditHold = 0;
-    if (same(row, copy)) {
+    if (same(row, kept.before)) {
       saved = true;  // nothing to write
       return;
     }
@@ -115,17 +115,9 @@ struct RowEdit {
         rt::message("Updating this record creates a duplicate entry!", "Duplicate Key Error", rt::Icon::Asterisk);
       } else {
         rt::setBusyCursor(true);
-        // A changed row's record is the file's current record again,
-        // whatever was read since; when it is gone the write is refused as
-        // the record action refuses it.
-        const bool there = inserting || k.file.reget(k.firstKey, position);
         k.buffer = row;
-        if (inserting)
-          written = addRow(k, recipeNo);
-        else if (there)
-          written = k.put(copy) == 0;
+        written = inserting ? addRow(k, recipeNo) : k.put(kept) == 0;
         rt::setBusyCursor(false);
-        if (!there) StandardWarning(WARN_UPDATE_ERROR, "Record Changed/Deleted by Another Station");
       }
       if (written) {
         k.buffer = row;
@@ -144,7 +136,7 @@ struct RowEdit {
 
   // EditStopped before a save: EditHold 1 ends the edit, 0 goes back in.
   void stopped() {
-    if (w.event() == rt::EVENT_SIZED || same(row, copy)) return;
+    if (w.event() == rt::EVENT_SIZED || same(row, kept.before)) return;
     if (StandardWarning(WARN_CONFIRM_CANCEL) != rt::BUTTON_YES) qnb::EditHold = 0;
   }
 
@@ -153,8 +145,8 @@ struct RowEdit {
   void leaveBuffer() {
     if (saved) {
       k.buffer = row;
-    } else if (!inserting && !k.file.reget(k.firstKey, position)) {
-      k.buffer = copy;
+    } else if (!inserting && !k.file.reget(k.firstKey, kept.position)) {
+      k.buffer = kept.before;
     }
   }
 
@@ -166,27 +158,24 @@ long updateRow(const RowKind<Record>& k, int list, int request, const char* orde
   rt::Window* win = rt::currentWindow();
   if (!win) return RESPONSE_CANCELLED;
   if (request == qnb::DeleteRequest) {
-    // Another window may read the file while the box is up: the record is
-    // found again by its position afterwards.
-    const std::string position = k.file.position(k.firstKey);
+    // Another window may read the file while the box is up.
+    const KeptRecord<Record> kept = k.keep();
     if (StandardWarning(WARN_CONFIRM_DELETE) != rt::BUTTON_OK) return RESPONSE_CANCELLED;
     for (;;) {
-      if (!k.file.reget(k.firstKey, position)) return RESPONSE_COMPLETED;  // gone already
+      if (!k.file.reget(k.firstKey, kept.position)) return RESPONSE_COMPLETED;  // gone already
       rt::setBusyCursor(true);
-      long failed = k.erase();
+      long failed = k.erase(kept);
       rt::setBusyCursor(false);
       if (failed == 0) return RESPONSE_COMPLETED;
       if (StandardWarning(WARN_DELETE_RETRY) != rt::BUTTON_YES) return RESPONSE_CANCELLED;
     }
   }
   RowEdit<Record> e{k, *win, request == qnb::InsertRequest, recipeNo};
+  e.kept = k.keep();
   e.row = k.buffer;
   if (e.inserting) k.startInsert(e.row, recipeNo);
-  e.copy = e.row;
-  if (!e.inserting) {
-    e.position = k.file.position(k.firstKey);
-    e.self = k.file.current();
-  }
+  e.kept.before = e.row;
+  if (!e.inserting) e.self = k.file.current();
   qnb::EditBase = static_cast<std::uint8_t>(k.base);
   do {
     QNB_EDITROW(list, k.columns, k.types, order);
@@ -249,7 +238,8 @@ const RowKind<ING_RECORD> kIngredientRow{
     configureIngredient,
     // A measure cannot be left blank.
     [](const ING_RECORD& row, int control) { return control == ING_EDIT_MEASURE && row.MEASURE.str().empty(); },
-    [](const ING_RECORD& before) { return PutIngredient(before); },
+    KeepIngredient,
+    PutIngredient,
     DeleteIngredient};
 
 // ---- the step row ---------------------------------------------------------------
@@ -273,7 +263,8 @@ const RowKind<INS_RECORD> kStepRow{
     },
     configureStep,
     [](const INS_RECORD&, int) { return false; },  // any step number and text will do
-    [](const INS_RECORD& before) { return PutInstruction(before); },
+    KeepInstruction,
+    PutInstruction,
     DeleteInstruction};
 
 }  // namespace

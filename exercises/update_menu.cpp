@@ -46,8 +46,7 @@ struct MenuForm {
   long requested = 0;
   long response = RESPONSE_CANCELLED;
   MEN_RECORD menu{};
-  MEN_RECORD saved{};       // the record before editing
-  std::string position;     // where the record stands in MEN:KEY_DATE (change, delete)
+  KeptRecord<MEN_RECORD> kept{};  // the record before editing, and where it stands
   std::string codes[3];     // main, side and dessert code, as shown
   std::string actionMessage;
 };
@@ -95,16 +94,9 @@ bool changeMenu(MenuForm& f) {
   f.response = RESPONSE_CANCELLED;
   for (;;) {
     rt::setBusyCursor(true);
-    long failed = 1;
-    // The file's current record must be this one again, whatever was read
-    // since; a record that is gone is refused as the write would refuse it.
-    const bool found = MENU.reget(MEN_KEY_DATE, f.position);
-    if (found) {
-      MEN = f.menu;
-      failed = PutMenu(f.saved);
-    }
+    MEN = f.menu;
+    long failed = PutMenu(f.kept);
     rt::setBusyCursor(false);
-    if (!found) StandardWarning(WARN_UPDATE_ERROR, "Record Changed/Deleted by Another Station");
     if (!failed) {
       f.response = RESPONSE_COMPLETED;
       return true;
@@ -133,13 +125,12 @@ bool complete(MenuForm& f) {
 void deleteMenu(MenuForm& f) {
   if (StandardWarning(WARN_CONFIRM_DELETE) != rt::BUTTON_OK) return;
   for (;;) {
-    // Another window may have read MENU while the box was up.
-    if (!MENU.reget(MEN_KEY_DATE, f.position)) {
+    if (!MENU.reget(MEN_KEY_DATE, f.kept.position)) {
       f.response = RESPONSE_COMPLETED;  // deleted meanwhile
       return;
     }
     rt::setBusyCursor(true);
-    long failed = DeleteMenu();
+    long failed = DeleteMenu(f.kept);
     rt::setBusyCursor(false);
     if (!failed) {
       f.response = RESPONSE_COMPLETED;
@@ -155,7 +146,7 @@ bool mayClose(MenuForm& f) {
   if (f.response == RESPONSE_COMPLETED) return true;
   if (f.requested != REQUEST_INSERT && f.requested != REQUEST_CHANGE) return true;
   f.w.update();
-  if (sameMenu(f.menu, f.saved)) return true;
+  if (sameMenu(f.menu, f.kept.before)) return true;
   switch (StandardWarning(WARN_SAVE_CHANGES)) {
     case rt::BUTTON_YES:
       f.w.post(rt::EVENT_ACCEPTED, UMN_OK);
@@ -226,14 +217,14 @@ void UPDATEMENU() {
   const RCP_RECORD callersRecipe = RCP;  // the lookups read RECIPE through RCP
   rt::Window w(UpdateMenuWindow());
   MenuForm f{w};
+  f.kept = KeepMenu();  // the record the caller read, before anything else is
+  f.menu = f.kept.before;
   f.requested = entry.requested;
   bool opened = false;
   bool initialised = false;
   bind(f);
   CheckOpen(MENU);
-  for (const Course& c : kCourses) codeOf(f, c.entry) = RecipeCode(courseOf(MEN, c.entry));
-  f.menu = f.saved = MEN;
-  f.position = MENU.position(MEN_KEY_DATE);
+  for (const Course& c : kCourses) codeOf(f, c.entry) = RecipeCode(courseOf(f.menu, c.entry));
 
   auto finish = [&] {
     ReleaseFile(MENU);

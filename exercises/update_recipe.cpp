@@ -63,6 +63,13 @@ rt::WindowDef UpdateRecipeWindow() {
 
 namespace {
 
+// The entries show and write back the form's own copy of the record.
+void bind(rt::Window& w, RCP_RECORD& recipe) {
+  w.use(URC_RECIPENO, rt::Use::of(&recipe, RCP_LAYOUT, "RCP:RECIPENO"));
+  w.use(URC_NAME, rt::Use::of(&recipe, RCP_LAYOUT, "RCP:NAME"));
+  w.use(URC_CODE, rt::Use::of(&recipe, RCP_LAYOUT, "RCP:CODE"));
+}
+
 bool sameRecord(const RCP_RECORD& a, const RCP_RECORD& b) {
   return std::memcmp(&a, &b, sizeof(RCP_RECORD)) == 0;
 }
@@ -140,20 +147,25 @@ void UPDATERECIPE() {
   bool opened = false;
   bool initialised = false;
   files::RecordId reserved = 0;  // the record that holds a new number
-  RCP_RECORD saved{};
+  // The record as the caller read it (the saved record), and where it stands.
+  KeptRecord<RCP_RECORD> kept = KeepRecipe();
+  RCP_RECORD& saved = kept.before;
   RCP_RECORD shown{};  // what the form showed before the user edited it
+  // What the form shows and the user edits: its own copy, since RCP is
+  // shared by every window and others read into it while this one waits.
+  // It goes into RCP just before a write, and is left there at the end.
+  RCP_RECORD recipe = saved;
   rt::Window w(UpdateRecipeWindow());
+  bind(w, recipe);
 
   CheckOpen(RECIPE);
-  saved = RCP;
 
   auto finish = [&] {
     // A reserved number that never became a recipe is given up.
     if (entryRequest == REQUEST_INSERT && reserved != 0 && response != RESPONSE_COMPLETED) {
-      RCP_RECORD keep = RCP;
       if (RECIPE.get(reserved)) RECIPE.erase();
-      RCP = keep;
     }
+    RCP = recipe;
     ReleaseFile(RECIPE);
     if (opened) {
       SaveWindowPosition("RKDEMO.INI", "UpdateRecipe");
@@ -164,6 +176,7 @@ void UPDATERECIPE() {
 
   if (requested == REQUEST_INSERT) {
     if (!numberNewRecipe(saved, reserved)) {
+      recipe = saved;
       response = RESPONSE_CANCELLED;
       finish();
       return;
@@ -174,7 +187,7 @@ void UPDATERECIPE() {
     if (StandardWarning(WARN_CONFIRM_DELETE) == rt::BUTTON_OK) {
       for (;;) {
         rt::setBusyCursor(true);
-        long failed = DeleteRecipe();
+        long failed = DeleteRecipe(kept);
         rt::setBusyCursor(false);
         if (!failed) {
           response = RESPONSE_COMPLETED;
@@ -187,46 +200,44 @@ void UPDATERECIPE() {
     return;
   }
 
+  recipe = saved;
   w.open();
   opened = true;
   RestoreWindowPosition("RKDEMO.INI", "UpdateRecipe");
-  if (RCP.TYPE != 0) {
-    w.setSelected(URC_TYPELIST, static_cast<int>(RCP.TYPE));
+  if (recipe.TYPE != 0) {
+    w.setSelected(URC_TYPELIST, static_cast<int>(recipe.TYPE));
   } else {
     w.setSelected(URC_TYPELIST, 1);
-    RCP.TYPE = 1;
+    recipe.TYPE = 1;
   }
   // The course the form chose for a record without one is not a user's edit.
   shown = saved;
-  shown.TYPE = RCP.TYPE;
+  shown.TYPE = recipe.TYPE;
   actionMessage = requested == REQUEST_INSERT ? "Record will be Added" : "Record will be Changed";
   w.display();
 
   auto complete = [&]() -> bool {  // true: the form closes
     // A recipe is found by its name: one without a name is refused. A
     // recipe may have no code.
-    if ((requested == REQUEST_INSERT || requested == REQUEST_CHANGE) && RCP.NAME.str().empty()) {
+    if ((requested == REQUEST_INSERT || requested == REQUEST_CHANGE) && recipe.NAME.str().empty()) {
       rt::message("Please enter a name for the recipe.", "Recipe Name Missing", rt::Icon::Exclamation,
                   rt::BUTTON_OK);
       w.select(URC_NAME);
       return false;
     }
     if (requested == REQUEST_INSERT) {
-      RCP_RECORD mine = RCP;
       // Write the user's values over the record that reserved the number.
       bool stored = RECIPE.get(reserved);
-      RCP = mine;
+      RCP = recipe;
       if (stored && RECIPE.put()) {
         response = RESPONSE_COMPLETED;
         return true;
       }
       if (files::errorCode() == files::ERR_DUPLICATE) {
-        std::string key = clashingKey(mine, reserved);
+        std::string key = clashingKey(recipe, reserved);
         if (key.empty()) key = files::errorKey();
-        RCP = mine;
         StandardWarning(WARN_DUPLICATE_KEY, key);
       } else {
-        RCP = mine;
         StandardWarning(WARN_INSERT_ERROR);
       }
       w.select(URC_RECIPENO);
@@ -236,7 +247,10 @@ void UPDATERECIPE() {
       response = RESPONSE_CANCELLED;
       for (;;) {
         rt::setBusyCursor(true);
-        long failed = PutRecipe(saved);
+        RCP = recipe;
+        long failed = PutRecipe(kept);
+        // Refused for another station's change, the form shows their version.
+        recipe = RCP;
         rt::setBusyCursor(false);
         if (!failed) {
           response = RESPONSE_COMPLETED;
@@ -269,7 +283,7 @@ void UPDATERECIPE() {
         if (response != RESPONSE_COMPLETED &&
             (requested == REQUEST_INSERT || requested == REQUEST_CHANGE)) {
           w.update();
-          if (!sameRecord(RCP, shown)) {
+          if (!sameRecord(recipe, shown)) {
             long answer = StandardWarning(WARN_SAVE_CHANGES);
             if (answer == rt::BUTTON_YES) {
               w.cycle();
@@ -287,11 +301,11 @@ void UPDATERECIPE() {
     if (w.event() != rt::EVENT_ACCEPTED && w.event() != rt::EVENT_NEWSELECTION) continue;
     switch (w.field()) {
       case URC_TYPELIST:
-        RCP.TYPE = w.selected(URC_TYPELIST);
+        recipe.TYPE = w.selected(URC_TYPELIST);
         break;
       case URC_OK:
         if (w.event() == rt::EVENT_ACCEPTED) {
-          RCP.TYPE = w.selected(URC_TYPELIST) ? w.selected(URC_TYPELIST) : RCP.TYPE;
+          recipe.TYPE = w.selected(URC_TYPELIST) ? w.selected(URC_TYPELIST) : recipe.TYPE;
           if (complete()) w.post(rt::EVENT_CLOSEWINDOW);
           w.display();
         }

@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     CheckOpen(RECIPE);
     if (cmd == "put-name" && argc == 5) {
       if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
-      RCP_RECORD before = RCP;
+      const KeptRecord<RCP_RECORD> kept = KeepRecipe();
       RCP.NAME = argv[4];
-      std::printf("result %ld\n", PutRecipe(before));
+      std::printf("result %ld\n", PutRecipe(kept));
     } else if (cmd == "add" && argc == 6) {
       rt::clearRecord(RCP_LAYOUT, &RCP);
       RCP.RECIPENO = std::atol(argv[3]);
@@ -78,14 +78,14 @@ int main(int argc, char** argv) {
     } else if (cmd == "delete" && argc == 4) {
       if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
       std::printf("deleting %ld\n", static_cast<long>(RCP.RECIPENO));
-      std::printf("result %ld\n", DeleteRecipe());
+      std::printf("result %ld\n", DeleteRecipe(KeepRecipe()));
     } else if (cmd == "bump" && argc == 5) {
       std::printf("started\n");
       for (long i = std::atol(argv[4]); i > 0; --i) {
         if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
-        RCP_RECORD before = RCP;
+        const KeptRecord<RCP_RECORD> kept = KeepRecipe();
         RCP.NAME = std::to_string(std::atol(RCP.NAME.str().c_str()) + 1);
-        std::printf(PutRecipe(before) == 0 ? "bumped\n" : "refused\n");
+        std::printf(PutRecipe(kept) == 0 ? "bumped\n" : "refused\n");
       }
     } else if (cmd == "delete-all") {
       std::printf("started\n");
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
           return std::printf("failed reading (%d)\n", files::errorCode()), 1;
         }
         long no = RCP.RECIPENO;
-        if (DeleteRecipe() != 0) return std::printf("failed %ld\n", no), 1;
+        if (DeleteRecipe(KeepRecipe()) != 0) return std::printf("failed %ld\n", no), 1;
         std::printf("deleted %ld\n", no);
       }
       std::printf("done\n");

@@ -284,9 +284,16 @@ TEST_F(UpdateRecipeForm, ARecipeWithoutACourseOpensAsMain) {
   rt::Window* w = form();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->selected(URC_TYPELIST), 1);
-  EXPECT_EQ(static_cast<long>(RCP.TYPE), 1);
   desk.click(w, "?CANCEL");
   EXPECT_TRUE(desk.asked().empty()) << "the course the form chose is not an edit";
+  // Saved, the recipe is a main course.
+  loadFirstRecipe();
+  startForm(REQUEST_CHANGE);
+  ASSERT_NE(form(), nullptr);
+  desk.type(form(), "?RCP:CODE", "MYSTR");
+  desk.click(form(), "?OK");
+  EXPECT_EQ(response, RESPONSE_COMPLETED);
+  EXPECT_EQ(recipes()[0].type, 1);
 }
 
 }  // namespace

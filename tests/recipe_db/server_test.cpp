@@ -72,20 +72,20 @@ TEST_F(ServerRecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
   SERVER_ONLY();
   seed();
   ASSERT_TRUE(readRecipe(1));
-  RCP_RECORD before = RCP;
+  const KeptRecord<RCP_RECORD> kept = KeepRecipe();
   RCP.NAME = "Beef Stew (mine)";
   // Another station is in the middle of a write on RECIPE.
   testserver::OtherUser other(server().conninfo());
   ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"RECIPE\" IN SHARE ROW EXCLUSIVE MODE"), "");
   auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(PutRecipe(before), 1);
+  EXPECT_EQ(PutRecipe(kept), 1);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1900));
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].text,
             "An error (canceling statement due to lock timeout (55P03)) was experienced when "
             "attempting to update a record from the file.  Probable Cause: RECIPE.");
   ASSERT_EQ(other.sql("ROLLBACK"), "");
-  EXPECT_EQ(PutRecipe(before), 0);
+  EXPECT_EQ(PutRecipe(kept), 0);
 }
 
 // The other station is killed in the middle of DeleteRecipe: it has deleted

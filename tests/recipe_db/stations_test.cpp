@@ -62,13 +62,14 @@ TEST_F(RecipeDb, RecipesWithoutANameOrCodeBlockNoInsert) {
 TEST_F(RecipeDb, AnotherStationChangedTheRecipe) {
   seed();
   ASSERT_TRUE(readRecipe(2));
-  RCP_RECORD before = RCP, edit = RCP;
+  const KeptRecord<RCP_RECORD> kept = KeepRecipe();
+  RCP_RECORD edit = RCP;
   edit.NAME = "Chicken (mine)";
   Station other(folder, {"put-name", "2", "Chicken (theirs)"});
   EXPECT_EQ(other.waitFor("result"), "result 0");
   EXPECT_EQ(other.finish(), 0);
   RCP = edit;
-  EXPECT_EQ(PutRecipe(before), 1);
+  EXPECT_EQ(PutRecipe(kept), 1);
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
   EXPECT_EQ(RCP.NAME.str(), "Chicken (theirs)");
@@ -77,13 +78,14 @@ TEST_F(RecipeDb, AnotherStationChangedTheRecipe) {
 TEST_F(RecipeDb, AnotherStationDeletedTheRecipe) {
   seed();
   ASSERT_TRUE(readRecipe(2));
-  RCP_RECORD before = RCP, edit = RCP;
+  const KeptRecord<RCP_RECORD> kept = KeepRecipe();
+  RCP_RECORD edit = RCP;
   edit.NAME = "Chicken (mine)";
   Station other(folder, {"delete", "2"});
   EXPECT_EQ(other.waitFor("result"), "result 0");
   EXPECT_EQ(other.finish(), 0);
   RCP = edit;
-  EXPECT_EQ(PutRecipe(before), 1);
+  EXPECT_EQ(PutRecipe(kept), 1);
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].text,
             "An error (Record Not Found (35)) was experienced when attempting to update a record "
@@ -96,14 +98,14 @@ TEST_F(RecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
   if (onServer()) GTEST_SKIP() << "SQLite's lock; the server's: server_test.cpp";
   seed();
   ASSERT_TRUE(readRecipe(1));
-  RCP_RECORD before = RCP;
+  const KeptRecord<RCP_RECORD> kept = KeepRecipe();
   RCP.NAME = "Beef Stew (mine)";
   // Another station is in the middle of a write on RECIPE.
   sqlite3* d = nullptr;
   ASSERT_EQ(sqlite3_open((folder / "RECIPE.db").c_str(), &d), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(PutRecipe(before), 1);
+  EXPECT_EQ(PutRecipe(kept), 1);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1900));
   ASSERT_EQ(desk.asked().size(), 1u);
   EXPECT_EQ(desk.asked()[0].text,
@@ -111,7 +113,7 @@ TEST_F(RecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
             "record from the file.  Probable Cause: RECIPE.");
   sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(d);
-  EXPECT_EQ(PutRecipe(before), 0);
+  EXPECT_EQ(PutRecipe(kept), 0);
 }
 
 // The other station is killed in its commit: it has deleted the recipe and

@@ -712,6 +712,14 @@ void followActive(Advanced& b) {
   if (list == BA_RECIPES || list == BA_INGREDIENTS || list == BA_STEPS || list == BA_MENUS) b.activeList = list;
 }
 
+// A list the window reads on its own (at opening, back in the window, the
+// menus after a recipe change) is recorded by the engine as if the user
+// were in it. The user's list goes back, or the next step in a list that
+// keeps the focus (a new row picked) would follow the list read last.
+void putBackActive(Advanced& b) {
+  if (qnb::ActiveWindow == b.w.id()) qnb::ActiveList = static_cast<std::uint16_t>(b.activeList);
+}
+
 void onList(Advanced& b, int list) {
   rt::Window& w = b.w;
   const int event = w.event();
@@ -734,7 +742,10 @@ void onList(Advanced& b, int list) {
   refreshList(b, list);
   // A refresh the window asked for itself (the menus after a recipe
   // change) is no step of the user's.
-  if (event != QNB_REFRESH_REQUEST) followActive(b);
+  if (event == QNB_REFRESH_REQUEST)
+    putBackActive(b);
+  else
+    followActive(b);
 }
 
 // A locator entry accepted: the list starts at what was typed.
@@ -811,6 +822,7 @@ void onWindow(Advanced& b) {
       refreshRecipes(b);
       refreshMenus(b);
       w.select(BA_RECIPES);
+      putBackActive(b);
       break;
     case rt::EVENT_GAINFOCUS: {
       // Back in the window: the pages are read again, the focus stays where
@@ -821,6 +833,7 @@ void onWindow(Advanced& b) {
       refreshRecipes(b);
       refreshMenus(b);
       b.activeList = active;
+      putBackActive(b);
       break;
     }
     case rt::EVENT_SIZED:

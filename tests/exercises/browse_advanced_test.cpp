@@ -527,6 +527,76 @@ TEST_F(AdvancedBrowse, BackInTheWindowEveryListKeepsItsPlaceAndTheButtonsTheirLi
   desk.press(w, INS_EDIT_STEP, rt::KEY_ESC);
 }
 
+// Back in the window, a new row picked in the list the focus stayed in: the
+// reactivation read the recipes and the menus again, and the buttons must
+// still act on the list the user is in, not on the last one read.
+TEST_F(AdvancedBrowse, BackInTheWindowANewRowIsWhatTheButtonsActOn) {
+  struct Case {
+    const char* list;
+    int number;
+    const char* file;
+    std::string (*where)(const rt::ListSource&, int row);  // the record a row shows
+    const char* form;  // the updater Change opens: a window, or "" for the row editor
+    int editField;     // the row editor's first field, showing `editColumn` of the row
+    int editColumn;
+  };
+  const Case cases[] = {
+      {"?LIST3", BA_STEPS, "INSTRUCTION",
+       [](const rt::ListSource& q, int r) { return "RECIPENO = 24 AND STEP = " + q.cell(r, 1); }, "", INS_EDIT_STEP,
+       1},
+      {"?LIST2", BA_INGREDIENTS, "INGREDIENT",
+       [](const rt::ListSource& q, int r) { return "RECIPENO = 24 AND INGREDIENT = '" + q.cell(r, 1) + "'"; }, "",
+       ING_EDIT_INGREDIENT, 1},
+      {"?LIST4", BA_MENUS, "MENU", [](const rt::ListSource& q, int r) { return "DATE = " + q.cell(r, 2); },
+       "Update Menu Records", 0, 0},
+      {"?LIST1", BA_RECIPES, "RECIPE", [](const rt::ListSource& q, int r) { return "RECIPENO = " + q.cell(r, 4); },
+       "Update Recipe Records", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    desk.clearAsked();
+    openBrowse();
+    auto backAndPick = [&](int row) {
+      desk.selectRow(w, c.list, 1);
+      desk.deactivate(w);
+      desk.activate(w);
+      desk.selectRow(w, c.list, row);
+    };
+
+    // Change opens the updater of that list, on the row picked.
+    backAndPick(2);
+    const std::string shown = highlighted(c.number, c.editColumn ? c.editColumn : 2);
+    desk.click(w, "?CHANGE");
+    if (*c.form) {
+      rt::Window* form = desk.window(c.form);
+      ASSERT_NE(form, nullptr) << "Change opens the list's form";
+      desk.click(form, "?CANCEL");
+    } else {
+      ASSERT_FALSE(w->createdControls().empty()) << "Change edits the row in place";
+      EXPECT_EQ(w->focus(), c.editField);
+      EXPECT_EQ(w->text(c.editField), shown);
+      desk.press(w, c.editField, rt::KEY_ESC);
+    }
+    EXPECT_EQ(desk.window("Update Menu Records"), nullptr);
+    EXPECT_EQ(desk.window("Update Recipe Records"), nullptr);
+
+    // Delete, confirmed, takes that row's record and nothing of another list.
+    const long long recipes = count("RECIPE"), menus = count("MENU");
+    backAndPick(2);
+    const std::string where = c.where(*w->control(c.number).from, 2);
+    ASSERT_EQ(count(c.file, where), 1) << where;
+    desk.answers({rt::BUTTON_OK});
+    desk.click(w, "?DELETE");
+    ASSERT_FALSE(desk.asked().empty());
+    EXPECT_EQ(desk.asked().back().caption, "Confirm Delete");
+    EXPECT_EQ(count(c.file, where), 0) << "the row picked is deleted: " << where;
+    EXPECT_EQ(count("MENU"), menus - (c.number == BA_MENUS)) << "no other menu";
+    EXPECT_EQ(count("RECIPE"), recipes - (c.number == BA_RECIPES)) << "no other recipe";
+    desk.close(w);
+    ASSERT_EQ(desk.window("Advanced Browse Exercise"), nullptr);
+  }
+}
+
 TEST(AdvancedBrowseSource, TheViewerShowsTheExercisesOwnCode) {
   std::ifstream shipped(DemoSourceFile("DEMO004"));
   ASSERT_TRUE(shipped) << DemoSourceFile("DEMO004");

@@ -47,8 +47,8 @@ struct MenuForm {
   long response = RESPONSE_CANCELLED;
   MEN_RECORD menu{};
   KeptRecord<MEN_RECORD> kept{};  // the record before editing, and where it stands
-  std::string codes[3];     // main, side and dessert code, as shown
-  std::string actionMessage;
+  std::string codes[3]{};     // main, side and dessert code, as shown
+  std::string actionMessage{};
 };
 
 std::string& codeOf(MenuForm& f, int entry) { return f.codes[(entry - UMN_MAIN) / 2]; }

@@ -25,10 +25,10 @@ struct Op {
     CancelSave,  // a new graph's save window with `file` and `name` typed, cancelled
     CancelPick,  // the pick window on `file`, row 2 selected, cancelled
   } kind;
-  std::string file;
-  std::string name;
+  std::string file{};
+  std::string name{};
   int id = 0;
-  std::string to;
+  std::string to{};
   int expect = 0;  // New, Unname, SaveAs: the graph window's id afterwards
 };
 

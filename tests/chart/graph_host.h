@@ -47,8 +47,13 @@ struct GraphHost {
       def.h = 135;
       def.resizable = true;
       def.controls.push_back(rt::control(rt::ControlKind::Graph, "?GRAPH", "", 0, 0, 225, 135));
-      rt::MenuItemDef menu{rt::MenuItemDef::Type::Menu, "&Plotwell", "?GRAPHINGMENU"};
-      rt::MenuItemDef settings{rt::MenuItemDef::Type::Item, "&Graph Settings", "?GRAPHTOOLBOX"};
+      rt::MenuItemDef menu;
+      menu.type = rt::MenuItemDef::Type::Menu;
+      menu.text = "&Plotwell";
+      menu.id = "?GRAPHINGMENU";
+      rt::MenuItemDef settings;
+      settings.text = "&Graph Settings";
+      settings.id = "?GRAPHTOOLBOX";
       settings.check = true;
       menu.items.push_back(settings);
       def.menus.push_back(menu);

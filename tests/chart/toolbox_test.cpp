@@ -126,7 +126,9 @@ TEST_F(ToolboxTest, APageRadioShowsItsPageAloneAndFocusesItsControl) {
       EXPECT_EQ(Shown(g), std::string(g) == c.group) << c.radio << " " << g;
       EXPECT_EQ(tb()->enabled(feq(g)), std::string(g) == c.group) << c.radio << " " << g;
     }
-    if (c.focus) EXPECT_EQ(tb()->focus(), feq(c.focus)) << c.radio;
+    if (c.focus) {
+      EXPECT_EQ(tb()->focus(), feq(c.focus)) << c.radio;
+    }
   }
   // Inside a hidden page nothing answers the user.
   desk.choose(tb(), "?Ticks", 2);

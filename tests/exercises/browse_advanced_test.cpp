@@ -24,6 +24,7 @@
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
 #include "tests/common/sql_query.h"
@@ -45,17 +46,8 @@ class AdvancedBrowse : public RecipeFolderTest {
     ASSERT_NE(w, nullptr);
   }
 
-  // A list's rows: one field of each, top to bottom.
-  std::vector<std::string> column(int list, int field) const {
-    std::vector<std::string> out;
-    const rt::ListSource* q = w->control(list).from;
-    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, field));
-    return out;
-  }
-  std::string highlighted(int list, int field) const {
-    const rt::ListSource* q = w->control(list).from;
-    return q ? q->cell(w->selected(list), field) : "";
-  }
+  std::vector<std::string> column(int list, int field) const { return ListColumn(*w, list, field); }
+  std::string highlighted(int list, int field) const { return HighlightedCell(*w, list, field); }
   long shownRecipe() const { return std::stol(w->text(BA_RCP_RECIPENO)); }
 
   long long count(const char* file, const std::string& where = "") {

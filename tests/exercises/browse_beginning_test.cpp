@@ -18,6 +18,7 @@
 #include "exercises/browse_beginning.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
 #include "platform/runtime/ini.h"
@@ -41,16 +42,8 @@ class BeginningBrowse : public RecipeFolderTest {
   }
 
   // The rows the list shows: the Name column, top to bottom.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    const rt::ListSource* q = browse->control(BB_LIST).from;
-    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, 1));
-    return out;
-  }
-  std::string highlighted() const {
-    const rt::ListSource* q = browse->control(BB_LIST).from;
-    return q ? q->cell(browse->selected(BB_LIST), 1) : "";
-  }
+  std::vector<std::string> names() const { return ListColumn(*browse, BB_LIST); }
+  std::string highlighted() const { return HighlightedCell(*browse, BB_LIST); }
   std::string column(int row, int col) const {
     return browse->control(BB_LIST).from->cell(row, col);
   }

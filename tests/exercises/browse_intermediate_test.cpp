@@ -18,6 +18,7 @@
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
 
@@ -31,20 +32,11 @@ class IntermediateBrowse : public RecipeFolderTest {
     ASSERT_NE(w, nullptr);
   }
 
-  // A list's rows: one column of each, top to bottom.
-  std::vector<std::string> column(int list, int field) const {
-    std::vector<std::string> out;
-    const rt::ListSource* q = w->control(list).from;
-    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, field));
-    return out;
-  }
+  std::vector<std::string> column(int list, int field) const { return ListColumn(*w, list, field); }
   std::vector<std::string> recipes() const { return column(BI_RECIPES, 2); }
   std::vector<std::string> ingredients() const { return column(BI_INGREDIENTS, 1); }
   std::vector<std::string> marks() const { return column(BI_RECIPES, 1); }
-  std::string highlighted(int list, int field) const {
-    const rt::ListSource* q = w->control(list).from;
-    return q ? q->cell(w->selected(list), field) : "";
-  }
+  std::string highlighted(int list, int field) const { return HighlightedCell(*w, list, field); }
 
   // Records as another station sees them, through a connection of its own.
   struct Station {

@@ -14,6 +14,7 @@
 #include "exercises/browse_intermediate.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
 
@@ -67,16 +68,8 @@ class FollowChanges : public RecipeFolderTest {
     desk.start([procs] { programBody(procs); });
     return desk.window(title);
   }
-  static std::vector<std::string> column(rt::Window* w, int list, int col) {
-    std::vector<std::string> out;
-    const rt::ListSource* q = w->control(list).from;
-    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, col));
-    return out;
-  }
-  static std::string highlighted(rt::Window* w, int list, int col = 1) {
-    const rt::ListSource* q = w->control(list).from;
-    return q ? q->cell(w->selected(list), col) : "";
-  }
+  static std::vector<std::string> column(rt::Window* w, int list, int col) { return ListColumn(*w, list, col); }
+  static std::string highlighted(rt::Window* w, int list, int col = 1) { return HighlightedCell(*w, list, col); }
   static bool shows(rt::Window* w, const std::string& name) {
     std::vector<std::string> names = column(w, BB_LIST, 1);
     return std::find(names.begin(), names.end(), name) != names.end();

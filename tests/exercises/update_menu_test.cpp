@@ -15,6 +15,7 @@
 #include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/recipe_folder.h"
 #include "tests/common/sql_query.h"
 
@@ -57,12 +58,7 @@ class UpdateMenuForm : public RecipeFolderTest {
   rt::Window* lookup() { return desk.window("Beginning Browse Exercise"); }
 
   // The names the lookup lists, top to bottom.
-  std::vector<std::string> listed() {
-    std::vector<std::string> out;
-    const rt::ListSource* q = lookup()->control(BB_LIST).from;
-    for (int r = 1; q && r <= q->records(); ++r) out.push_back(q->cell(r, 1));
-    return out;
-  }
+  std::vector<std::string> listed() { return ListColumn(*lookup(), BB_LIST); }
   // Tabs into a recipe entry, and picks the lookup's row `row`.
   void pick(const char* entry, int row) {
     desk.focus(w, entry);

@@ -179,7 +179,7 @@ TEST(QtPopupBackend, TheKeyboardShowsAFocusedControlsPopupAtTheControl) {
                           Case{"the Menu key on the entry", entry, true, onScreen(entry), "Entry&1"}}) {
       QCursor::setPos(0, 0);
       if (c.menuKey) {
-        QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(1, 1), QCursor::pos());
         QApplication::sendEvent(c.target, &e);
       } else {
         QTest::keyClick(c.target, Qt::Key_F10, Qt::ShiftModifier);

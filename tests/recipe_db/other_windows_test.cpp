@@ -20,6 +20,7 @@
 #include "platform/headless/desk.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
 
@@ -115,10 +116,7 @@ class OtherWindows : public RecipeFolderTest {
     EXPECT_EQ(out.size(), procs.size());
     return out;
   }
-  static std::string cell(rt::Window* w, int list, int row, int col = 1) {
-    const rt::ListSource* q = w->control(list).from;
-    return q ? q->cell(row, col) : "";
-  }
+  static std::string cell(rt::Window* w, int list, int row, int col = 1) { return ListCell(*w, list, row, col); }
   std::string asked() const {
     std::string out;
     for (const hl::Asked& a : desk.asked())

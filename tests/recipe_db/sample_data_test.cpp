@@ -86,9 +86,10 @@ class SampleData : public RecipeDb {
   // An empty store again for the next round: a new folder, or no tables.
   std::filesystem::path emptyStore(int round) {
     closeAll();
-    if (onServer())
+    if (onServer()) {
       EXPECT_EQ(temp.server().sql("DROP TABLE IF EXISTS \"RECIPE\", \"INGREDIENT\", \"INSTRUCTION\", \"MENU\""),
                 "");
+    }
     std::filesystem::path data = folder / ("round-" + std::to_string(round));
     files::setDataFolder(data);
     return data;

@@ -2,11 +2,15 @@
 // in place only where none of them is yet, so two first users who fill the
 // same files at once never undo or mix each other's.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "platform/files/keyed_internal.h"
@@ -66,6 +70,26 @@ bool createAndFill(const std::vector<KeyedFile*>& files, const std::function<boo
   return false;
 }
 
+constexpr char kApartPrefix[] = ".new-files-";
+
+// Folders of builds that never finished (the builder was killed): no
+// process of the builder's number runs here, and the folder is older than
+// any build takes, so a build from another machine that shares the folder
+// is left alone.
+void removeAbandonedBuilds(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(kApartPrefix, 0) != 0 || !e.is_directory(ec)) continue;
+    const long pid = std::strtol(name.c_str() + sizeof kApartPrefix - 1, nullptr, 10);
+    const bool builderHere = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || builderHere || e.last_write_time(ec) > old || ec) continue;
+    fs::remove_all(e.path(), ec);
+  }
+}
+
 // Links every file built in `apart` into `folder`, in the order given: every
 // user links in that order, so the first link decides whose set it is.
 bool linkInPlace(const std::vector<KeyedFile*>& files, const std::filesystem::path& apart,
@@ -95,10 +119,11 @@ bool createTogetherInFolder(const std::vector<KeyedFile*>& files, const std::fun
   {
     FolderLock lock(folder);
     if ((found = firstThere(files))) return true;
+    removeAbandonedBuilds(folder);
   }
   static std::atomic<unsigned> counter{0};
   fs::path apart =
-      folder / (".new-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+      folder / (kApartPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   if (!fs::create_directory(apart, ec))
     return ec ? failDriver(ec.value(), ec.message()) : failErrno(EEXIST);
   bool ok;

@@ -182,6 +182,37 @@ TEST_F(SampleData, AFolderWithAnyOfTheFilesIsLeftAlone) {
   }
 }
 
+// A build that a killed first start left behind is cleared by the next
+// first start; a build still young, or whose builder runs, is left alone.
+TEST_F(SampleData, ABuildAKilledFirstStartLeftIsClearedByTheNext) {
+  if (onServer()) GTEST_SKIP() << "builds apart are files of the data folder";
+  std::filesystem::path data = folder / "data";
+  files::setDataFolder(data);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Build {
+    std::string name;
+    bool old;
+    bool cleared;
+  };
+  const Build builds[] = {
+      {".new-files-" + std::to_string(gone) + "-0", true, true},
+      {".new-files-" + std::to_string(gone) + "-1", false, false},
+      {".new-files-" + std::to_string(getpid()) + "-7", true, false},
+  };
+  for (const Build& b : builds) {
+    std::filesystem::create_directories(data / b.name);
+    std::ofstream(data / b.name / "RECIPE.db") << "half";
+    if (b.old) std::filesystem::last_write_time(data / b.name, hourAgo);
+  }
+  std::string report;
+  ASSERT_TRUE(MakeSampleData(kTexts, report)) << report;
+  for (const Build& b : builds) EXPECT_EQ(std::filesystem::exists(data / b.name), !b.cleared) << b.name;
+  EXPECT_EQ(counts(), std::vector<long>(std::begin(kSampleCounts), std::end(kSampleCounts)));
+}
+
 // A load that fails half way (a recipe number twice in the texts) puts
 // nothing in place, so the next start begins again from an empty folder.
 TEST_F(SampleData, AFailedLoadLeavesNothing) {

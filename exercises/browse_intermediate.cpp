@@ -172,17 +172,15 @@ bool deleteIngredientRow() {
 
 // EditSave: writes the row and leaves EditHold as the edit should go on
 // (0 done, 1 back into the row). True when the record was written.
-bool saveIngredientRow(bool inserting, const KeptRecord<ING_RECORD>& kept) {
+bool saveIngredientRow(bool inserting, const KeptRecord<ING_RECORD>& kept, const ING_RECORD& row) {
   qnb::EditHold = 0;
-  if (sameIngredient(ING, kept.before)) return false;  // nothing to write
-  const ING_RECORD mine = ING;
+  if (sameIngredient(row, kept.before)) return false;  // nothing to write
   for (;;) {
-    // The buffer is the user's again, whatever was read meanwhile or
-    // refused below.
-    ING = mine;
+    ING = row;
     bool written = inserting ? INGREDIENT.add() : PutIngredient(kept) == 0;
+    // The buffer shows the user's values again, whatever was refused.
+    ING = row;
     if (written) return true;
-    ING = mine;
     if (files::errorCode() == files::ERR_DUPLICATE) {
       rt::message("Updating this record creates a duplicate entry!", "Duplicate Key Error", rt::Icon::Exclamation);
       qnb::EditHold = 1;
@@ -198,32 +196,36 @@ bool saveIngredientRow(bool inserting, const KeptRecord<ING_RECORD>& kept) {
   }
 }
 
-// `row` is the row as it was read: its own measure is offered too.
-void configureEditControls(rt::Window& w, const ING_RECORD& row) {
-  w.use(BI_EDIT_INGREDIENT, rt::Use::of(&ING, ING_LAYOUT, "ING:INGREDIENT"));
+// The controls edit `row`, the updater's own copy of the record: ING is
+// read into by every other browse of INGREDIENT while the user types.
+// `own` is the row as it was read: its own measure is offered too.
+void configureEditControls(rt::Window& w, ING_RECORD& row, const ING_RECORD& own) {
+  w.use(BI_EDIT_INGREDIENT, rt::Use::of(&row, ING_LAYOUT, "ING:INGREDIENT"));
   w.setPicture(BI_EDIT_INGREDIENT, "@S15");
   w.setTip(BI_EDIT_INGREDIENT, "Enter an  Ingredient");
-  w.use(BI_EDIT_MEASURE, rt::Use::of(&ING, ING_LAYOUT, "ING:MEASURE"));
+  w.use(BI_EDIT_MEASURE, rt::Use::of(&row, ING_LAYOUT, "ING:MEASURE"));
   w.setTip(BI_EDIT_MEASURE, "Select a Measure");
-  w.setItems(BI_EDIT_MEASURE, ChoicesWithOwn("cup|gallon|lb|ounce|pint|tsp", row.MEASURE.str()));
+  w.setItems(BI_EDIT_MEASURE, ChoicesWithOwn("cup|gallon|lb|ounce|pint|tsp", own.MEASURE.str()));
   w.setFormat(BI_EDIT_MEASURE, "32L@S8@");
-  w.use(BI_EDIT_QUANTITY, rt::Use::of(&ING, ING_LAYOUT, "ING:QUANTITY"));
+  w.use(BI_EDIT_QUANTITY, rt::Use::of(&row, ING_LAYOUT, "ING:QUANTITY"));
   w.setTip(BI_EDIT_QUANTITY, "Select a Quantity");
   w.setRange(BI_EDIT_QUANTITY, 0, 99);
 }
 
 // Insert (InsertRequest on the blank row), change or delete one ingredient
-// row; true when the request was completed.
+// row; true when the request was completed. ING is left as the browse
+// reloads around it: the row as saved, or its record as the file has it now.
 bool updateIngredientRow(Intermediate& b, int request) {
   if (request == qnb::DeleteRequest) return deleteIngredientRow();
   rt::Window& w = b.w;
   const bool inserting = request == qnb::InsertRequest;
   KeptRecord<ING_RECORD> kept = KeepIngredient();
+  ING_RECORD row = ING;
   if (inserting) {
-    ING.RECIPENO = b.recipeNo;
-    ING.QUANTITY = 1;
+    row.RECIPENO = b.recipeNo;
+    row.QUANTITY = 1;
   }
-  kept.before = ING;
+  kept.before = row;
   const ING_RECORD& copy = kept.before;
   w.setText(BI_INGREDIENT_DELETE, "&Abort");
   w.setText(BI_INGREDIENT_CHANGE, "&Save");
@@ -235,28 +237,29 @@ bool updateIngredientRow(Intermediate& b, int request) {
     QNB_EDITROW(BI_INGREDIENTS, 3, types, order);
     switch (qnb::EditState) {
       case qnb::EditConfigure:
-        configureEditControls(w, copy);
+        configureEditControls(w, row, copy);
         break;
       case qnb::EditReady:
+        // Controls kept from an earlier row were bound to that row's copy.
+        configureEditControls(w, row, copy);
+        for (int f : {BI_EDIT_INGREDIENT, BI_EDIT_MEASURE, BI_EDIT_QUANTITY}) w.display(f);
         qnb::AbortKey = rt::KEY_ESC;
         qnb::AbortControl = BI_INGREDIENT_DELETE;
         qnb::SaveKey = rt::KEY_CTRLENTER;
         qnb::SaveControl = BI_INGREDIENT_CHANGE;
         break;
       case qnb::EditFieldLeft:
-        ING.RECIPENO = copy.RECIPENO;  // the row's recipe, whatever else used ING meanwhile
-        if (qnb::EditLeftControl == BI_EDIT_MEASURE && ING.MEASURE.str().empty()) {
+        if (qnb::EditLeftControl == BI_EDIT_MEASURE && row.MEASURE.str().empty()) {
           rt::beep();
           w.select(BI_EDIT_MEASURE);
         }
         break;
       case qnb::EditSave:
-        ING.RECIPENO = copy.RECIPENO;
-        completed = saveIngredientRow(inserting, kept);
+        completed = saveIngredientRow(inserting, kept, row);
         break;
       case qnb::EditStopped:
         // EditHold stays 1: the edit ends and nothing is written.
-        if (w.event() == rt::EVENT_SIZED || sameIngredient(ING, copy)) break;
+        if (w.event() == rt::EVENT_SIZED || sameIngredient(row, copy)) break;
         if (StandardWarning(23) == rt::BUTTON_NO) qnb::EditHold = 0;
         break;
       case qnb::EditIdle:
@@ -269,6 +272,10 @@ bool updateIngredientRow(Intermediate& b, int request) {
         break;
     }
   } while (qnb::EditState != qnb::EditIdle);
+  if (completed)
+    ING = row;
+  else if (!inserting && !INGREDIENT.reget(ING_KEY_INGREDIENT, kept.position))
+    ING = copy;
   return completed;
 }
 

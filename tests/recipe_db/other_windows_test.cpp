@@ -326,6 +326,36 @@ TEST_P(RowUpdater, SavesAndDeletesItsOwnRowWhateverAnotherWindowRead) {
   EXPECT_EQ((look.*c.file)(APPLE_PIE), c.deleted) << asked();
 }
 
+// A row left as it was, stopped after the other browse read the row's file
+// into the shared buffer: the edit controls still show the row when the
+// window is shown anew, and Escape ends the edit without a question,
+// writing nothing, with the list on the row it was on.
+TEST_P(RowUpdater, AnUntouchedRowStopsQuietlyWhateverAnotherWindowRead) {
+  const RowCase& c = GetParam();
+  std::vector<rt::Window*> w = open({c.proc, c.proc});
+  ASSERT_EQ(w.size(), 2u);
+  const int list = w[0]->feq(c.rows);
+  const std::vector<std::string> before = (Look().*c.file)(APPLE_PIE);
+  const std::vector<std::string> rows = ListColumn(*w[0], list);
+  desk.selectRow(w[0], c.rows, 2);
+  desk.click(w[0], c.change);
+  const std::vector<int> editors = w[0]->createdControls();
+  ASSERT_FALSE(editors.empty()) << "the row is being edited";
+  std::vector<std::string> shown;
+  for (int f : editors) shown.push_back(w[0]->text(f));
+
+  desk.selectRow(w[1], c.recipes, 5);  // loads another recipe's rows
+  w[0]->display();
+  for (std::size_t i = 0; i < editors.size(); ++i)
+    EXPECT_EQ(w[0]->text(editors[i]), shown[i]) << "edit control " << editors[i];
+  desk.press(w[0], c.editor, rt::KEY_ESC);
+  EXPECT_EQ(asked(), "") << "nothing was typed: nothing to ask";
+  EXPECT_TRUE(w[0]->createdControls().empty()) << "the edit is over";
+  EXPECT_EQ((Look().*c.file)(APPLE_PIE), before) << "nothing was written";
+  EXPECT_EQ(ListColumn(*w[0], list), rows);
+  EXPECT_EQ(w[0]->selected(list), 2);
+}
+
 void lastIngredient() {
   INGREDIENT.setEnd(ING_KEY_INGREDIENT);
   INGREDIENT.previous();

@@ -4,8 +4,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -14,10 +17,15 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <vector>
 
 #include "platform/qt/list_view.h"
 #include "platform/qt/tab_strip.h"
@@ -222,6 +230,46 @@ class RadioAccessible : public QAccessibleWidget {
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Qt names a combo box on this platform by its current text, so that two
+// lists showing "Black" sound alike and the prompt is heard only through the
+// label relation: named by its own name like every control, its text is its
+// value. The rest is as Qt's own: the list of choices as its child (and the
+// entry of an editable one), opened by its action.
+class ComboAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboAccessible(QComboBox* b) : QAccessibleWidget(b, QAccessible::ComboBox) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+    if (t == QAccessible::Name && box()->accessibleName().isEmpty()) return text(QAccessible::Value);
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return box()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int i) const override {
+    if (i == 0) return QAccessible::queryAccessibleInterface(box()->view());
+    if (i == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    if (c && c->object() == box()->view()) return 0;
+    if (c && box()->isEditable() && c->object() == box()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    if (box()->isEditable() && box()->lineEdit()->geometry().contains(box()->mapFromGlobal(QPoint(x, y))))
+      return child(1);
+    return nullptr;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) return QAccessibleWidget::doAction(action);
+    if (box()->view()->isVisible()) box()->hidePopup();
+    else box()->showPopup();
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
 // A static text reads out what it shows, not only as its name.
 class StaticTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
@@ -279,6 +327,7 @@ QAccessibleInterface* factory(const QString& className, QObject* o) {
   if (!o || !o->isWidgetType()) return nullptr;
   auto* wd = static_cast<QWidget*>(o);
   if (className == QLatin1String("QRadioButton")) return new RadioAccessible(static_cast<QRadioButton*>(wd));
+  if (className == QLatin1String("QComboBox")) return new ComboAccessible(static_cast<QComboBox*>(wd));
   if (className == QLatin1String("QLabel")) {
     auto* l = static_cast<QLabel*>(wd);
     if (l->pixmap().isNull() && l->movie() == nullptr) return new StaticTextAccessible(l);
@@ -301,11 +350,156 @@ void setName(T* o, const QString& name) {
   if (o && o->accessibleName() != name) o->setAccessibleName(name);
 }
 
+// The name by the rules above, before controls that would share it are told
+// apart.
+QString ownName(const rt::Window& w, int f) {
+  if (!w.has(f)) return {};
+  const rt::Control& c = w.control(f);
+  if (c.isMenuItem) return ownWords(w, c);
+  switch (c.def.kind) {
+    case K::Line: return {};  // a separator has nothing to say
+    case K::String: return ownWords(w, c);
+    case K::Region:
+    case K::Box: {
+      // Over a picture there are no words: the tip the mouse shows says it.
+      QString s = wordsInside(w, c);
+      if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();
+      return s.isEmpty() ? kindWords(c.def.kind) : s;
+    }
+    case K::Image: {
+      QString s = QFileInfo(qs(c.text)).completeBaseName();
+      return s.isEmpty() ? kindWords(c.def.kind) : s;
+    }
+    case K::Graph: return graphName(w, f);
+    default: break;
+  }
+  // A control that edits a list cell in place is named as its column is.
+  if (QString s = columnHeading(w, c); !s.isEmpty()) return s;
+  if (isField(c.def.kind)) return fieldName(w, c);
+  QString s = ownWords(w, c);
+  if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();  // a box with no text of its own
+  // A group or option box without a caption: the choices it holds.
+  if (s.isEmpty() && (c.def.kind == K::Group || c.def.kind == K::Option)) s = wordsInside(w, c);
+  return s.isEmpty() ? kindWords(c.def.kind) : s;
+}
+
+
+// The control a prompt's access key moves the focus to: the control after
+// it, unless that is no field and the prompt labels one elsewhere (a prompt
+// before buttons kept hidden for their access keys).
+int buddyOf(const rt::Window& w, int prompt) {
+  const int next = prompt + 1;
+  if (w.has(next) && isField(w.control(next).def.kind)) return next;
+  for (int f = 1; f <= w.controlCount(); ++f)
+    if (labelOf(w, f) == prompt) return f;
+  return w.has(next) ? next : 0;
+}
+
+// ---- controls that would share a name --------------------------------------------
+
+// Controls a listener meets one by one: shown, and not a label (a label's
+// name is the text it shows; two prompts "Search:" are told apart by the
+// fields they label), nor a separator.
+bool takesPart(const rt::Window& w, int n) {
+  const K k = w.control(n).def.kind;
+  return w.shown(n) && k != K::Prompt && k != K::String && k != K::Line;
+}
+
+// Kinds a screen reader reports by one role: alike only among themselves
+// (a group box and the field it names differ by their roles).
+K roleOf(K k) {
+  switch (k) {
+    case K::Text: return K::Entry;
+    case K::DropList:
+    case K::DropCombo: return K::Combo;
+    case K::Option: return K::Group;
+    default: return k;
+  }
+}
+
+QString headingsOf(const rt::Control& c) {
+  QStringList headings;
+  for (const rt::ListColumn& col : rt::parseListFormat(c.format))
+    if (!col.heading.empty()) headings << withoutAccessKeys(qs(col.heading)).simplified();
+  return headings.join(QStringLiteral(", "));
+}
+
+// The shown list a control works on: the nearest one just below it (a
+// search entry over its list) or just above it, across the same columns.
+int listServed(const rt::Window& w, const rt::Control& c) {
+  int best = 0, bestGap = INT_MAX;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const rt::Control& l = w.control(n);
+    if (n == c.number || l.def.kind != K::List || !w.shown(n)) continue;
+    if (l.x >= c.x + c.w || c.x >= l.x + l.w) continue;
+    int below = l.y - (c.y + c.h), above = c.y - (l.y + l.h);
+    int gap = below >= -2 ? std::max(0, below) * 2 : above >= -2 ? std::max(0, above) * 2 + 1 : INT_MAX;
+    if (gap <= 40 && gap < bestGap) {
+      best = n;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
+
+// What a sighted user tells alike controls apart by, in turn: the group or
+// page they sit in, a list's column headings, the list they work on.
+QString qualifier(const rt::Window& w, int f, int way, const std::vector<QString>& own) {
+  const rt::Control& c = w.control(f);
+  switch (way) {
+    case 0:
+      if (int g = enclosingGroup(w, c)) return ownWords(w, w.control(g));
+      return {};
+    case 1: return c.def.kind == K::List ? headingsOf(c) : QString();
+    case 2:
+      if (int l = listServed(w, c)) {
+        QString s = headingsOf(w.control(l));
+        return s.isEmpty() ? own[static_cast<std::size_t>(l)] : s;
+      }
+      return {};
+    default: return {};
+  }
+}
+
+// Gives each control of `alike` (which share `name`) the first kind of
+// qualifier that tells every one of them apart; their order on the window
+// when none does.
+void tellApart(const rt::Window& w, const std::vector<int>& alike, const QString& name,
+               const std::vector<QString>& own, std::vector<QString>& names) {
+  for (int way = 0; way < 3; ++way) {
+    QStringList qs;
+    for (int n : alike) qs << qualifier(w, n, way, own);
+    bool apart = !qs.contains(QString()) && !qs.contains(name) && qs.removeDuplicates() == 0;
+    if (!apart) continue;
+    for (std::size_t i = 0; i < alike.size(); ++i)
+      names[static_cast<std::size_t>(alike[i])] = name + QStringLiteral(" (") + qualifier(w, alike[i], way, own) + QLatin1Char(')');
+    return;
+  }
+  for (std::size_t i = 0; i < alike.size(); ++i)
+    names[static_cast<std::size_t>(alike[i])] =
+        name + QStringLiteral(" (%1 of %2)").arg(i + 1).arg(alike.size());
+}
+
+// The names of controls 1 to controlCount (index 0 unused).
+std::vector<QString> controlNames(const rt::Window& w) {
+  std::vector<QString> own(static_cast<std::size_t>(w.controlCount()) + 1);
+  for (int n = 1; n <= w.controlCount(); ++n) own[static_cast<std::size_t>(n)] = ownName(w, n);
+  std::vector<QString> names = own;
+  std::map<std::pair<K, QString>, std::vector<int>> alikes;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const QString& name = own[static_cast<std::size_t>(n)];
+    if (takesPart(w, n) && !name.isEmpty()) alikes[{roleOf(w.control(n).def.kind), name}].push_back(n);
+  }
+  for (const auto& [key, alike] : alikes)
+    if (alike.size() > 1) tellApart(w, alike, key.second, own, names);
+  return names;
+}
+
 // With QTB_CONTROLS_LOG naming a file, each window adds a line there when
 // it appears and whenever its title changes: its title and its controls'
 // kinds and names, for the checks that read windows through the
 // accessibility bus (which does not carry a control's kind).
-void logControls(WindowView& v, const rt::Window& w) {
+void logControls(WindowView& v, const rt::Window& w, const std::vector<QString>& names) {
   static const QString path = qEnvironmentVariable("QTB_CONTROLS_LOG");
   if (path.isEmpty()) return;
   QString title = qs(w.title());
@@ -314,10 +508,10 @@ void logControls(WindowView& v, const rt::Window& w) {
   QStringList controls;
   for (int n = 1; n <= w.controlCount(); ++n) {
     const rt::Control& c = w.control(n);
-    QString name = accessibleNameOf(w, n);
+    QString name = names[static_cast<std::size_t>(n)];
     name.replace(QLatin1Char('\t'), QLatin1Char(' '));
     controls << QStringLiteral("%1:%2:%3").arg(QString::fromLatin1(rt::kindName(c.def.kind)),
-                                                c.hidden ? QStringLiteral("hidden") : QStringLiteral("shown"), name);
+                                                w.shown(n) ? QStringLiteral("shown") : QStringLiteral("hidden"), name);
   }
   QFile f(path);
   if (!f.open(QIODevice::Append | QIODevice::Text)) return;
@@ -366,57 +560,30 @@ int labelOf(const rt::Window& w, int f) {
 
 QString accessibleNameOf(const rt::Window& w, int f) {
   if (!w.has(f)) return {};
-  const rt::Control& c = w.control(f);
-  if (c.isMenuItem) return ownWords(w, c);
-  switch (c.def.kind) {
-    case K::Line: return {};  // a separator has nothing to say
-    case K::String: return ownWords(w, c);
-    case K::Region:
-    case K::Box: {
-      // Over a picture there are no words: the tip the mouse shows says it.
-      QString s = wordsInside(w, c);
-      if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();
-      return s.isEmpty() ? kindWords(c.def.kind) : s;
-    }
-    case K::Image: {
-      QString s = QFileInfo(qs(c.text)).completeBaseName();
-      return s.isEmpty() ? kindWords(c.def.kind) : s;
-    }
-    case K::Graph: return graphName(w, f);
-    default: break;
-  }
-  if (c.overCell.list) {
-    // A control that edits a list cell in place is named as its column is.
-    std::vector<rt::ListColumn> cols = rt::parseListFormat(w.control(c.overCell.list).format);
-    if (c.overCell.column >= 1 && c.overCell.column <= static_cast<int>(cols.size()))
-      if (const std::string& h = cols[static_cast<std::size_t>(c.overCell.column - 1)].heading; !h.empty())
-        return qs(h);
-  }
-  if (isField(c.def.kind)) return fieldName(w, c);
-  QString s = ownWords(w, c);
-  if (s.isEmpty() && !c.def.tip.empty()) return qs(c.def.tip).simplified();  // a box with no text of its own
-  return s.isEmpty() ? kindWords(c.def.kind) : s;
+  if (f < 1 || f > w.controlCount()) return ownName(w, f);  // a menu item, a control made at run time
+  return controlNames(w)[static_cast<std::size_t>(f)];
 }
 
 void nameControls(WindowView& v, const rt::Window& w) {
+  const std::vector<QString> names = controlNames(w);
   std::vector<int> controls;
   for (int n = 1; n <= w.controlCount(); ++n) controls.push_back(n);
   for (int n : w.createdControls()) controls.push_back(n);
   for (int n : controls) {
     QWidget* wd = v.widget(n);
     if (!wd) continue;
-    QString name = accessibleNameOf(w, n);
+    QString name = n <= w.controlCount() ? names[static_cast<std::size_t>(n)] : ownName(w, n);
     setName(wd, name);
     // The parts a control is made of speak by its name too.
     if (auto* l = qobject_cast<ListWidget*>(wd)) setName(l->view(), name);
     if (auto* b = qobject_cast<QComboBox*>(wd)) setName(b->lineEdit(), name);
-    // A prompt's access key moves the focus to the control after it, and
-    // the prompt labels the field it names.
+    // A prompt's access key moves the focus to the field it names, and the
+    // prompt labels that field.
     const rt::Control& c = w.control(n);
-    if (c.def.kind == K::Prompt && w.has(n + 1)) {
+    if (c.def.kind == K::Prompt) {
       auto* l = qobject_cast<QLabel*>(wd);
-      QWidget* next = v.widget(n + 1);
-      if (l && next && l->buddy() != next) l->setBuddy(next);
+      QWidget* buddy = v.widget(buddyOf(w, n));
+      if (l && buddy && l->buddy() != buddy) l->setBuddy(buddy);
     }
   }
   // The window's client area: a pane of the window's name.
@@ -424,14 +591,49 @@ void nameControls(WindowView& v, const rt::Window& w) {
   for (int n : rt::menuItems(w))
     if (QMenu* m = v.menu(n)) setName(m, accessibleNameOf(w, n));
   nameFurniture(&v);
-  logControls(v, w);
+  logControls(v, w, names);
 }
+
+void nameToolkitParts(QWidget* window) {
+  nameFurniture(window);
+  // The split between a file dialog's places and its files.
+  if (qobject_cast<QFileDialog*>(window))
+    for (auto* s : window->findChildren<QSplitter*>()) setName(s, QStringLiteral("Places and files"));
+  // The pages of a tab widget: named as the tab shown.
+  for (auto* t : window->findChildren<QTabWidget*>()) {
+    auto* stack = t->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!stack || t->property("rtNamesPages").toBool()) continue;
+    t->setProperty("rtNamesPages", true);
+    auto name = [t, stack] { setName(stack, withoutAccessKeys(t->tabText(t->currentIndex()))); };
+    QObject::connect(t, &QTabWidget::currentChanged, stack, name);
+    name();
+  }
+}
+
+namespace {
+
+// Names the parts of the toolkit's own dialogs as they appear, those we
+// open and those they open themselves (a print dialog's properties).
+class ToolkitDialogs : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* wd = static_cast<QWidget*>(o);
+      if (wd->isWindow() && !qobject_cast<WindowView*>(wd)) nameToolkitParts(wd);
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 void installAccessibility() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   QAccessible::installFactory(factory);
+  qApp->installEventFilter(new ToolkitDialogs(qApp));
 }
 
 }  // namespace qtb

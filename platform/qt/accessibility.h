@@ -10,9 +10,15 @@
 //     (a list) its column headings; else its status-bar text or tip; else
 //     the window's title when it is the window's one field; else the words
 //     for its kind;
-//   - a region or box: the texts inside it (a region over the whole window:
-//     the window's title);
+//   - a region or box, and a group or option box without a caption: the
+//     texts inside it (a region over the whole window: the window's title);
 //   - a picture: the picture's name.
+// Shown controls of one role that would share a name (three entries after
+// prompts "Search:") are told apart by what a sighted user tells them apart
+// by, added in brackets: the group they sit in, else a list's column
+// headings, else the headings of the list an entry stands over or under
+// ("Search: (Name, Code)"); else their order ("Mark (1 of 2)"). Labels keep
+// the text they show.
 // The identifier (?INSERT) stays the widget's object name; a window's name
 // is its title, whatever the title becomes.
 #pragma once
@@ -43,6 +49,10 @@ void nameControls(WindowView& v, const rt::Window& w);
 // The parts of a window that are Qt's, not the definition's (scroll bars,
 // the size grip): named for what they are.
 void nameFurniture(QWidget* window);
+// The same for a dialog of the toolkit's own, and the parts it has that
+// have no name of their own (a file dialog's split, a tab widget's pages).
+// Done for every such window as it is shown, once installed.
+void nameToolkitParts(QWidget* window);
 
 // Once per program, after the QApplication: the accessible interfaces Qt
 // does not give our widgets (radio buttons the model keeps exclusive, the

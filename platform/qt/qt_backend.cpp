@@ -13,8 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
-#include <QSplitter>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -444,11 +442,7 @@ void QtBackend::showFileDialog(const rt::ModalRequest& r) {
   QStringList filters;
   for (const std::string& f : r.items) filters << qs(f);
   if (!filters.isEmpty()) d->setNameFilters(filters);
-  // Parts of Qt's own dialog that have no name a screen reader could speak.
-  for (auto* s : d->findChildren<QSplitter*>())
-    if (s->accessibleName().isEmpty()) s->setAccessibleName(QStringLiteral("Places and files"));
-  for (auto* g : d->findChildren<QSizeGrip*>())
-    if (g->accessibleName().isEmpty()) g->setAccessibleName(QStringLiteral("Size grip"));
+  nameToolkitParts(d);  // parts of Qt's own dialog that have no name a screen reader could speak
   int thread = r.thread;
   connect(d, &QFileDialog::finished, this, [d, thread](int result) {
     QStringList files = d->selectedFiles();

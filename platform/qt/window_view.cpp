@@ -465,9 +465,16 @@ void WindowView::buildMenus(rt::Window& w) {
       case rt::MenuItemDef::Type::Item: {
         a = parentMenu ? parentMenu->addAction(qs(m.text)) : bar->addAction(qs(m.text));
         a->setCheckable(m.menuCheck);
-        connect(a, &QAction::triggered, this, [this, n] {
+        connect(a, &QAction::triggered, this, [this, n, std = m.def.stdAction != rt::STD_NONE] {
           if (QtBackend::syncing()) return;
-          if (rt::Window* w = rt::findWindow(id_)) rt::input::click(*w, n);
+          auto choose = [this, n] {
+            if (rt::Window* w = rt::findWindow(id_)) rt::input::click(*w, n);
+          };
+          // A standard action runs here and may hold a dialog open (Print
+          // Setup); whoever triggered the item, a screen reader too, is
+          // answered first.
+          if (std) QTimer::singleShot(0, this, choose);
+          else choose();
         });
         break;
       }

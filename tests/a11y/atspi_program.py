@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WINDOW_ROLES = {"frame", "dialog", "window", "alert", "file chooser"}
 CONTAINER_ROLES = {"filler", "panel", "status bar", "scroll pane", "viewport"}
@@ -72,10 +73,12 @@ class Program:
         self.demo = demo
         self.proc = None
         self.app = None
+        self._frame = None
         self.starts = 0
 
     def start(self):
         self.proc = subprocess.Popen([self.demo], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._frame = None
         self.starts += 1
         self.app = wait_for(self._find, 30, 0.2)
         if not self.app:
@@ -110,9 +113,14 @@ class Program:
         return [w for w in children(self.app) if role(w) in WINDOW_ROLES and visible(w)]
 
     def frame(self):
-        # The frame is the window with a menu bar.
-        for w in self.windows():
+        # The frame is the window with a menu bar that was there first (a
+        # graph worksheet has a menu bar too).
+        windows = self.windows()
+        if self._frame is not None and self._frame in windows:
+            return self._frame
+        for w in windows:
             if any(role(c) == "menu bar" for c in children(w)):
+                self._frame = w
                 return w
         return None
 
@@ -185,7 +193,12 @@ def press(o):
     a = o.queryAction()
     for i in range(a.nActions):
         if a.getName(i).lower() in ("press", "click", "activate", "toggle"):
-            a.doAction(i)
+            try:
+                a.doAction(i)
+            except GLib.GError:
+                # Done, but answered only when the dialog it opened closes
+                # (a dialog of the toolkit's own that waits right there).
+                pass
             return True
     return False
 

@@ -114,7 +114,10 @@ class Check:
         if highlighted(recipes, 1) != "Apple Pie":
             sys.exit("the recipes start at %r" % highlighted(recipes, 1))
         # Edit Cinnamon's quantity in place: the ingredients' Change button.
-        changes = [b for b in descendants(window) if role(b) == "push button" and b.name == "Change"]
+        change = "Change (Ingredient, Measure, Qty)"  # told apart from the recipes' Change by its list
+        changes = [b for b in descendants(window) if role(b) == "push button" and b.name == change]
+        if not changes:
+            sys.exit("no button %r: %s" % (change, [b.name for b in descendants(window) if role(b) == "push button"]))
         key("Tab")  # to the ingredient list
         wait_for(lambda: ingredients.getState().contains(pyatspi.STATE_FOCUSED), 2)
         key("Down")  # Cinnamon

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/list_view.h"
@@ -108,6 +109,129 @@ TEST_F(Accessibility, EveryKindOfControlIsNamedByTheWordsBesideIt) {
   EXPECT_EQ(qtb::labelOf(w, 2), 1);
   EXPECT_EQ(qtb::labelOf(w, 5), 3);
   EXPECT_EQ(qtb::labelOf(w, 9), 0) << "a group names its fields without labelling them";
+}
+
+// Controls that would share a name get the words a sighted user tells them
+// apart by: their group, a list's headings, the list an entry serves; else
+// their order. Labels keep the text they show, and hidden controls do not
+// count.
+TEST_F(Accessibility, AlikeControlsAreToldApartByTheWordsAroundThem) {
+  auto list = [](const char* id, const char* format, int x, int y) {
+    ControlDef l = at(ControlKind::List, id, "", x, y, 100, 40);
+    l.format = format;
+    l.msg = "Browsing Records";
+    return l;
+  };
+  auto button = [](const char* id, int x, int y, bool hidden) {
+    ControlDef b = at(ControlKind::Button, id, "&Mark", x, y);
+    b.hidden = hidden;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<ControlDef> controls;
+    std::map<int, const char*> names;
+  };
+  const Case cases[] = {
+      {"entries over their lists, by the lists' headings",
+       {at(ControlKind::Prompt, "?S1:PROMPT", "Search:", 5, 5, 30), at(ControlKind::Entry, "?S1", "", 40, 5, 60),
+        list("?L1", "60L~Name~@S20@30L~Code~@S5@", 5, 19),
+        at(ControlKind::Prompt, "?S2:PROMPT", "Search:", 150, 5, 30), at(ControlKind::Entry, "?S2", "", 185, 5, 60),
+        list("?L2", "60L~Step~@N2@30L~Instruction~@S20@", 150, 19),
+        at(ControlKind::Prompt, "?S3:PROMPT", "Search:", 150, 125, 30),
+        at(ControlKind::Entry, "?S3", "", 185, 125, 60), list("?L3", "60L~Date~@D1@30L~Main~@S5@", 150, 137)},
+       {{1, "Search:"},
+        {2, "Search: (Name, Code)"},
+        {3, "Name, Code"},
+        {4, "Search:"},
+        {5, "Search: (Step, Instruction)"},
+        {6, "Step, Instruction"},
+        {8, "Search: (Date, Main)"},
+        {9, "Date, Main"}}},
+      {"lists of one label, by their headings",
+       {at(ControlKind::Prompt, "?A:PROMPT", "&Items:", 5, 5, 30), list("?A", "60L~&Name~@S20@", 40, 5),
+        at(ControlKind::Prompt, "?B:PROMPT", "&Items:", 5, 60, 30), list("?B", "60L~Step~@N2@", 40, 60)},
+       {{2, "Items: (Name)"}, {4, "Items: (Step)"}}},
+      {"fields of one prompt, by their groups",
+       {at(ControlKind::Group, "?MAIN", "&Main", 5, 5, 100, 30),
+        at(ControlKind::Prompt, "?QTY:PROMPT", "&Quantity:", 10, 15, 30),
+        at(ControlKind::Spin, "?QTY", "", 45, 15, 40), at(ControlKind::Group, "?SIDE", "&Side", 5, 40, 100, 30),
+        at(ControlKind::Prompt, "?QTY2:PROMPT", "&Quantity:", 10, 50, 30),
+        at(ControlKind::Spin, "?QTY2", "", 45, 50, 40)},
+       {{3, "Quantity: (Main)"}, {6, "Quantity: (Side)"}}},
+      {"lists with nothing else to tell them apart, by their order",
+       {list("?L1", "", 5, 5), list("?L2", "", 5, 60), list("?L3", "", 150, 5)},
+       {{1, "Browsing Records (1 of 3)"}, {2, "Browsing Records (2 of 3)"}, {3, "Browsing Records (3 of 3)"}}},
+      {"a qualifier two of them share is passed over",
+       {at(ControlKind::Group, "?G", "Recipes", 0, 0, 300, 120), list("?L1", "60L~Name~@S20@", 5, 15),
+        list("?L2", "60L~Code~@S5@", 150, 15)},
+       {{2, "Recipes (Name)"}, {3, "Recipes (Code)"}}},
+      {"an option box without a caption, by the choices in it",
+       {at(ControlKind::Option, "?PAGE", "", 5, 5, 100, 30), at(ControlKind::Radio, "?TYPE", "&Type", 10, 10),
+        at(ControlKind::Radio, "?DATA", "&Data", 55, 10)},
+       {{1, "Type, Data"}, {2, "Type"}, {3, "Data"}}},
+      {"hidden controls are not met",
+       {button("?MARK", 5, 5, false), button("?MARK:1", 5, 20, true), button("?MARK:2", 5, 35, true)},
+       {{1, "Mark"}, {2, "Mark"}, {3, "Mark"}}},
+  };
+  int window = 0;
+  for (const Case& c : cases) {
+    WindowDef d;
+    d.title = "Alike " + std::to_string(++window);
+    d.w = 300;
+    d.h = 200;
+    d.controls = c.controls;
+    qtb::WindowView* v = open(d);
+    ASSERT_NE(v, nullptr) << c.what;
+    Window& w = *v->model();
+    for (auto& [n, name] : c.names) {
+      EXPECT_EQ(qtb::accessibleNameOf(w, n).toStdString(), name) << c.what << ": " << w.control(n).def.id;
+      EXPECT_EQ(nameOf(v->widget(n)).toStdString(), name) << c.what << ": " << w.control(n).def.id;
+    }
+  }
+}
+
+TEST_F(Accessibility, ADropListShowingAChoiceIsNamedByItsPromptAndTellsTheChoiceAsItsValue) {
+  WindowDef d;
+  d.title = "Colours";
+  ControlDef back = at(ControlKind::DropList, "?BACK", "", 45, 5, 50, 60);
+  back.from = "Black|White";
+  ControlDef fore = back;
+  fore.id = "?FORE";
+  fore.y = 20;
+  d.controls = {at(ControlKind::Prompt, "?BACK:PROMPT", "&Background:", 5, 5, 38), back,
+                at(ControlKind::Prompt, "?FORE:PROMPT", "&Foreground:", 5, 20, 38), fore};
+  qtb::WindowView* v = open(d);
+  ASSERT_NE(v, nullptr);
+  v->model()->select(2, 1);
+  v->model()->select(4, 1);
+  backend.wake();
+  backend.settle();
+  for (auto [n, name] : {std::pair{2, "Background:"}, std::pair{4, "Foreground:"}}) {
+    QAccessibleInterface* box = iface(v->widget(n));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::ComboBox);
+    EXPECT_EQ(box->text(QAccessible::Name).toStdString(), name);
+    EXPECT_EQ(box->text(QAccessible::Value).toStdString(), "Black");
+    ASSERT_EQ(box->childCount(), 1) << "the list of choices";
+    EXPECT_EQ(box->child(0)->childCount() > 0, true);
+  }
+}
+
+TEST_F(Accessibility, AControlShownBesideAnAlikeOneIsToldApartFromThen) {
+  WindowDef d;
+  d.title = "Marks";
+  ControlDef hidden = at(ControlKind::Button, "?MARK:1", "&Mark", 5, 20);
+  hidden.hidden = true;
+  d.controls = {at(ControlKind::Button, "?MARK", "&Mark", 5, 5), hidden};
+  qtb::WindowView* v = open(d);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(nameOf(v->widget(1)), "Mark");
+  v->model()->unhide(2);
+  backend.wake();
+  backend.settle();
+  EXPECT_EQ(nameOf(v->widget(1)), "Mark (1 of 2)");
+  EXPECT_EQ(nameOf(v->widget(2)), "Mark (2 of 2)");
 }
 
 TEST_F(Accessibility, APromptLabelsTheFieldAfterIt) {

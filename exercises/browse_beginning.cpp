@@ -95,6 +95,9 @@ void BROWSEBEGINNING() {
   rt::Queue<BeginningRow> queue(kRowLayout);
   std::uint8_t handle = 0;
   bool opened = false;
+  // The highlighted recipe as shown below the list: other windows read
+  // into RCP whenever this one waits.
+  RCP_RECORD shown{};
 
   EntryRule entry;
   const bool selectMode = entry.requested == REQUEST_SELECT;
@@ -102,6 +105,8 @@ void BROWSEBEGINNING() {
 
   rt::Window w(BrowseBeginningWindow());
   w.bind(BB_LIST, &queue);
+  w.use(BB_RECIPENO, rt::Use::of(&shown, RCP_LAYOUT, "RCP:RECIPENO"));
+  w.use(BB_NAME, rt::Use::of(&shown, RCP_LAYOUT, "RCP:NAME"));
   CheckOpen(RECIPE);
 
   w.open();
@@ -124,7 +129,10 @@ void BROWSEBEGINNING() {
     w.disable(BB_CHANGE, !rows);
     w.disable(BB_DELETE, !rows);
     if (selectMode) w.disable(BB_SELECT, !rows);
-    if (!rows) w.display();
+    if (!rows) {
+      rt::clearRecord(RCP_LAYOUT, &shown);
+      w.display();
+    }
   };
 
   auto refresh = [&] {
@@ -164,6 +172,7 @@ void BROWSEBEGINNING() {
           w.post(rt::EVENT_CLOSEWINDOW);
           break;
         case qnb::Redraw:
+          shown = RCP;
           w.display();
           break;
         case qnb::ListEmpty:

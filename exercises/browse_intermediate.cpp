@@ -99,6 +99,10 @@ struct Intermediate {
   // The highlighted recipe's number, the range of the ingredients shown.
   // RCP is shared by every window, so the ingredients keep their own copy.
   files::Decimal<3> recipeNo{};
+  // The highlighted recipe and ingredient as shown below the lists: other
+  // windows read into RCP and ING whenever this one waits.
+  RCP_RECORD recipe{};
+  ING_RECORD ingredient{};
   bool opened = false;
   int width = 0, height = 0;  // the size the controls were last fitted for
 };
@@ -294,6 +298,16 @@ void enableIngredientControls(Intermediate& b, bool on) {
   b.w.disable(BI_INGREDIENT_DELETE, !on);
 }
 
+// A list that holds no rows shows no record below it.
+template <typename Record>
+void showNone(Intermediate& b, const rt::Layout& layout, Record& shown) {
+  Record none{};
+  rt::clearRecord(layout, &none);
+  if (std::memcmp(&none, &shown, sizeof none) == 0) return;
+  shown = none;
+  b.w.display();
+}
+
 void refreshIngredients(Intermediate& b) {
   if (!b.opened) return;
   if (b.ingredientHandle == 0) {
@@ -335,6 +349,7 @@ void refreshIngredients(Intermediate& b) {
         h.TargetRow = 1;
         break;
       case qnb::Redraw:
+        b.ingredient = ING;
         b.w.display();
         break;
       case qnb::ListEmpty:
@@ -346,6 +361,7 @@ void refreshIngredients(Intermediate& b) {
       case qnb::Idle:
         // An empty file answers no ListEmpty: the buttons follow the rows.
         enableIngredientControls(b, b.ingredients.records() > 0);
+        if (b.ingredients.records() == 0) showNone(b, ING_LAYOUT, b.ingredient);
         return;
       default:
         break;
@@ -355,6 +371,7 @@ void refreshIngredients(Intermediate& b) {
 
 // The ingredients of the recipe now highlighted, without taking the focus.
 void reloadIngredients(Intermediate& b) {
+  b.recipe = RCP;
   b.recipeNo = RCP.RECIPENO;
   if (b.ingredientHandle != 0) {
     qnb::handle(b.ingredientHandle).State = qnb::Reset;
@@ -417,6 +434,7 @@ void refreshRecipes(Intermediate& b) {
         break;
       case qnb::Idle:
         enableRecipeControls(b, b.recipes.records() > 0);
+        if (b.recipes.records() == 0) showNone(b, RCP_LAYOUT, b.recipe);
         return;
       default:
         break;
@@ -709,6 +727,10 @@ void BROWSEINTERMEDIATE() {
   Intermediate b{w, entry};
   w.bind(BI_RECIPES, &b.recipes);
   w.bind(BI_INGREDIENTS, &b.ingredients);
+  w.use(BI_RCP_RECIPENO, rt::Use::of(&b.recipe, RCP_LAYOUT, "RCP:RECIPENO"));
+  w.use(BI_ING_RECIPENO, rt::Use::of(&b.ingredient, ING_LAYOUT, "ING:RECIPENO"));
+  w.use(BI_RCP_NAME, rt::Use::of(&b.recipe, RCP_LAYOUT, "RCP:NAME"));
+  w.use(BI_ING_INGREDIENT, rt::Use::of(&b.ingredient, ING_LAYOUT, "ING:INGREDIENT"));
   CheckOpen(RECIPE);
   CheckOpen(INGREDIENT);
 

@@ -356,6 +356,46 @@ TEST_P(RowUpdater, AnUntouchedRowStopsQuietlyWhateverAnotherWindowRead) {
   EXPECT_EQ(w[0]->selected(list), 2);
 }
 
+// The record shown below the lists is the one highlighted there, after
+// another window of the same kind read other records into the shared
+// buffers and the window is shown anew.
+struct ShownCase {
+  const char* name;
+  rt::Procedure proc;
+  const char* recipes;
+  int nameColumn;
+  const char* ingredients;  // null: the window shows no ingredient
+};
+
+class RecordBelowTheLists : public OtherWindows, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(RecordBelowTheLists, IsTheHighlightedOneWhateverAnotherWindowRead) {
+  const ShownCase& c = GetParam();
+  std::vector<rt::Window*> w = open({c.proc, c.proc});
+  ASSERT_EQ(w.size(), 2u);
+  rt::Window& mine = *w[0];
+  if (c.ingredients) desk.selectRow(&mine, c.ingredients, 2);
+  const std::string recipe = HighlightedCell(mine, mine.feq(c.recipes), c.nameColumn);
+  const std::string ingredient = c.ingredients ? HighlightedCell(mine, mine.feq(c.ingredients)) : "";
+  ASSERT_EQ(mine.text(mine.feq("?RCP:NAME")), recipe);
+
+  desk.selectRow(w[1], c.recipes, 5);  // reads another recipe (and its ingredients)
+  ASSERT_NE(HighlightedCell(*w[1], w[1]->feq(c.recipes), c.nameColumn), recipe);
+  mine.display();
+  EXPECT_EQ(mine.text(mine.feq("?RCP:NAME")), recipe);
+  EXPECT_EQ(std::stol(mine.text(mine.feq("?RCP:RECIPENO"))), APPLE_PIE);
+  if (c.ingredients) {
+    EXPECT_EQ(mine.text(mine.feq("?ING:INGREDIENT")), ingredient);
+    EXPECT_EQ(std::stol(mine.text(mine.feq("?ING:RECIPENO"))), APPLE_PIE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWindows, RecordBelowTheLists,
+                         ::testing::Values(ShownCase{"Beginning", BROWSEBEGINNING, "?LIST", 1, nullptr},
+                                           ShownCase{"Intermediate", BROWSEINTERMEDIATE, "?RECIPES", 2,
+                                                     "?INGREDIENTS"}),
+                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+
 void lastIngredient() {
   INGREDIENT.setEnd(ING_KEY_INGREDIENT);
   INGREDIENT.previous();

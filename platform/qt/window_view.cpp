@@ -46,6 +46,17 @@ namespace {
 
 const char* kControl = "rtControl";
 const char* kMade = "rtMade";  // a created control's making its widget shows
+const char* kInner = "rtInner";  // a widget a control hands its focus to
+
+// An alerted key is the program's: the control does nothing with it (Tab
+// moves no focus), and what was typed so far is already in the model.
+bool reportAlerted(rt::Window& w, int f, QObject* o, const QKeyEvent& k) {
+  int code = keyCode(k);
+  if (code == 0 || !w.alerted(f, code)) return false;
+  if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
+  rt::input::key(w, f, code);
+  return true;
+}
 
 bool takesFocus(rt::ControlKind k) {
   switch (k) {
@@ -348,6 +359,13 @@ void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
     });
   };
   wd->installEventFilter(this);
+  // Keys go to the widget the control hands its focus to (a list's view),
+  // whose Tab moves the focus before any parent sees the key: alerted keys
+  // are taken there.
+  for (QWidget* p = wd->focusProxy(); p; p = p->focusProxy()) {
+    p->setProperty(kInner, true);
+    p->installEventFilter(this);
+  }
   if (c.def.kind != K::List) {
     wd->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wd, &QWidget::customContextMenuRequested, this, [this, wd, f](const QPoint& p) {
@@ -973,6 +991,11 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
   rt::Window* w = model();
   if (!w || f == 0 || !w->has(f)) return QMainWindow::eventFilter(o, e);
   const rt::Control& c = w->control(f);
+  if (o->property(kInner).toBool()) {
+    // The control's own widget has the rest.
+    if (e->type() == QEvent::KeyPress && reportAlerted(*w, f, o, *static_cast<QKeyEvent*>(e))) return true;
+    return QMainWindow::eventFilter(o, e);
+  }
   switch (e->type()) {
     case QEvent::FocusIn:
       if (!QtBackend::syncing() && w->focus() != f && takesFocus(c.def.kind)) {
@@ -1002,17 +1025,10 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
         return true;
       }
       if (e->type() != QEvent::KeyPress) break;
-      // An alerted key is the program's: the control does nothing with it
-      // (Tab moves no focus), and what was typed so far is already in the
-      // model.
-      int alertCode = keyCode(*static_cast<QKeyEvent*>(e));
-      if (alertCode != 0 && w->alerted(f, alertCode)) {
-        if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
-        rt::input::key(*w, f, alertCode);
-        return true;
-      }
-      if (c.def.kind == rt::ControlKind::Tab && rt::input::switchesTab(alertCode)) {
-        rt::input::key(*w, f, alertCode);  // the model switches, the strip follows
+      if (reportAlerted(*w, f, o, *static_cast<QKeyEvent*>(e))) return true;
+      int tabCode = keyCode(*static_cast<QKeyEvent*>(e));
+      if (c.def.kind == rt::ControlKind::Tab && rt::input::switchesTab(tabCode)) {
+        rt::input::key(*w, f, tabCode);  // the model switches, the strip follows
         return true;
       }
       if (c.def.alrtKeys && c.def.kind != rt::ControlKind::List) {

@@ -6,15 +6,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <QWindow>
 
 #include "chart/qngkwrap.h"
 #include "chart/state.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
+#include "platform/runtime/input.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/chart/graph_host.h"
 #include "tests/qt_common/qt_app.h"
 
 namespace {
@@ -98,5 +102,108 @@ TEST_F(ToolboxWidgets, ControlsAreNamedByTheWordsBesideThem) {
     // (A drop list tells its value as its name; the name it is given is
     // what its label relation carries.)
     EXPECT_EQ((qobject_cast<QComboBox*>(wd) ? wd->accessibleName() : nameOf(wd)).toStdString(), c.name) << c.id;
+  }
+}
+
+namespace {
+
+// The toolbox beside a host graph window of two sets of two points, on the
+// "Data" page: the grid shows the host's graph.
+class GridWidgets : public ::testing::Test {
+ protected:
+  GridWidgets() {
+    gk::ResetState();
+    struct { int type, set, point; const char* value; } rows[] = {
+        {1, 1, 1, "11"}, {1, 1, 2, "12"}, {1, 2, 1, "21"}, {1, 2, 2, "22"}, {10, 0, 0, "3"}};
+    for (const auto& r : rows) {
+      host.queue.clear();
+      host.queue.buffer.DATATYPE = static_cast<std::uint8_t>(r.type);
+      host.queue.buffer.SETNUM = static_cast<std::int16_t>(r.set);
+      host.queue.buffer.POINTNUM = static_cast<std::int16_t>(r.point);
+      host.queue.buffer.DATAVALUE = r.value;
+      host.queue.add();
+    }
+    rt::start(host.procedure());
+    backend.settle();
+    QN_GKW_TOOLSTHREAD = rt::start(GK_OPENTOOLBOX);
+    backend.settle();
+    // The host comes to the front and hands its graph to the toolbox.
+    if (rt::Window* h = host.window()) rt::input::activate(*h);
+    backend.settle();
+    view = backend.viewByTitle(QStringLiteral("Graph Settings"));
+    if (!view) return;
+    auto* r = view->findChild<QRadioButton*>(QStringLiteral("?DataPage"));
+    if (r) QTest::mouseClick(r, Qt::LeftButton);
+    backend.settle();
+    if (QWidget* g = view->findChild<QWidget*>(QStringLiteral("?DataGrid"))) tree = g->findChild<QTreeView*>();
+  }
+  ~GridWidgets() override {
+    rt::shutdown();
+    gk::ResetState();
+  }
+  rt::Window* model() const {
+    for (rt::Window* w : rt::openWindows())
+      if (w->title() == "Graph Settings") return w;
+    return nullptr;
+  }
+  // The in-place editor the toolbox made for the grid's cells.
+  QLineEdit* cellEditor() const {
+    rt::Window* w = model();
+    if (!w || w->createdControls().empty()) return nullptr;
+    return qobject_cast<QLineEdit*>(view->widget(w->createdControls().at(0)));
+  }
+  // A press of the left button on the cell, where Qt finds it under the point.
+  void clickCell(int row, int column) {
+    QRect r = tree->visualRect(tree->model()->index(row - 1, column - 1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    backend.settle();
+  }
+
+  QApplication& application = app();
+  qtb::QtBackend backend;
+  charttest::GraphHost host;
+  qtb::WindowView* view = nullptr;
+  QTreeView* tree = nullptr;
+};
+
+}  // namespace
+
+// Qt's focus chain takes Tab before a list's own keys are looked at; the
+// grid has alerted it to open the current cell instead.
+TEST_F(GridWidgets, TheKeysThatOpenACellOpenItInRealWidgets) {
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(tree, nullptr);
+  // (Shift+Tab comes from the X server as Backtab with Shift held.)
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int row, column;
+    const char* text;
+    const char* typed;
+  };
+  const Case cases[] = {{"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 2, 3, "12", "5"},
+                        {"Tab", Qt::Key_Tab, Qt::NoModifier, 2, 2, "11", "4"},
+                        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 3, 3, "22", "6"}};
+  for (const Case& c : cases) {
+    clickCell(c.row, c.column);
+    ASSERT_TRUE(tree->hasFocus()) << c.name;
+    QLineEdit* editor = cellEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->isVisible()) << c.name;
+    QTest::keyClick(tree, c.key, c.modifiers);
+    backend.settle();
+    EXPECT_TRUE(editor->isVisible()) << c.name << " opens the cell";
+    EXPECT_TRUE(editor->hasFocus()) << c.name << " leaves the keyboard in the cell, not on the next control";
+    EXPECT_EQ(editor->text().toStdString(), c.text) << c.name;
+    // What the user types there reaches the graph.
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    backend.settle();
+    EXPECT_FALSE(editor->isVisible()) << c.name;
+    ASSERT_FALSE(host.applied.empty()) << c.name;
+    const charttest::GraphHost::Change& last = host.applied.back();
+    EXPECT_EQ(last, (charttest::GraphHost::Change{1, c.row - 1, c.column - 1, c.typed})) << c.name;
   }
 }

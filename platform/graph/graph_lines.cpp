@@ -86,6 +86,25 @@ QPainterPath curveThrough(const std::vector<QPointF>& pts) {
   return path;
 }
 
+// A scatter's scale, with room at an end a point lies on or next to: the
+// end moves out by a step, so the symbol stands whole inside the axes. The
+// user's own range stays as given, and so does a zero the data start from.
+Scale scatterScale(double lo, double hi, int style, double userMin, double userMax, int userTicks) {
+  Scale s = valueScale(lo, hi, style, userMin, userMax, userTicks);
+  if ((style == AXIS_USER && userMax > userMin) || s.ticks.size() < 2 || s.ticks.size() > 100) return s;
+  double step = s.ticks[1] - s.ticks[0], near = (s.hi - s.lo) / 20;
+  if (!std::isfinite(s.lo - step) || !std::isfinite(s.hi + step)) return s;
+  if (lo - s.lo < near && !(s.lo == 0 && lo >= 0)) {
+    s.lo -= step;
+    s.ticks.insert(s.ticks.begin(), s.lo);
+  }
+  if (s.hi - hi < near && !(s.hi == 0 && hi <= 0)) {
+    s.hi += step;
+    s.ticks.push_back(s.hi);
+  }
+  return s;
+}
+
 }  // namespace
 
 void drawLines(Canvas& c, const QRectF& region) {
@@ -248,9 +267,9 @@ void drawScatter(Canvas& c, const QRectF& region) {
       yhi = any ? std::max(yhi, v) : v;
       any = true;
     }
-  Scale x = valueScale(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
-                       g.xAxisMax, g.xAxisTicks);
-  Scale y = valueScale(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Scale x = scatterScale(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
+                         g.xAxisMax, g.xAxisTicks);
+  Scale y = scatterScale(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
   Plot pl = drawAxes(c, region, x, y, false);
   bool curve = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
   bool symbols = g.style != SCATTER_CURVE;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -157,6 +158,79 @@ TEST(GraphRender, OneRoutineDrawsTheSamePictureAtAnyResolution) {
         ++differ;
     }
   EXPECT_LT(differ, small.width() * small.height() / 50) << "under 2 % of the pixels differ";
+}
+
+// The row (or column) with the most pixels of `colour`: which it is, and
+// its first and last such pixel. (A symbol drawn over an axis breaks the
+// line, so this counts rather than follows a run.)
+struct Line { int at = -1, from = 0, to = -1, count = 0; };
+Line fullestLine(const QImage& img, QRgb colour, bool rows) {
+  Line best;
+  int lines = rows ? img.height() : img.width(), along = rows ? img.width() : img.height();
+  for (int l = 0; l < lines; ++l) {
+    Line here{l, along, -1, 0};
+    for (int i = 0; i < along; ++i)
+      if ((rows ? img.pixel(i, l) : img.pixel(l, i)) == colour) {
+        ++here.count;
+        here.from = std::min(here.from, i);
+        here.to = i;
+      }
+    if (here.count > best.count) best = here;
+  }
+  return best;
+}
+
+TEST(GraphRender, ScatterSymbolsAtTheEndsOfTheDataStandWholeInsideTheAxes) {
+  needApp();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<const char*>> sets;  // a paired scatter's set 1 holds the x values
+  };
+  const Case cases[] = {
+      {"x and y pairs whose extremes are round numbers", {{"5", "8", "6"}, {"3", "6", "4"}}},
+      {"one set against its point numbers", {{"3", "6", "4", "5"}}},
+      {"negative values", {{"-8", "-5", "-6"}, {"-6", "-3", "-4"}}},
+  };
+  const QRgb black = qRgb(0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    graph::GraphModel m;
+    m.set("GraphType", graph::TYPE_SCATTER);
+    m.set("GraphStyle", graph::SCATTER_SYMBOLS);
+    m.set("Background", 15);
+    int sets = static_cast<int>(c.sets.size()), points = static_cast<int>(c.sets[0].size());
+    m.set("NumSets", sets);
+    m.set("NumPoints", points);
+    for (int s = 1; s <= sets; ++s)
+      for (int p = 1; p <= points; ++p) data(m, s, p, c.sets[s - 1][p - 1]);
+    // The drawn set's symbols are solid red.
+    m.set("ThisSet", 1);
+    m.set("ThisPoint", sets);
+    m.set("ColorData", 12);
+    m.set("SymbolData", 7);
+    m.set("DrawMode", 3);
+    QImage img(300, 200, QImage::Format_RGB32);
+    QPainter p(&img);
+    graph::drawGraph(m.picture(), p, img.rect());
+    p.end();
+    // The axes: the longest black lines down and across.
+    Line left = fullestLine(img, black, false), bottom = fullestLine(img, black, true);
+    ASSERT_GT(left.count, 50);
+    ASSERT_GT(bottom.count, 100);
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        QRgb px = img.pixel(x, y);
+        if (qRed(px) < 128 || qGreen(px) > 127 || qBlue(px) > 127) continue;
+        ++red;
+        // (The legend's key stands right of the plot.)
+        if (x > bottom.to + 3) continue;
+        EXPECT_TRUE(x > left.at && x <= bottom.to && y >= left.from && y < bottom.at)
+            << "a symbol's pixel at " << x << "," << y << " lies on or outside the axes running " << left.at
+            << "-" << bottom.to << " across and " << left.from << "-" << bottom.at << " down";
+      }
+    EXPECT_GT(red, 3 * 20) << "the symbols are drawn";
+  }
 }
 
 }  // namespace

@@ -514,7 +514,13 @@ QSize WindowView::frameExtra() const {
 }
 
 void WindowView::sync(rt::Window& w) {
-  setEnabled(!rt::isHeld(w));
+  const bool held = rt::isHeld(w);
+  if (held == isEnabled()) {
+    setEnabled(!held);
+    // Disabling took the focus from the window, and reactivation would hand
+    // it to the first control: the model's focus goes back to its widget.
+    if (!held) focusWidget_ = nullptr;
+  }
   bool changed = rt::revision(w) != revision_;
   revision_ = rt::revision(w);
   if (changed) {

@@ -22,6 +22,7 @@
 namespace {
 
 const long kMarch4 = rt::dateFromYMD(2024, 3, 4);   // the first sample menu: 1, 15, 24
+const long kMarch5 = rt::dateFromYMD(2024, 3, 5);    // 2, 16, 25
 const long kMarch20 = rt::dateFromYMD(2024, 3, 20);  // no menu
 
 class UpdateMenuForm : public RecipeFolderTest {
@@ -150,6 +151,43 @@ TEST_F(UpdateMenuForm, ALookupClosedWithoutAPickOrPickingAnotherCourseChangesNot
   desk.click(w, "?OK");
   EXPECT_EQ(response, RESPONSE_COMPLETED);
   EXPECT_EQ(menuOf(kMarch4), "1/15/24");
+}
+
+// The keyboard's way through the form: each course's lookup opens once as
+// the focus reaches its entry, and afterwards the focus is still on that
+// entry (coming back to the form opens nothing), so the next control is the
+// next course and at last OK.
+TEST_F(UpdateMenuForm, TabbingThroughOpensEachCoursesLookupOnce) {
+  startForm(REQUEST_CHANGE, kMarch5);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->focus(), UMN_DATE);
+  const struct {
+    const char* entry;
+    int field;
+    const char* ends;  // the lookup's button that ends it
+    const char* code;  // the entry's code afterwards
+  } courses[] = {
+      {"?MAINRCPENTRY", UMN_MAIN, "?SELECT", "BSTEW"},  // the first main dish
+      {"?SIDERCPENTRY", UMN_SIDE, "?CLOSE", "GBEAN"},    // as it was
+      {"?DESSERTRCPENTRY", UMN_DESSERT, "?SELECT", "APIE"},
+  };
+  for (const auto& c : courses) {
+    desk.focus(w, c.entry);
+    ASSERT_NE(lookup(), nullptr) << c.entry;
+    desk.selectRow(lookup(), "?LIST", 1);
+    desk.click(lookup(), c.ends);
+    EXPECT_EQ(lookup(), nullptr) << c.entry;
+    desk.activate(w);
+    EXPECT_EQ(lookup(), nullptr) << c.entry << ": no second lookup when the form is back";
+    EXPECT_EQ(w->focus(), c.field) << c.entry;
+    EXPECT_EQ(w->text(c.field), c.code);
+  }
+  desk.focus(w, "?OK");
+  EXPECT_EQ(lookup(), nullptr);
+  desk.press(w, "?OK", rt::KEY_ENTER);
+  EXPECT_EQ(form(), nullptr);
+  EXPECT_EQ(response, RESPONSE_COMPLETED);
+  EXPECT_EQ(menuOf(kMarch5), "1/16/24");
 }
 
 // A pick is not the form's answer: the form still knows it was not saved.

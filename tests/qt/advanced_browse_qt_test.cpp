@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+#include <string>
 
 #include "exercises/browse_advanced.h"
 #include "exercises/row_updaters.h"
@@ -45,6 +46,25 @@ class AdvancedBrowseQt : public RecipeFolderTest {
     QTreeView* t = tree(list);
     QRect r = t->visualRect(t->model()->index(row - 1, column - 1));
     return QRect(t->viewport()->mapTo(v->canvas(), r.topLeft()), r.size());
+  }
+
+  // The menu form for the menu list's row `row`, active.
+  qtb::WindowView* openMenuForm(int row) {
+    QTreeView* menus = tree(BA_MENUS);
+    QTest::mouseClick(menus->viewport(), Qt::LeftButton, {},
+                      menus->visualRect(menus->model()->index(row - 1, 1)).center());
+    backend.settle();
+    click(v, "?CHANGE");
+    qtb::WindowView* form = backend.viewByTitle("Update Menu Records");
+    if (form) form->activateWindow();
+    backend.settle();
+    return form;
+  }
+  qtb::WindowView* lookup() const { return backend.viewByTitle("Beginning Browse Exercise"); }
+  // The identifier of the control whose widget has the keyboard.
+  static std::string focused() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName().toStdString() : "none";
   }
 
   QApplication& application = app();  // before the backend, which needs it
@@ -124,4 +144,62 @@ TEST_F(AdvancedBrowseQt, AClickIntoACourseOfTheMenuFormOpensItsLookup) {
   click(form, "?OK");
   EXPECT_EQ(backend.viewByTitle("Update Menu Records"), nullptr);
   EXPECT_EQ(menus->model()->index(0, 3).data().toString(), "BBEAN");
+}
+
+// Tab walks the menu form with real widgets: each course's lookup opens once
+// as its entry is reached, and after it the focus stays on that entry, so
+// the next Tab goes on to the next course and at last to OK.
+TEST_F(AdvancedBrowseQt, TabWalksTheMenuFormOpeningEachLookupOnce) {
+  qtb::WindowView* form = openMenuForm(2);
+  ASSERT_NE(form, nullptr);
+  auto tab = [&] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    backend.settle();
+  };
+  EXPECT_EQ(focused(), "?MEN:DATE");
+  const struct {
+    const char* entry;
+    const char* button;  // what ends the lookup
+  } courses[] = {{"?MAINRCPENTRY", "?SELECT"}, {"?SIDERCPENTRY", "?CLOSE"}, {"?DESSERTRCPENTRY", "?SELECT"}};
+  for (const auto& c : courses) {
+    tab();
+    ASSERT_NE(lookup(), nullptr) << c.entry << " opens its lookup";
+    click(lookup(), c.button);
+    EXPECT_EQ(lookup(), nullptr) << c.entry << ": the lookup opens once";
+    form->activateWindow();  // the window manager hands the form back its activation
+    backend.settle();
+    EXPECT_EQ(lookup(), nullptr) << c.entry << ": coming back opens no second lookup";
+    EXPECT_EQ(focused(), c.entry) << "the focus stays on the course just looked up";
+  }
+  tab();
+  EXPECT_EQ(lookup(), nullptr);
+  EXPECT_EQ(focused(), "?OK");
+  auto text = [&](const char* id) { return form->findChild<QLineEdit*>(id)->text().toStdString(); };
+  EXPECT_EQ(text("?MAINRCPENTRY"), "BSTEW") << "the first main dish, selected";
+  EXPECT_EQ(text("?SIDERCPENTRY"), "GBEAN") << "closed without a pick";
+  EXPECT_EQ(text("?DESSERTRCPENTRY"), "APIE");
+}
+
+// The lookup also opens once for the prompt's letter and for a click, and
+// the focus then stays where it was sent.
+TEST_F(AdvancedBrowseQt, ALetterOrAClickOpensTheLookupOnce) {
+  qtb::WindowView* form = openMenuForm(2);
+  ASSERT_NE(form, nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  backend.settle();
+  ASSERT_NE(lookup(), nullptr) << "Alt+M";
+  click(lookup(), "?CLOSE");
+  form->activateWindow();
+  backend.settle();
+  EXPECT_EQ(lookup(), nullptr);
+  EXPECT_EQ(focused(), "?MAINRCPENTRY");
+
+  QTest::mouseClick(form->findChild<QLineEdit*>("?DESSERTRCPENTRY"), Qt::LeftButton);
+  backend.settle();
+  ASSERT_NE(lookup(), nullptr) << "a click on Dessert";
+  click(lookup(), "?CLOSE");
+  form->activateWindow();
+  backend.settle();
+  EXPECT_EQ(lookup(), nullptr);
+  EXPECT_EQ(focused(), "?DESSERTRCPENTRY");
 }

@@ -86,10 +86,10 @@ QPainterPath curveThrough(const std::vector<QPointF>& pts) {
   return path;
 }
 
-// A scatter's scale, with room at an end a point lies on or next to: the
+// A scale for symbols, with room at an end a point lies on or next to: the
 // end moves out by a step, so the symbol stands whole inside the axes. The
 // user's own range stays as given, and so does a zero the data start from.
-Scale scatterScale(double lo, double hi, int style, double userMin, double userMax, int userTicks) {
+Scale scaleWithRoom(double lo, double hi, int style, double userMin, double userMax, int userTicks) {
   Scale s = valueScale(lo, hi, style, userMin, userMax, userTicks);
   if ((style == AXIS_USER && userMax > userMin) || s.ticks.size() < 2 || s.ticks.size() > 100) return s;
   double step = s.ticks[1] - s.ticks[0], near = (s.hi - s.lo) / 20;
@@ -112,9 +112,12 @@ void drawLines(Canvas& c, const QRectF& region) {
   bool log = g.type == TYPE_LOGLINE;
   double lo, hi;
   valueRange(g, 1, 1, log, lo, hi);
-  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks, log);
-  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
   int flags = lineFlags(g);
+  // Symbols want room at the ends of the values, as a scatter's do.
+  bool room = !log && (flags & LINE_SYMBOLS);
+  Scale y = room ? scaleWithRoom(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks)
+                 : valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks, log);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
   double size = symbolSize(c, pl.slot());
   // Without lines, the sets' sticks stand side by side instead of on top of
   // each other.
@@ -267,9 +270,9 @@ void drawScatter(Canvas& c, const QRectF& region) {
       yhi = any ? std::max(yhi, v) : v;
       any = true;
     }
-  Scale x = scatterScale(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
+  Scale x = scaleWithRoom(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
                          g.xAxisMax, g.xAxisTicks);
-  Scale y = scatterScale(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
+  Scale y = scaleWithRoom(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
   Plot pl = drawAxes(c, region, x, y, false);
   bool curve = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
   bool symbols = g.style != SCATTER_CURVE;

@@ -180,23 +180,29 @@ Line fullestLine(const QImage& img, QRgb colour, bool rows) {
   return best;
 }
 
-TEST(GraphRender, ScatterSymbolsAtTheEndsOfTheDataStandWholeInsideTheAxes) {
+TEST(GraphRender, SymbolsAtTheEndsOfTheDataStandWholeInsideTheAxes) {
   needApp();
   struct Case {
     const char* what;
+    int type, style;
     std::vector<std::vector<const char*>> sets;  // a paired scatter's set 1 holds the x values
   };
   const Case cases[] = {
-      {"x and y pairs whose extremes are round numbers", {{"5", "8", "6"}, {"3", "6", "4"}}},
-      {"one set against its point numbers", {{"3", "6", "4", "5"}}},
-      {"negative values", {{"-8", "-5", "-6"}, {"-6", "-3", "-4"}}},
+      {"scatter of x and y pairs whose extremes are round numbers", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS,
+       {{"5", "8", "6"}, {"3", "6", "4"}}},
+      {"scatter of one set against its point numbers", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS,
+       {{"3", "6", "4", "5"}}},
+      {"scatter of negative values", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS,
+       {{"-8", "-5", "-6"}, {"-6", "-3", "-4"}}},
+      {"line with symbols up to a round number", graph::TYPE_LINE, graph::LINE_SYMBOLS | graph::LINE_LINES,
+       {{"5", "8", "6"}}},
   };
   const QRgb black = qRgb(0, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     graph::GraphModel m;
-    m.set("GraphType", graph::TYPE_SCATTER);
-    m.set("GraphStyle", graph::SCATTER_SYMBOLS);
+    m.set("GraphType", c.type);
+    m.set("GraphStyle", c.style);
     m.set("Background", 15);
     int sets = static_cast<int>(c.sets.size()), points = static_cast<int>(c.sets[0].size());
     m.set("NumSets", sets);
@@ -226,7 +232,7 @@ TEST(GraphRender, ScatterSymbolsAtTheEndsOfTheDataStandWholeInsideTheAxes) {
         // (The legend's key stands right of the plot.)
         if (x > bottom.to + 3) continue;
         EXPECT_TRUE(x > left.at && x <= bottom.to && y >= left.from && y < bottom.at)
-            << "a symbol's pixel at " << x << "," << y << " lies on or outside the axes running " << left.at
+            << "a pixel of a symbol or its line at " << x << "," << y << " lies on or outside the axes running " << left.at
             << "-" << bottom.to << " across and " << left.from << "-" << bottom.at << " down";
       }
     EXPECT_GT(red, 3 * 20) << "the symbols are drawn";

@@ -9,6 +9,8 @@
 
 #include <QRect>
 
+#include <climits>
+
 #include <string_view>
 #include <vector>
 
@@ -17,12 +19,16 @@ class QFontMetrics;
 namespace qtb {
 
 // Pixels of the widest text a picture lets through: as many W as a text
-// picture holds, as many 0 as a number or date shows; 0 for no picture.
-int widestText(std::string_view picture, const QFontMetrics& metrics);
+// picture holds (no more than `most`, what the field behind it holds), as
+// many 0 as a number or date shows; 0 for no picture.
+int widestText(std::string_view picture, const QFontMetrics& metrics, int most = INT_MAX);
 
 // Column widths: each column's own width, grown toward what it needs out of
 // `room` pixels beyond them (the smallest shortfall first, so that short
-// codes fit whole before long names take the rest).
+// codes fit whole before long names take the rest). Columns that overflow
+// their list (`room` < 0) have the widest give up the overflow; a column
+// still short then takes from the widest other one. A giver keeps three
+// quarters of its own width.
 std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>& needed, int room);
 
 // An entry's width: its own, grown toward `needed` over free space to its

@@ -316,7 +316,13 @@ void ListWidget::fitColumns(const rt::Control& c, const Units& units) {
     // they did on the system this was drawn for.
     own.push_back(units.px(col.width) + kCellMargin);
     int heading = col.heading.empty() ? 0 : headings.horizontalAdvance(qs(col.heading)) + kCellMargin;
-    needed.push_back(std::max(widestText(col.picture, metrics) + kCellMargin, heading));
+    // A text column shows no more characters than its field holds.
+    int most = INT_MAX;
+    if (c.from && col.field >= 1 && col.field <= static_cast<int>(c.from->layout().fields.size())) {
+      const rt::Field& f = c.from->layout().fields[static_cast<std::size_t>(col.field - 1)];
+      if (f.type == rt::FieldType::String) most = static_cast<int>(f.size);
+    }
+    needed.push_back(std::max(widestText(col.picture, metrics, most) + kCellMargin, heading));
   }
   int inside = width() - 2 * view_->frameWidth() - (bar_ ? bar_->sizeHint().width() : 0);
   if (!imm_ && c.def.vscroll) inside -= view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);

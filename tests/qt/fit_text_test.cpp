@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(FitText, ColumnsTakeTheRoomTheirListLeavesTheNarrowestNeedFirst) {
+TEST(FitText, ColumnsTakeTheRoomTheirListLeavesTheNarrowestNeedFirstThenFromTheWidest) {
   struct Case {
     const char* what;
     std::vector<int> own, needed;
@@ -30,8 +30,14 @@ TEST(FitText, ColumnsTakeTheRoomTheirListLeavesTheNarrowestNeedFirst) {
            Case{"everything fits already", {100, 40}, {90, 30}, 50, {100, 40}},
            Case{"room for all", {100, 40}, {120, 60}, 50, {120, 60}},
            Case{"the code first, the name gets the rest", {100, 40}, {200, 60}, 50, {130, 60}},
-           Case{"no room: the format's widths", {100, 40}, {200, 60}, 0, {100, 40}},
-           Case{"columns overflowing their list take nothing", {100, 40}, {200, 60}, -30, {100, 40}},
+           Case{"no room: the code takes from the name", {180, 37}, {300, 50}, 0, {167, 50}},
+           Case{"the widest keeps three quarters of its own", {100, 40}, {200, 90}, 0, {75, 65}},
+           Case{"room first, then the widest", {100, 40}, {200, 80}, 10, {75, 75}},
+           Case{"a lone column takes from nobody", {100}, {200}, 0, {100}},
+           Case{"columns overflowing their list: the widest gives the overflow", {100, 40}, {100, 40}, -10,
+                {90, 40}},
+           Case{"then what it can to a column still short", {100, 40}, {200, 60}, -10, {75, 55}},
+           Case{"never below three quarters of its own", {100, 40}, {200, 60}, -30, {75, 40}},
        })
     EXPECT_EQ(qtb::fitColumns(c.own, c.needed, c.room), c.expected) << c.what;
 }
@@ -62,6 +68,8 @@ TEST(FitText, ThePicturesWidestText) {
   EXPECT_EQ(qtb::widestText("s7", m), m.horizontalAdvance("WWWWWWW")) << "a list column's picture";
   EXPECT_EQ(qtb::widestText("@N_5", m), m.horizontalAdvance("00000"));
   EXPECT_EQ(qtb::widestText("", m), 0);
+  EXPECT_EQ(qtb::widestText("@S20", m, 5), m.horizontalAdvance("WWWWW")) << "a field of five";
+  EXPECT_EQ(qtb::widestText("@N_5", m, 2), m.horizontalAdvance("00000")) << "a number shows its digits";
 }
 
 #pragma pack(push, 1)
@@ -71,6 +79,47 @@ struct Row {
 };
 #pragma pack(pop)
 const rt::Layout kRow{"ROW", sizeof(Row), {{"ROW:NAME", rt::FieldType::String, 0, 20}, {"ROW:CODE", rt::FieldType::String, 20, 5}}};
+
+// A list too narrow for its format: the name gives the code what it needs,
+// and a code column whose picture is wider than its field asks only for
+// what the field holds.
+TEST(FitText, ACodeColumnInATightListTakesFromTheName) {
+  (void)app();
+  qtb::QtBackend backend;
+  rt::Queue<Row> rows(kRow);
+  rows.clear();
+  std::memcpy(rows.buffer.name, "Brownies            ", 20);
+  std::memcpy(rows.buffer.code, "BROWN", 5);
+  rows.add();
+  rt::start([&] {
+    rt::WindowDef d;
+    d.title = "Tight";
+    d.w = 130;
+    d.h = 80;
+    rt::ControlDef list = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 116, 60);
+    list.format = "84L(1)|_~Name~@S20@24L(1)|_~Code~@S20@";
+    list.vscroll = true;
+    d.controls = {list};
+    rt::Window w(d);
+    w.open();
+    w.bind(1, &rows);
+    w.display();
+    while (w.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* v = backend.viewByTitle("Tight");
+  ASSERT_NE(v, nullptr);
+  auto* list = qobject_cast<qtb::ListWidget*>(v->widget(1));
+  ASSERT_NE(list, nullptr);
+  QTreeView* tree = list->view();
+  QFontMetrics cells(tree->font());
+  EXPECT_GE(tree->columnWidth(1), cells.horizontalAdvance("WWWWW") + qtb::kCellMargin - 1);
+  EXPECT_LT(tree->columnWidth(1), cells.horizontalAdvance("WWWWWWWWWW")) << "five characters, not twenty";
+  EXPECT_GE(tree->columnWidth(0), v->units().px(84) * 3 / 4) << "the name keeps three quarters";
+  EXPECT_LE(tree->columnWidth(0) + tree->columnWidth(1), tree->viewport()->width()) << "nothing cut at the edge";
+  rt::shutdown();
+}
 
 // The beginning browse's list and entries: a five-character code fits five
 // capital Ws, in the column and in an entry.

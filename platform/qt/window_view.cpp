@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -139,6 +140,20 @@ int entryWidth(const rt::Window& w, const rt::Control& c, const QRect& r, const 
     if (n != c.number && !o.hidden && o.def.kind != rt::ControlKind::Region && !around) others.push_back(orect);
   }
   return fitEntry(r, text + frame, others, u.px(w.width()) - 2);
+}
+
+// The toolkit's dialog (a message box, a file dialog) that holds `w`: the
+// innermost shown modal one opened over it; nullptr when none does.
+QWidget* holdingDialog(QWidget* w) {
+  QWidget* found = nullptr;
+  for (QWidget* over = w; over;) {
+    QWidget* next = nullptr;
+    for (QDialog* d : over->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+      if (d->isVisible() && d->isModal()) next = d;
+    if (next) found = next;
+    over = next;
+  }
+  return found;
 }
 
 template <class T>
@@ -928,6 +943,13 @@ bool WindowView::event(QEvent* e) {
     if (w && !now) rt::input::deactivate(*w);
   }
   if (e->type() == QEvent::WindowActivate && !QtBackend::syncing()) {
+    // The desktop activated a window a dialog holds (a click on it): the
+    // dialog takes the keyboard back, or the keys would go nowhere.
+    if (QWidget* d = holdingDialog(this)) {
+      if (d->isMinimized()) d->showNormal();
+      d->raise();
+      d->activateWindow();
+    }
     if (rt::Window* w = model()) {
       if (rt::isHeld(*w)) {
         // The window on top of this thread's stack is the one to work in.

@@ -11,7 +11,7 @@
 
 namespace qtb {
 
-// Where a window of `size` opens that would open at `at`, with other copies
+// Where a window of `size` (its frame included) opens that would open at `at`, with other copies
 // of it standing at `copies` (their frames' top-left corners). `step` is
 // the offset from one copy to the next; a cascade that would leave `screen`
 // starts again at its top-left corner.

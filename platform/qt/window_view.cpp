@@ -630,14 +630,21 @@ void WindowView::syncGeometry(rt::Window& w) {
 
 QPoint WindowView::awayFromCopies(const rt::Window& w, QPoint at, QSize total) const {
   std::vector<QPoint> copies;
+  // Whether a step fits on the screen goes by the whole window, with the
+  // title bar and borders the window manager puts round it, as a copy has
+  // them: this one is not framed yet.
+  QSize frame;
   for (rt::Window* o : rt::openWindows()) {
     if (o->id() == id_ || rt::definition(*o).title != rt::definition(w).title) continue;
     WindowView* v = backend_.view(o->id());
-    if (v && v->shown_ && v->isVisible() && !v->isMinimized() && !v->isMaximized()) copies.push_back(v->pos());
+    if (v && v->shown_ && v->isVisible() && !v->isMinimized() && !v->isMaximized()) {
+      copies.push_back(v->pos());
+      frame = frame.expandedTo(v->frameGeometry().size() - v->size());
+    }
   }
   QScreen* s = QGuiApplication::primaryScreen();
   int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
-  return cascadeFrom(at, total, copies, step, s ? s->availableGeometry() : QRect());
+  return cascadeFrom(at, total + frame, copies, step, s ? s->availableGeometry() : QRect());
 }
 
 void WindowView::place(QPoint at) {

@@ -541,7 +541,13 @@ void OpenToolbox() {
         continue;
       case rt::EVENT_CLOSEWINDOW: Closing(); continue;
       case evToolboxClose: w.post(rt::EVENT_CLOSEWINDOW); continue;
-      case evToolboxRefresh: RefreshToolbox(t); continue;
+      case evToolboxRefresh:
+        // A graph window came to the front and handed over its graph: the
+        // toolbox that edits it comes up with it, or it stays hidden behind
+        // whatever the user clicked before.
+        RefreshToolbox(t);
+        w.raise();
+        continue;
       case evGraphReshaped: SetGridColumns(t); continue;
       case evSelectionChanged: RefreshElement(t); continue;
       default: break;

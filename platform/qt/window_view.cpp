@@ -572,6 +572,12 @@ void WindowView::sync(rt::Window& w) {
     else if (w.minimized()) showMinimized();
     else show();
   }
+  // Brought up by its procedure: over the other windows, while the
+  // keyboard stays where it is (no activation).
+  if (rt::raiseRequests(w) != raised_) {
+    raised_ = rt::raiseRequests(w);
+    raise();
+  }
   // The model's focus goes to its widget once the widget can take it: a
   // control given the focus while hidden gets it when shown, and a control
   // made anew under the same number gets it too.

@@ -414,6 +414,10 @@ const Control& Window::control(int number) const {
 }
 
 void Window::touch() { ++revision_; }
+void Window::raise() {
+  ++raised_;
+  touch();
+}
 
 std::string Window::text(int f) const {
   if (!has(f)) return {};
@@ -704,6 +708,7 @@ std::string Window::status(int zone) const {
 // ---- the backends' side (window_backend.h) ---------------------------------
 
 struct WindowAccess {
+  static std::uint64_t raised(const Window& w) { return w.raised_; }
   static void moved(Window& w, int x, int y, int width, int height) {
     bool sized = width != w.w_ || height != w.h_;
     bool moved = x != w.x_ || y != w.y_;
@@ -755,6 +760,7 @@ int windowThread(const Window& w) { return WindowAccess::thread(w); }
 bool isHeld(const Window& w) { return WindowAccess::held(w); }
 bool hasEvents(const Window& w) { return WindowAccess::queued(w); }
 std::uint64_t revision(const Window& w) { return WindowAccess::revision(w); }
+std::uint64_t raiseRequests(const Window& w) { return WindowAccess::raised(w); }
 Control& liveControl(Window& w, int number) { return WindowAccess::control(w, number); }
 graph::GraphModel* graphModel(const Window& w, int f) { return WindowAccess::graph(w, f); }
 

@@ -179,6 +179,9 @@ class Window {
   // Something shown changed behind the window's back (the queue of a list):
   // the backends show the window anew.
   void touch();
+  // Brings the window above the others, leaving the keyboard with the
+  // window that has it: a tool window coming up with the one it serves.
+  void raise();
 
  private:
   friend struct WindowAccess;  // window_backend.h
@@ -207,6 +210,7 @@ class Window {
   int thread_ = 0;
   int id_ = 0;
   std::uint64_t revision_ = 0;
+  std::uint64_t raised_ = 0;
 };
 
 // The calling thread's window on top, nullptr when none.

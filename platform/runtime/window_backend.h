@@ -31,6 +31,9 @@ bool hasEvents(const Window& w);  // events wait in its queue
 // Increases every time this window changes; a backend compares it with the
 // revision it last mirrored.
 std::uint64_t revision(const Window& w);
+// How often the procedure brought the window to the front (Window::raise):
+// a backend raises it each time this grows.
+std::uint64_t raiseRequests(const Window& w);
 // A control's live state, to change it (a gesture, a backend's measure).
 Control& liveControl(Window& w, int number);
 std::vector<int> menuItems(const Window& w);

@@ -81,6 +81,20 @@ TEST_F(ToolboxTest, ShowsTheGraphOfTheWindowInFront) {
   EXPECT_TRUE(pies.applied.empty());
 }
 
+TEST_F(ToolboxTest, ComesToTheFrontWithTheGraphWindowItShows) {
+  GraphHost& bars = OpenHost(kTwoByThree, "Graph A");
+  GraphHost& pies = OpenHost(kTwoByThree, "Graph B");
+  OpenToolbox(pies);
+  std::uint64_t raised = rt::raiseRequests(*tb());
+  desk.activate(frame_);
+  EXPECT_EQ(rt::raiseRequests(*tb()), raised) << "another window in front leaves the toolbox where it is";
+  desk.activate(bars.window());
+  EXPECT_GT(rt::raiseRequests(*tb()), raised) << "it comes up with the graph it now edits";
+  raised = rt::raiseRequests(*tb());
+  desk.activate(pies.window());
+  EXPECT_GT(rt::raiseRequests(*tb()), raised);
+}
+
 // ---- the window and its pages ------------------------------------------------------
 
 TEST_F(ToolboxTest, TheWindowIsLaidOutAsItWasDrawn) {

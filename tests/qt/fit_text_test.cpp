@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/qt/fit_text.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
@@ -80,26 +83,14 @@ struct Row {
 #pragma pack(pop)
 const rt::Layout kRow{"ROW", sizeof(Row), {{"ROW:NAME", rt::FieldType::String, 0, 20}, {"ROW:CODE", rt::FieldType::String, 20, 5}}};
 
-// A list too narrow for its format: the name gives the code what it needs,
-// and a code column whose picture is wider than its field asks only for
-// what the field holds.
-TEST(FitText, ACodeColumnInATightListTakesFromTheName) {
-  (void)app();
-  qtb::QtBackend backend;
-  rt::Queue<Row> rows(kRow);
+// One row in a queue, shown by a window `d` (list control 1) on a runtime
+// thread until the runtime is shut down.
+void showRow(rt::Queue<Row>& rows, const char* name, const char* code, rt::WindowDef d) {
   rows.clear();
-  std::memcpy(rows.buffer.name, "Brownies            ", 20);
-  std::memcpy(rows.buffer.code, "BROWN", 5);
+  std::memcpy(rows.buffer.name, name, std::min<std::size_t>(20, std::strlen(name)));
+  std::memcpy(rows.buffer.code, code, std::min<std::size_t>(5, std::strlen(code)));
   rows.add();
-  rt::start([&] {
-    rt::WindowDef d;
-    d.title = "Tight";
-    d.w = 130;
-    d.h = 80;
-    rt::ControlDef list = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 116, 60);
-    list.format = "84L(1)|_~Name~@S20@24L(1)|_~Code~@S20@";
-    list.vscroll = true;
-    d.controls = {list};
+  rt::start([&rows, d] {
     rt::Window w(d);
     w.open();
     w.bind(1, &rows);
@@ -107,12 +98,30 @@ TEST(FitText, ACodeColumnInATightListTakesFromTheName) {
     while (w.accept()) {
     }
   });
+}
+
+// A list too narrow for its format: the name gives the code what it needs,
+// and a code column whose picture is wider than its field asks only for
+// what the field holds.
+TEST(FitText, ACodeColumnInATightListTakesFromTheName) {
+  (void)app();
+  qtb::QtBackend backend;
+  rt::Queue<Row> rows(kRow);
+  rt::WindowDef d;
+  d.title = "Tight";
+  d.w = 130;
+  d.h = 80;
+  rt::ControlDef list = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 116, 60);
+  list.format = "84L(1)|_~Name~@S20@24L(1)|_~Code~@S20@";
+  list.vscroll = true;
+  d.controls = {list};
+  showRow(rows, "Brownies", "BROWN", d);
   backend.settle();
   qtb::WindowView* v = backend.viewByTitle("Tight");
   ASSERT_NE(v, nullptr);
-  auto* list = qobject_cast<qtb::ListWidget*>(v->widget(1));
-  ASSERT_NE(list, nullptr);
-  QTreeView* tree = list->view();
+  auto* shown = qobject_cast<qtb::ListWidget*>(v->widget(1));
+  ASSERT_NE(shown, nullptr);
+  QTreeView* tree = shown->view();
   QFontMetrics cells(tree->font());
   EXPECT_GE(tree->columnWidth(1), cells.horizontalAdvance("WWWWW") + qtb::kCellMargin - 1);
   EXPECT_LT(tree->columnWidth(1), cells.horizontalAdvance("WWWWWWWWWW")) << "five characters, not twenty";
@@ -127,30 +136,19 @@ TEST(FitText, ACodeColumnAndACodeEntryShowFiveCapitalWs) {
   (void)app();
   qtb::QtBackend backend;
   rt::Queue<Row> rows(kRow);
-  rows.clear();
-  std::memcpy(rows.buffer.name, "Wide Code           ", 20);
-  std::memcpy(rows.buffer.code, "WWWWW", 5);
-  rows.add();
   std::string code = "WWWWW";
-  rt::start([&] {
-    rt::WindowDef d;
-    d.title = "Fitting";
-    d.w = 195;
-    d.h = 100;
-    rt::ControlDef list = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 186, 60);
-    list.format = "80L(1)|_~Name~@S20@24L(1)|_~Code~@S5@";
-    list.vscroll = true;
-    rt::ControlDef entry = rt::control(rt::ControlKind::Entry, "?CODE", "", 40, 70, 28, 10);
-    entry.picture = "@S5";
-    entry.use = rt::Use::of(code);
-    d.controls = {list, rt::control(rt::ControlKind::Prompt, "?CODE:PROMPT", "Code:", 4, 70, 30, 10), entry};
-    rt::Window w(d);
-    w.open();
-    w.bind(1, &rows);
-    w.display();
-    while (w.accept()) {
-    }
-  });
+  rt::WindowDef d;
+  d.title = "Fitting";
+  d.w = 195;
+  d.h = 100;
+  rt::ControlDef listDef = rt::control(rt::ControlKind::List, "?LIST", "", 4, 4, 186, 60);
+  listDef.format = "80L(1)|_~Name~@S20@24L(1)|_~Code~@S5@";
+  listDef.vscroll = true;
+  rt::ControlDef entry = rt::control(rt::ControlKind::Entry, "?CODE", "", 40, 70, 28, 10);
+  entry.picture = "@S5";
+  entry.use = rt::Use::of(code);
+  d.controls = {listDef, rt::control(rt::ControlKind::Prompt, "?CODE:PROMPT", "Code:", 4, 70, 30, 10), entry};
+  showRow(rows, "Wide Code", "WWWWW", d);
   backend.settle();
   qtb::WindowView* v = backend.viewByTitle("Fitting");
   ASSERT_NE(v, nullptr);

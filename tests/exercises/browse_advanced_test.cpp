@@ -24,6 +24,7 @@
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/frame_start.h"
 #include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
@@ -66,13 +67,10 @@ std::string date(int year, int month, int day) { return std::to_string(rt::dateF
 }  // namespace
 
 TEST_F(AdvancedBrowse, TheFrameStartsItWithItsFourListsFilled) {
-  InstallExerciseCommands();
-  desk.start(PROGRAM);
-  rt::Window* frame = desk.window("Vantor Templates Demonstration");
+  const FrameStart started = StartFromFrame(desk, "?ADVANCED", "Advanced Browse Exercise");
+  rt::Window* frame = started.frame;
   ASSERT_NE(frame, nullptr);
-  desk.click(desk.window("Vantor Templates Demo"), "?CLOSE:1");
-  desk.menu(frame, "?ADVANCED");
-  w = desk.window("Advanced Browse Exercise");
+  w = started.window;
   ASSERT_NE(w, nullptr);
   EXPECT_NE(rt::windowThread(*w), rt::windowThread(*frame));
   EXPECT_EQ(column(BA_RECIPES, 2).front(), "Apple Pie");

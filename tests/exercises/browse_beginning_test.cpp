@@ -18,6 +18,7 @@
 #include "exercises/browse_beginning.h"
 #include "exercises/update_recipe.h"
 #include "platform/headless/desk.h"
+#include "tests/common/frame_start.h"
 #include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
@@ -515,13 +516,10 @@ TEST_F(BeginningBrowse, ClosingTheFrameGivesAnOpenInsertFormItsOwnClosePathFirst
     std::filesystem::create_directories(dir);
     sampleData();
     const long before = recipeCount();
-    InstallExerciseCommands();
-    desk.start(PROGRAM);
-    rt::Window* frame = desk.window("Vantor Templates Demonstration");
+    const FrameStart started = StartFromFrame(desk, "?BEGINNING", "Beginning Browse Exercise");
+    rt::Window* frame = started.frame;
     ASSERT_NE(frame, nullptr);
-    desk.click(desk.window("Vantor Templates Demo"), "?CLOSE:1");
-    desk.menu(frame, "?BEGINNING");
-    rt::Window* browser = desk.window("Beginning Browse Exercise");
+    rt::Window* browser = started.window;
     ASSERT_NE(browser, nullptr);
     desk.click(browser, "?INSERT");
     rt::Window* form = desk.window("Update Recipe Records");

@@ -18,6 +18,7 @@
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/common/frame_start.h"
 #include "tests/common/list_rows.h"
 #include "tests/common/program_body.h"
 #include "tests/common/recipe_folder.h"
@@ -80,13 +81,10 @@ constexpr long APPLE_PIE = 24;  // the first recipe by name: Apples, Cinnamon, P
 
 TEST_F(IntermediateBrowse, TheFrameStartsItOnANewThread) {
   sampleData();
-  InstallExerciseCommands();
-  desk.start(PROGRAM);
-  rt::Window* frame = desk.window("Vantor Templates Demonstration");
+  const FrameStart started = StartFromFrame(desk, "?INTERMEDIATE", "Intermediate Browse Exercise");
+  rt::Window* frame = started.frame;
   ASSERT_NE(frame, nullptr);
-  desk.click(desk.window("Vantor Templates Demo"), "?CLOSE:1");
-  desk.menu(frame, "?INTERMEDIATE");
-  w = desk.window("Intermediate Browse Exercise");
+  w = started.window;
   ASSERT_NE(w, nullptr);
   EXPECT_NE(rt::windowThread(*w), rt::windowThread(*frame));
   EXPECT_FALSE(rt::isHeld(*frame));

@@ -34,6 +34,18 @@ struct Outcome {
   bool done = false;
 };
 
+// Print setup asked from a runtime thread, its answer kept in `out`; the
+// dialog it shows.
+QPrintDialog* askSetup(qtb::QtBackend& backend, Outcome& out) {
+  rt::start([&out] {
+    out.chosen = rt::printSetup();
+    out.done = true;
+  });
+  backend.wake();
+  backend.settle();
+  return openDialog();
+}
+
 }  // namespace
 
 TEST(PrintSetup, TheDialogOpensOnTheCurrentPrinterAndItsChoiceStays) {
@@ -44,13 +56,7 @@ TEST(PrintSetup, TheDialogOpensOnTheCurrentPrinterAndItsChoiceStays) {
   pdf.orientation = rt::LANDSCAPE;
   rt::setCurrentPrinter(pdf);
   Outcome out;
-  rt::start([&] {
-    out.chosen = rt::printSetup();
-    out.done = true;
-  });
-  backend.wake();
-  backend.settle();
-  QPrintDialog* d = openDialog();
+  QPrintDialog* d = askSetup(backend, out);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->windowTitle(), "Print Setup");
   EXPECT_EQ(d->printer()->outputFormat(), QPrinter::PdfFormat);
@@ -72,13 +78,7 @@ TEST(PrintSetup, CancelKeepsThePrinter) {
   rt::setCurrentPrinter(pdf);
   Outcome out;
   out.chosen = true;
-  rt::start([&] {
-    out.chosen = rt::printSetup();
-    out.done = true;
-  });
-  backend.wake();
-  backend.settle();
-  QPrintDialog* d = openDialog();
+  QPrintDialog* d = askSetup(backend, out);
   ASSERT_NE(d, nullptr);
   d->reject();
   backend.settle();
@@ -97,13 +97,7 @@ TEST(PrintSetup, TheButtonThatTakesTheChoiceSaysOKNotPrint) {
   pdf.file = "/tmp/print-setup-ok.pdf";
   rt::setCurrentPrinter(pdf);
   Outcome out;
-  rt::start([&] {
-    out.chosen = rt::printSetup();
-    out.done = true;
-  });
-  backend.wake();
-  backend.settle();
-  QPrintDialog* d = openDialog();
+  QPrintDialog* d = askSetup(backend, out);
   ASSERT_NE(d, nullptr);
   QStringList texts = buttonTexts(d);
   EXPECT_FALSE(texts.contains(QStringLiteral("Print"))) << texts.join(QStringLiteral(", ")).toStdString();

@@ -863,8 +863,9 @@ void WindowView::reportSize() {
   if (placing_) return;  // the window manager has not framed it yet
   int dw = units_.dx(canvas_->width());
   int dh = units_.dy(canvas_->height());
-  int dx = units_.dx(pos().x());
-  int dy = units_.dy(pos().y());
+  QPoint at = geometry().topLeft() - QPoint(frame().left(), frame().top());
+  int dx = units_.dx(at.x());
+  int dy = units_.dy(at.y());
   if (dx != w->x() || dy != w->y()) rt::input::moveTo(*w, dx, dy);
   if (dw != w->width() || dh != w->height()) rt::input::resize(*w, dw, dh);
   gx_ = w->normalX();
@@ -907,11 +908,21 @@ void WindowView::moveEvent(QMoveEvent* e) {
   if (!isMaximized()) reportSize();
 }
 
+QMargins WindowView::frame() const {
+  // As the window manager has it now. The widget's own pos() and
+  // frameGeometry() keep the frame Qt read first until the window next
+  // changes place or size, which a window framed in place never does.
+  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
 bool WindowView::framed() const {
-  // While the window manager reparents a window its frame reads as anything
-  // (1 x 1 at times): a frame is there once it holds the window and more.
-  QRect f = frameGeometry(), g = geometry();
-  return f.contains(g) && f.height() > g.height();
+  // While the window manager reparents a window its frame reads as anything:
+  // 1 x 1 at times, or one that holds the window at its top left corner
+  // before the window is moved in under the title bar. A frame is there
+  // once it holds the window with a border or title bar round it.
+  QMargins m = frame();
+  bool holds = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+  return holds && m.top() + m.bottom() > 0 && (m.left() > 0 || m.top() > 0);
 }
 
 void WindowView::settlePlacement() {
@@ -934,9 +945,11 @@ void WindowView::settlePlacement() {
 void WindowView::placeFrame(int tries) {
   // Qt may believe the window stands where it was asked to be, and a move
   // to where Qt thinks it is asks the window manager nothing: a step aside
-  // first makes both moves real.
-  move(placeAt_ + QPoint(1, 0));
-  move(placeAt_);
+  // first makes both moves real. The window goes where the frame, as it
+  // is now, leaves it.
+  QPoint at = placeAt_ + QPoint(frame().left(), frame().top());
+  setGeometry(QRect(at + QPoint(1, 0), size()));
+  setGeometry(QRect(at, size()));
   // A window manager still busy placing the window may pass over a move:
   // it is made again a little later, unless the user has the window.
   if (tries >= 2) return;

@@ -86,6 +86,7 @@ class WindowView : public QMainWindow {
   // A first place where no other copy of this window stands (cascade.h).
   QPoint awayFromCopies(const rt::Window& w, QPoint at, QSize total) const;
   void settlePlacement();
+  QMargins frame() const;  // round the window, as last read from the window manager
   bool framed() const;
   void watchPlacement(int tries);
   void placeFrame(int tries);

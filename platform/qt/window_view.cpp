@@ -668,7 +668,15 @@ void WindowView::watchPlacement(int tries) {
   // a little while, for a few seconds at most.
   QTimer::singleShot(50, this, [this, tries] {
     settlePlacement();
-    if (!placing_ || tries >= 60) return;
+    if (!placing_) return;
+    if (tries >= 60) {
+      // No frame came (no window manager, or one that draws none): the
+      // window stands where it was put, and the user's moves and sizes
+      // reach the program from now on.
+      placing_ = false;
+      reportSize();
+      return;
+    }
     // Qt reads the frame again only when the window is configured: a step
     // aside and back makes it look.
     if (isVisible() && tries % 4 == 3) {

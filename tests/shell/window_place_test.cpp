@@ -112,6 +112,24 @@ TEST_F(WindowPlaces, AWindowSizedByTheUserReopensAtThatSize) {
   EXPECT_NEAR(reopened.y, sized.y, 2);
 }
 
+// With no window manager nothing frames a window: the program waits for
+// a frame a few seconds at most, then follows what the user does.
+TEST_F(WindowPlaces, WithoutAWindowManagerAWindowSizedByTheUserIsStillSeen) {
+  stop(wm_);
+  const std::string frame = "Vantor Templates Demonstration - sample programs";
+  startAndContinue();
+  x("xdotool windowfocus --sync " + window(frame));  // nobody gives it the keyboard back
+  openBrowse();
+  std::string browse = window(kBrowse);
+  std::this_thread::sleep_for(4s);  // past the wait for a frame
+  x("xdotool windowsize " + browse + " 700 500");
+  settled(browse);
+  x("xdotool windowfocus --sync " + window(frame));
+  keys("alt+f x");
+  ASSERT_TRUE(waitForWindows(kBrowse, 0));
+  EXPECT_GT(std::atoi(ini("BrowseBeginning", "Width").c_str()), 300) << "the program saw the new size";
+}
+
 TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSize) {
   pid_t first = startAndContinue();
   std::string frame = window(kFrame);

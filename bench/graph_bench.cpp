@@ -25,8 +25,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/graph/graph_model.h"
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_model.h"
 
 namespace {
 

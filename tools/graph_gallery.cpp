@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/graph_model.h"
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_model.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "platform/graph/graph_draw.h"
-#include "platform/qt/units.h"
+#include "platform/units/units.h"
 
 namespace graph::draw {
 

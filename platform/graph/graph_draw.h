@@ -23,7 +23,7 @@
 
 #include <vector>
 
-#include "platform/graph/graph.h"
+#include "platform/graph_model/graph.h"
 
 namespace graph::draw {
 

@@ -7,7 +7,7 @@
 // caller needs a QGuiApplication (QT_QPA_PLATFORM=offscreen in tests).
 #pragma once
 
-#include "platform/graph/graph.h"
+#include "platform/graph_model/graph.h"
 
 namespace graph {
 

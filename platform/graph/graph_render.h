@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "platform/graph/graph.h"
+#include "platform/graph_model/graph.h"
 
 namespace graph {
 

@@ -29,7 +29,7 @@
 
 #include "platform/qt/list_view.h"
 #include "platform/qt/tab_strip.h"
-#include "platform/qt/units.h"
+#include "platform/units/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/listformat.h"
 #include "platform/runtime/window_backend.h"

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/graph/graph_model.h"
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/window.h"

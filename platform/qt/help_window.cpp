@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/accessibility.h"
-#include "platform/qt/units.h"
+#include "platform/units/units.h"
 
 namespace qtb {
 

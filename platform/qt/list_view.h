@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/qt/units.h"
 #include "platform/runtime/listformat.h"
+#include "platform/units/units.h"
 
 class QHBoxLayout;
 class QScrollBar;

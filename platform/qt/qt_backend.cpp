@@ -22,11 +22,11 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/help_window.h"
-#include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/font_dialog.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/window_backend.h"
+#include "platform/units/units.h"
 
 #include <climits>
 #include <cstdlib>

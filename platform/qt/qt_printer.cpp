@@ -12,9 +12,9 @@
 
 #include "platform/qt/printer_setup.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/printer.h"
+#include "platform/units/units.h"
 
 namespace qtb {
 

@@ -10,8 +10,8 @@
 
 #include "platform/qt/accessibility.h"
 
-#include "platform/qt/units.h"
 #include "platform/runtime/window.h"
+#include "platform/units/units.h"
 
 namespace qtb {
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/qt/units.h"
+#include "platform/units/units.h"
 #include "platform/runtime/window_backend.h"
 
 class QAction;

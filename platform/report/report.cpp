@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/graph_output.h"
+#include "platform/graph_output/graph_output.h"
 #include "platform/report/report_internal.h"
 
 namespace report {

@@ -4,7 +4,7 @@
 // numbering never moves.
 #include <algorithm>
 
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/runtime/window.h"
 
 namespace rt {

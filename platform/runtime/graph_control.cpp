@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/graph/graph_hit.h"
-#include "platform/graph/graph_model.h"
-#include "platform/graph/graph_output.h"
+#include "platform/graph_model/graph_model.h"
+#include "platform/graph_output/graph_output.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"

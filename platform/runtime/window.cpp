@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/runtime/listformat.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"

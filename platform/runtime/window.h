@@ -121,7 +121,7 @@ class Window {
   int visibleRows(int f) const;
   void setThumb(int f, int position);
 
-  // Graph controls (platform/graph/graph_model.h says how writes land).
+  // Graph controls (platform/graph_model/graph_model.h says how writes land).
   // Writes a property by name, as text or as a number; false when f is no
   // graph control or has no such property, or when DrawMode 4 or 6 could not
   // put the picture out (the file manager's last error then says why).

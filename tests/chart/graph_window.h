@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart_fixture.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/runtime/window_backend.h"
 
 namespace charttest {

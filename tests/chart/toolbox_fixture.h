@@ -14,7 +14,7 @@
 #include "chart_fixture.h"
 #include "graph_host.h"
 #include "platform/graph/graph_hit.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/runtime/list_cells.h"
 
 namespace charttest {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/window_backend.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exercises/popup_controls.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window_backend.h"

@@ -26,11 +26,11 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
+#include "platform/units/units.h"
 #include "tests/qt_common/gestures.h"
 #include "tests/qt_common/qt_app.h"
 

@@ -13,11 +13,11 @@
 #include "platform/qt/fit_text.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/units.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window.h"
+#include "platform/units/units.h"
 #include "tests/qt_common/qt_app.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/graph/graph_hit.h"
-#include "platform/graph/graph_model.h"
-#include "tests/qt_common/qt_app.h"
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/headless/desk.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
 

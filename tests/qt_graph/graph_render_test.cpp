@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/graph/graph_draw.h"
-#include "platform/graph/graph_model.h"
-#include "tests/qt_common/qt_app.h"
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_model.h"
+#include "tests/qt_common/qt_app.h"
 
 namespace {
 

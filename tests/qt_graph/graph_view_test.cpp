@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graph/graph_hit.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/qt/graph_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"

@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "platform/graph/picture_copy.h"
-#include "platform/graph/wmf_device.h"
+#include "platform/graph_output/picture_copy.h"
+#include "platform/graph_output/wmf_device.h"
 #include "platform/headless/desk.h"
 #include "platform/qt/qt_backend.h"
 #include "tests/qt_graph_output/picture_fixture.h"

@@ -8,15 +8,15 @@
 #include <fstream>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/graph_model.h"
 #include "platform/graph/graph_render.h"
-#include "platform/graph/picture_copy.h"
-#include "platform/graph/wmf_device.h"
+#include "platform/graph_model/graph_model.h"
+#include "platform/graph_output/picture_copy.h"
+#include "platform/graph_output/wmf_device.h"
 #include "platform/headless/desk.h"
-#include "platform/qt/units.h"
 #include "platform/report/report.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "platform/units/units.h"
 #include "tests/common/temp_folder.h"
 #include "tests/qt_graph_output/picture_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/picture_file.h"
-#include "platform/graph/wmf_device.h"
+#include "platform/graph_output/picture_file.h"
+#include "platform/graph_output/wmf_device.h"
 #include "tests/common/temp_folder.h"
 #include "tests/qt_graph_output/picture_fixture.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/picture_file.h"
+#include "platform/graph_output/picture_file.h"
 #include "tests/qt_graph_output/sample_drawing.h"
 
 // ---- metafile records ------------------------------------------------------

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/graph/picture_file.h"
+#include "platform/graph_output/picture_file.h"
 #include "platform/headless/desk.h"
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"

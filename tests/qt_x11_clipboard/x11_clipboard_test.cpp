@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "chart/qngkwrap.h"
-#include "platform/graph/picture_copy.h"
-#include "platform/runtime/window.h"
+#include "platform/graph_output/picture_copy.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/runtime/window.h"
 #include "tests/qt_graph_output/sample_drawing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/entry_rule.h"
 #include "app/frame.h"
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"
 #include "platform/runtime/window_backend.h"

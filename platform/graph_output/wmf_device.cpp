@@ -1,4 +1,4 @@
-#include "platform/graph/wmf_device.h"
+#include "platform/graph_output/wmf_device.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "platform/graph/picture_file.h"
+#include "platform/graph_output/picture_file.h"
 
 namespace graph {
 

@@ -1,4 +1,4 @@
-#include "platform/graph/graph.h"
+#include "platform/graph_model/graph.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/graph/picture_copy.h"
+#include "platform/graph_output/picture_copy.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/units.h"
+#include "platform/units/units.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/graph/picture_file.h"
+#include "platform/graph_output/picture_file.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/wmf_device.h"
+#include "platform/graph_output/wmf_device.h"
 
 namespace graph {
 

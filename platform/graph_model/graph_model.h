@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graph/graph.h"
+#include "platform/graph_model/graph.h"
 
 namespace graph {
 

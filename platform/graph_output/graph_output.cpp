@@ -1,17 +1,17 @@
-#include "platform/graph/graph_output.h"
+#include "platform/graph_output/graph_output.h"
 
 #include <QGuiApplication>
 
 #include <cerrno>
 
 #include "platform/files/keyed_file.h"
-#include "platform/graph/graph_model.h"
 #include "platform/graph/graph_render.h"
-#include "platform/graph/picture_copy.h"
-#include "platform/graph/picture_file.h"
-#include "platform/qt/units.h"
+#include "platform/graph_model/graph_model.h"
+#include "platform/graph_output/picture_copy.h"
+#include "platform/graph_output/picture_file.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
+#include "platform/units/units.h"
 
 namespace graph {
 

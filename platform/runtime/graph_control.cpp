@@ -2,14 +2,20 @@
 // the control's event, and clicks turned into "HotHit".
 #include <cstdlib>
 
-#include "platform/graph/graph_hit.h"
 #include "platform/graph_model/graph_model.h"
-#include "platform/graph_output/graph_output.h"
+#include "platform/runtime/graph_drawing.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
 
 namespace rt {
+
+namespace {
+// Null until the drawing code installs its operations (graph_drawing.h).
+constinit GraphDrawing drawing;
+}  // namespace
+
+void installGraphDrawing(const GraphDrawing& d) { drawing = d; }
 
 graph::GraphModel* Window::graph(int f) const {
   if (f <= 0 || !has(f)) return nullptr;
@@ -21,7 +27,7 @@ namespace {
 // 4 and 6 put it out.
 bool drawn(Window& w, int f, graph::GraphModel& g) {
   w.touch();
-  if (int mode = g.takeOutput()) return graph::putOut(mode, g, w, f);
+  if (int mode = g.takeOutput()) return drawing.putOut && drawing.putOut(mode, g, w, f);
   return true;
 }
 }  // namespace
@@ -58,13 +64,14 @@ std::string Window::controlEventArg(int f, int n) const {
 void input::graphClick(Window& w, int f, int x, int y, int width, int height, double dpi) {
   graph::GraphModel* g = graphModel(w, f);
   if (!g || !g->hot() || w.disabled(f)) return;
-  graph::Hit hit = graph::hitTest(g->picture(), width, height, x, y, dpi);
-  if (!hit.hit()) return;
+  int set = 0, point = 0;
+  if (drawing.hit) drawing.hit(*g, width, height, x, y, dpi, set, point);
+  if (set == 0 && point == 0) return;
   Event e;
   e.event = EVENT_CONTROLEVENT;
   e.field = f;
-  e.px = hit.set;
-  e.py = hit.point;
+  e.px = set;
+  e.py = point;
   w.post(e);
 }
 

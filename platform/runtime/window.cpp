@@ -1,16 +1,18 @@
+// A window's life: built from its definition, opened onto its thread's stack
+// of windows, its event loop (accept) and closing; the registry of open
+// windows; and what the backends may do to it (window_backend.h). A
+// control's properties are in control_properties.cpp, bound variables in
+// bound_variables.cpp, size and place in window_size.cpp.
 #include "platform/runtime/window.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <map>
 
 #include "platform/graph_model/graph_model.h"
-#include "platform/runtime/listformat.h"
-#include "platform/runtime/picture.h"
-#include "platform/runtime/queue.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window_backend.h"
+#include "platform/runtime/window_internal.h"
 
 namespace rt {
 
@@ -22,6 +24,24 @@ NativeDispatcher gNative;
 TitleListener gTitleListener;
 std::vector<WindowClosedHook> gClosedHooks;
 
+Control gDummy;
+
+// A graph control's event arguments travel with the event (a click's set and
+// point), so the procedure reads those of the event it is handling.
+void graphEventTaken(Window& w, const Event& e) {
+  if (e.field <= 0 || !w.has(e.field)) return;
+  graph::GraphModel* g = graphModel(w, e.field);
+  if (!g) return;
+  g->eventName.clear();
+  g->eventArgs.clear();
+  if (e.event != EVENT_CONTROLEVENT) return;
+  g->eventName = "HotHit";
+  g->eventArgs = {std::to_string(e.px), std::to_string(e.py)};
+}
+
+}  // namespace
+
+namespace detail {
 bool iequal(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -46,38 +66,6 @@ std::vector<std::string> splitItems(const std::string& from) {
   return out;
 }
 
-// Items of a fixed list as (text, value): "Main|#1|Side|#2" gives each text
-// the value after it; without values the text is its own value.
-struct Item {
-  std::string text, value;
-};
-std::vector<Item> itemsOf(const Control& c) {
-  std::vector<Item> out;
-  for (const std::string& s : c.items) {
-    if (!s.empty() && s[0] == '#' && !out.empty()) {
-      out.back().value = s.substr(1);
-    } else {
-      out.push_back({s, s});
-    }
-  }
-  return out;
-}
-
-Control gDummy;
-
-// A graph control's event arguments travel with the event (a click's set and
-// point), so the procedure reads those of the event it is handling.
-void graphEventTaken(Window& w, const Event& e) {
-  if (e.field <= 0 || !w.has(e.field)) return;
-  graph::GraphModel* g = graphModel(w, e.field);
-  if (!g) return;
-  g->eventName.clear();
-  g->eventArgs.clear();
-  if (e.event != EVENT_CONTROLEVENT) return;
-  g->eventName = "HotHit";
-  g->eventArgs = {std::to_string(e.px), std::to_string(e.py)};
-}
-
 bool isTextControl(ControlKind k) {
   switch (k) {
     case ControlKind::Entry:
@@ -92,111 +80,7 @@ bool isTextControl(ControlKind k) {
       return false;
   }
 }
-}  // namespace
-
-const char* kindName(ControlKind k) {
-  switch (k) {
-    case ControlKind::Prompt: return "PROMPT";
-    case ControlKind::String: return "STRING";
-    case ControlKind::Entry: return "ENTRY";
-    case ControlKind::Button: return "BUTTON";
-    case ControlKind::Check: return "CHECK";
-    case ControlKind::Option: return "OPTION";
-    case ControlKind::Radio: return "RADIO";
-    case ControlKind::Group: return "GROUP";
-    case ControlKind::Box: return "BOX";
-    case ControlKind::Line: return "LINE";
-    case ControlKind::Region: return "REGION";
-    case ControlKind::Image: return "IMAGE";
-    case ControlKind::List: return "LIST";
-    case ControlKind::Combo: return "COMBO";
-    case ControlKind::DropList: return "DROPLIST";
-    case ControlKind::DropCombo: return "DROPCOMBO";
-    case ControlKind::Spin: return "SPIN";
-    case ControlKind::Text: return "TEXT";
-    case ControlKind::Custom: return "CUSTOM";
-    case ControlKind::Tab: return "TAB";
-    case ControlKind::Graph: return "GRAPH";
-  }
-  return "?";
-}
-
-ControlDef control(ControlKind kind, std::string id, std::string text, int x, int y, int w, int h) {
-  ControlDef c;
-  c.kind = kind;
-  c.id = std::move(id);
-  c.text = std::move(text);
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  return c;
-}
-
-// ---- Use ------------------------------------------------------------------
-
-std::string Use::get() const {
-  if (text) return *text;
-  if (!base) return {};
-  return fieldText(field, base);
-}
-
-void Use::set(std::string_view value) {
-  if (text) {
-    *text = std::string(value);
-    return;
-  }
-  if (base) setFieldText(field, base, value);
-}
-
-Use Use::of(std::string& s) {
-  Use u;
-  u.text = &s;
-  return u;
-}
-
-Use Use::of(std::int32_t& v) {
-  Use u;
-  u.base = &v;
-  u.field = Field{"", FieldType::Long, 0, 4};
-  return u;
-}
-
-Use Use::of(void* record, const Layout& layout, std::string_view fieldName) {
-  Use u;
-  int i = layout.find(fieldName);
-  if (i < 0) return u;
-  u.base = record;
-  u.field = layout.fields[static_cast<std::size_t>(i)];
-  return u;
-}
-
-// ---- Control --------------------------------------------------------------
-
-namespace {
-// Without a real font: a row is one line of the font plus a little space,
-// 10 dialog units, and headings take one row more.
-double gRow100 = 1000, gHeading100 = 1000, gFrame100 = 200;
-}  // namespace
-
-ListMetrics listMetrics() { return {gRow100, gHeading100, gFrame100}; }
-
-void setListMetrics(double row100, double heading100, double frame100) {
-  if (row100 <= 0) return;
-  gRow100 = row100;
-  gHeading100 = heading100;
-  gFrame100 = frame100;
-}
-
-int Control::visibleRows() const {
-  if (rowsOverride > 0) return rowsOverride;
-  bool headings = false;
-  for (const ListColumn& c : parseListFormat(format))
-    if (!c.heading.empty()) headings = true;
-  double room = h * 100.0 - (headings ? gHeading100 : 0) - gFrame100;
-  if (def.hscroll) room -= gRow100;
-  return std::max(static_cast<int>(room / gRow100), 1);
-}
+}  // namespace detail
 
 // ---- Window ---------------------------------------------------------------
 
@@ -226,8 +110,8 @@ void Window::build() {
     c.font = d.font;
     c.color = d.color;
     c.background = d.background;
-    c.items = splitItems(d.from);
-    if (!isTextControl(d.kind) || d.kind == ControlKind::Prompt) c.value = d.text;
+    c.items = detail::splitItems(d.from);
+    if (!detail::isTextControl(d.kind) || d.kind == ControlKind::Prompt) c.value = d.text;
     if (d.kind == ControlKind::Graph) c.graph = std::make_shared<graph::GraphModel>();
     if (d.kind == ControlKind::Tab && !d.text.empty()) c.selected = 1;
     controls_.push_back(std::move(c));
@@ -384,11 +268,11 @@ void addWindowClosedHook(WindowClosedHook hook) { gClosedHooks.push_back(std::mo
 
 int Window::feq(std::string_view id) const {
   for (const Control& c : controls_)
-    if (iequal(c.def.id, id)) return c.number;
+    if (detail::iequal(c.def.id, id)) return c.number;
   for (const Control& c : menu_)
-    if (!c.def.id.empty() && iequal(c.def.id, id)) return c.number;
+    if (!c.def.id.empty() && detail::iequal(c.def.id, id)) return c.number;
   for (const auto& [n, c] : created_)
-    if (!c.def.id.empty() && iequal(c.def.id, id)) return n;
+    if (!c.def.id.empty() && detail::iequal(c.def.id, id)) return n;
   return 0;
 }
 
@@ -419,214 +303,6 @@ void Window::raise() {
   touch();
 }
 
-std::string Window::text(int f) const {
-  if (!has(f)) return {};
-  const Control& c = control(f);
-  if (isTextControl(c.def.kind) && c.def.kind != ControlKind::Prompt && c.def.use.bound())
-    return c.value;
-  return c.text;
-}
-
-void Window::setText(int f, std::string_view text) {
-  if (!has(f)) return;
-  Control& c = at(f);
-  c.text = std::string(text);
-  if (c.def.kind == ControlKind::Prompt || !isTextControl(c.def.kind) || !c.def.use.bound())
-    c.value = c.text;
-  // New labels of a tab strip: the tab shown stays one of them.
-  if (c.def.kind == ControlKind::Tab) c.selected = std::clamp(c.selected, tabCount(f) > 0 ? 1 : 0, tabCount(f));
-  touch();
-}
-
-void Window::hide(int f, bool h) {
-  if (!has(f)) return;
-  at(f).hidden = h;
-  if (h && focus_ == f) focus_ = 0;
-  touch();
-}
-void Window::disable(int f, bool d) {
-  if (!has(f)) return;
-  at(f).disabled = d;
-  touch();
-}
-bool Window::hidden(int f) const { return has(f) && control(f).hidden; }
-bool Window::disabled(int f) const { return has(f) && control(f).disabled; }
-bool Window::shown(int f) const {
-  // A parent comes before its controls, so the walk ends.
-  for (int n = f, steps = 0; has(n) && steps <= controlCount(); n = control(n).def.parent, ++steps)
-    if (control(n).hidden) return false;
-  return has(f);
-}
-bool Window::enabled(int f) const {
-  for (int n = f, steps = 0; has(n) && steps <= controlCount(); n = control(n).def.parent, ++steps)
-    if (control(n).disabled) return false;
-  return has(f);
-}
-void Window::setChecked(int f, bool on) {
-  if (!has(f)) return;
-  at(f).checked = on;
-  touch();
-}
-bool Window::checked(int f) const { return has(f) && control(f).checked; }
-
-void Window::setPosition(int f, int x, int y, int w, int h) {
-  if (!has(f)) return;
-  Control& c = at(f);
-  if (x >= 0) c.x = x;
-  if (y >= 0) c.y = y;
-  if (w >= 0) c.w = w;
-  if (h >= 0) c.h = h;
-  touch();
-}
-
-void Window::select(int f) {
-  if (!has(f) || f < 0) return;
-  focus_ = f;
-  touch();
-}
-
-void Window::select(int f, int row) {
-  if (!has(f) || f < 0) return;
-  focus_ = f;
-  setSelected(f, row);
-}
-
-int Window::selected(int f) const { return has(f) ? control(f).selected : 0; }
-
-void Window::setSelected(int f, int row) {
-  if (!has(f)) return;
-  Control& c = at(f);
-  c.selected = row;
-  if (c.def.kind == ControlKind::List && !c.def.imm && row >= 1) {
-    // A list that scrolls itself keeps its highlighted row in sight.
-    const int top = std::max(c.firstRow, 1), shown = std::max(c.visibleRows(), 1);
-    if (row < top) c.firstRow = row;
-    else if (row >= top + shown) c.firstRow = row - shown + 1;
-  }
-  if (c.def.kind == ControlKind::Option) {
-    for (Control& r : controls_)
-      if (r.def.parent == f && r.def.kind == ControlKind::Radio) r.checked = (r.number == row);
-  }
-  touch();
-}
-
-void Window::bind(int f, ListSource* from, std::string_view format) {
-  if (!has(f)) return;
-  Control& c = at(f);
-  c.from = from;
-  if (!format.empty()) c.format = std::string(format);
-  touch();
-}
-
-void Window::setItems(int f, std::string_view from) {
-  if (!has(f)) return;
-  at(f).items = splitItems(std::string(from));
-  touch();
-}
-
-void Window::setFormat(int f, std::string_view format) {
-  if (!has(f)) return;
-  at(f).format = std::string(format);
-  touch();
-}
-
-int Window::visibleRows(int f) const { return has(f) ? control(f).visibleRows() : 0; }
-
-void Window::setThumb(int f, int position) {
-  if (!has(f)) return;
-  at(f).thumb = std::clamp(position, 0, 100);
-  touch();
-}
-
-void Window::display(int f) {
-  for (Control* each : boundControls()) {
-    Control& c = *each;
-    if (f != 0 && c.number != f) continue;
-    const Use& u = c.def.use;
-    if (!u.bound()) continue;
-    std::string v = u.get();
-    switch (c.def.kind) {
-      case ControlKind::Check: {
-        std::string on = c.def.value.empty() ? "1" : c.def.value;
-        c.checked = trimRight(v) == on;
-        break;
-      }
-      case ControlKind::Option: {
-        c.selected = 0;
-        for (Control& r : controls_) {
-          if (r.def.parent != c.number || r.def.kind != ControlKind::Radio) continue;
-          r.checked = trimRight(r.def.value.empty() ? r.text : r.def.value) == trimRight(v);
-          if (r.checked) c.selected = r.number;
-        }
-        break;
-      }
-      case ControlKind::DropList:
-      case ControlKind::List:
-      case ControlKind::Tab: {
-        if (c.items.empty()) {
-          if (c.def.kind == ControlKind::Tab) c.selected = std::atoi(v.c_str());
-          break;
-        }
-        c.selected = 0;
-        auto items = itemsOf(c);
-        for (std::size_t i = 0; i < items.size(); ++i)
-          if (iequal(trimRight(items[i].value), trimRight(v))) c.selected = static_cast<int>(i) + 1;
-        break;
-      }
-      default:
-        c.value = c.picture.empty() ? trimRight(v) : formatPicture(v, c.picture);
-        break;
-    }
-  }
-  touch();
-}
-
-void Window::update(int f) {
-  for (Control* each : boundControls()) {
-    Control& c = *each;
-    if (f != 0 && c.number != f) continue;
-    Use& u = c.def.use;
-    if (!u.bound()) continue;
-    switch (c.def.kind) {
-      case ControlKind::Check: {
-        std::string on = c.def.value.empty() ? "1" : c.def.value;
-        u.set(c.checked ? on : (c.def.value.empty() ? "0" : ""));
-        break;
-      }
-      case ControlKind::Option: {
-        const Control* r = has(c.selected) ? &control(c.selected) : nullptr;
-        if (r) u.set(r->def.value.empty() ? r->text : r->def.value);
-        break;
-      }
-      case ControlKind::DropList:
-      case ControlKind::List:
-      case ControlKind::Tab: {
-        auto items = itemsOf(c);
-        if (c.selected >= 1 && c.selected <= static_cast<int>(items.size()))
-          u.set(items[static_cast<std::size_t>(c.selected - 1)].value);
-        else if (c.def.kind == ControlKind::Tab)
-          u.set(std::to_string(c.selected));
-        break;
-      }
-      case ControlKind::Prompt:
-      case ControlKind::String:
-      case ControlKind::Button:
-      case ControlKind::Group:
-      case ControlKind::Box:
-      case ControlKind::Line:
-      case ControlKind::Image:
-      case ControlKind::Region:
-        break;
-      default:
-        u.set(c.picture.empty() ? c.value : deformatPicture(c.value, c.picture));
-        // Show the value the way the picture shows it.
-        c.value = c.picture.empty() ? trimRight(u.get()) : formatPicture(u.get(), c.picture);
-        break;
-    }
-  }
-  touch();
-}
-
 void Window::setTitle(std::string_view t) {
   title_ = std::string(t);
   touch();
@@ -634,64 +310,6 @@ void Window::setTitle(std::string_view t) {
 }
 
 void setTitleListener(TitleListener listener) { gTitleListener = std::move(listener); }
-
-void Window::sizeEvent(int event) {
-  if (!sizeEventsOff_) post(event);
-}
-
-void Window::move(int x, int y, int w, int h) {
-  bool sized = (w >= 0 && w != w_) || (h >= 0 && h != h_);
-  bool moved = (x >= 0 && x != x_) || (y >= 0 && y != y_);
-  if (x >= 0) x_ = x;
-  if (y >= 0) y_ = y;
-  if (w >= 0) w_ = w;
-  if (h >= 0) h_ = h;
-  if (!maximized_ && !minimized_) {
-    nx_ = x_;
-    ny_ = y_;
-    nw_ = w_;
-    nh_ = h_;
-  }
-  touch();
-  if (moved) sizeEvent(EVENT_MOVED);
-  if (sized) sizeEvent(EVENT_SIZED);
-}
-
-namespace {
-int gScreenW = 1024, gScreenH = 720;  // dialog units; a backend may set it
-}
-
-void Window::setMaximized(bool on) {
-  if (on == maximized_) return;
-  if (on) {
-    nx_ = x_;
-    ny_ = y_;
-    nw_ = w_;
-    nh_ = h_;
-    maximized_ = true;
-    minimized_ = false;
-    x_ = y_ = 0;
-    w_ = gScreenW;
-    h_ = gScreenH;
-    sizeEvent(EVENT_MAXIMIZED);
-  } else {
-    maximized_ = false;
-    x_ = nx_;
-    y_ = ny_;
-    w_ = nw_;
-    h_ = nh_;
-    sizeEvent(EVENT_RESTORED);
-  }
-  sizeEvent(EVENT_SIZED);
-  touch();
-}
-
-void Window::setMinimized(bool on) {
-  if (on == minimized_) return;
-  minimized_ = on;
-  sizeEvent(on ? EVENT_ICONIZED : EVENT_RESTORED);
-  touch();
-}
 
 void Window::setStatus(std::string_view text, int zone) {
   if (zone < 0) return;
@@ -792,7 +410,6 @@ void postTo(int windowId, int event, int field, int key) {
   if (w) w->post(event, field, key);
 }
 
-
 void closeWindowsOfThread(int thread) {
   auto it = gStacks.find(thread);
   if (it == gStacks.end()) return;
@@ -804,11 +421,6 @@ void resetWindows() {
   gWindows.clear();
   gStacks.clear();
   gNextWindowId = 1;
-}
-
-void setScreenSize(int w, int h) {
-  gScreenW = w;
-  gScreenH = h;
 }
 
 }  // namespace rt

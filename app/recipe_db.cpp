@@ -1,3 +1,6 @@
+// The recipe database: the four files' layouts, keys and record buffers,
+// CheckOpen and ReleaseFile with their use counts, and the record actions
+// (DeleteRecipe ... PutMenu), each in a short transaction of its own.
 #include "app/recipe_db.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// BROWSEBEGINNING: the first browse exercise. One list of recipes in name
+// order, limited to the courses of RECIPETYPEFILTER, located by typing or by
+// a search text, with Insert, Change and Delete through the update recipe form.
 #include "exercises/browse_beginning.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// UPDATERECIPE: the update recipe form, inserting, changing or deleting one
+// recipe as REQUESTCODE asks, and ServeRecipeRequest, which answers a browse's
+// record requests with it.
 #include "exercises/update_recipe.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The graph control's property model: property names, each write by name
+// applied to the graph (counts, arrays by ThisSet and ThisPoint, resets,
+// DrawMode) and the properties read back as text.
 #include "platform/graph_model/graph_model.h"
 
 #include <algorithm>

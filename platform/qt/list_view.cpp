@@ -1,3 +1,6 @@
+// The list control's widget: a model over the runtime's list source in its
+// list format (columns, headings, borders, the current cell), the fixed
+// columns, and the clicks and scrolling handed back to the runtime.
 #include "platform/qt/list_view.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The Qt backend: the runtime's turns on Qt's event loop, the windows
+// mirrored into widgets after each turn, and what runtime threads ask for
+// (message boxes, popup menus, file and font dialogs, help, programs).
 #include "platform/qt/qt_backend.h"
 
 #include <QAbstractButton>

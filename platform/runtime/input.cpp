@@ -1,3 +1,6 @@
+// The user's gestures as both backends report them (click, type, select,
+// key, scroll, resize, close ...), turned into changes of the window model
+// and the events a procedure reads.
 #include "platform/runtime/input.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Display pictures: a value formatted through its picture for showing (@S,
+// @N with fill, width and decimals, @D dates as day numbers) and typed text
+// read back through it, with the runtime's date arithmetic.
 #include "platform/runtime/picture.h"
 
 #include <cctype>

@@ -1,3 +1,6 @@
+// Cooperative threads: one OS thread per procedure, one baton handed
+// between them and the backend, the wait for a modal answer, and the
+// program's end once its first thread's procedure returns.
 #include "platform/runtime/scheduler.h"
 
 #include <pthread.h>

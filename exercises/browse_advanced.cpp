@@ -275,8 +275,14 @@ std::uint8_t openHandle(Advanced& b, int list) {
     case BA_MENUS:
       return OpenBrowseHandle(b.w, list, lookup,
                               {BA_MENUS, BA_MENU_MARK, BA_MENU_UNMARK, BA_MENU_MARK_ALL, BA_MENU_CLEAR_ALL});
-    default:
-      return OpenBrowseHandle(b.w, list, lookup, {list});
+    default: {
+      // The two lists edited in place: a new row at the top (ingredients) or
+      // at the highlighted row (steps), and their first page read quietly.
+      std::uint8_t handle = OpenBrowseHandle(b.w, list, lookup, {list});
+      qnb::handle(handle).InsertPlacement = list == BA_STEPS ? qnb::INSERT_AT_HIGHLIGHT : qnb::INSERT_AT_TOP;
+      qnb::handle(handle).QuietRefresh = 1;
+      return handle;
+    }
   }
 }
 
@@ -292,106 +298,116 @@ void removeBlankRow(Advanced& b, rt::Queue<Row>& rows, int list) {
   b.w.touch();
 }
 
-void refreshIngredients(Advanced& b) {
+// Every list's refresh is the caller's loop of the browse engine, one shape
+// for the four: open the list's browse the first time, then call QNB_BROWSE
+// (the list's `step`) until the engine is idle, and let the list act on each
+// State it leaves (`answer`). A list whose browse could not be had stays
+// empty. A record picked in a lookup ends the window, whichever list holds it.
+void browseList(Advanced& b, std::uint8_t& handle, int list, void (*step)(Advanced&),
+                void (*answer)(Advanced&, qnb::Handle&)) {
   if (!b.opened) return;
-  if (b.ingredientHandle == 0) {
-    b.ingredientHandle = openHandle(b, BA_INGREDIENTS);
-    qnb::handle(b.ingredientHandle).InsertPlacement = qnb::INSERT_AT_TOP;
-    qnb::handle(b.ingredientHandle).QuietRefresh = 1;
-  }
-  if (!qnb::inTable(b.ingredientHandle)) return;
+  if (handle == 0) handle = openHandle(b, list);
+  if (!qnb::inTable(handle)) return;
   for (;;) {
-    QNB_BROWSE(b.ingredientHandle, INGREDIENT, &ING, ING_LAYOUT, ingredientKey(b), b.ingredients,
-               b.ingredients.buffer.Position, qnb::ref(ING.RECIPENO), qnb::ref(b.recipe.RECIPENO),
-               qnb::ref(b.recipe.RECIPENO));
-    qnb::Handle& h = qnb::handle(b.ingredientHandle);
-    switch (h.State) {
-      case qnb::FormatRow:
-        b.ingredients.buffer.Ingredient = ING.INGREDIENT.str();
-        b.ingredients.buffer.Measure = ING.MEASURE.str();
-        b.ingredients.buffer.Quantity = ING.QUANTITY;
-        break;
-      case qnb::InsertRequest:
-        rt::clearRecord(ING_LAYOUT, &ING);
-        UpdateIngredientRow(BA_INGREDIENTS, qnb::InsertRequest, b.ingredientOrder, recipeNo(b));
-        if (RESPONSECODE == RESPONSE_COMPLETED) {
-          h.State = qnb::Reset;
-          h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
-        } else {
-          removeBlankRow(b, b.ingredients, BA_INGREDIENTS);
-          b.w.post(rt::EVENT_SCROLLTOP, BA_INGREDIENTS);
-        }
-        break;
-      case qnb::ChangeRequest:
-        UpdateIngredientRow(BA_INGREDIENTS, qnb::ChangeRequest, b.ingredientOrder, recipeNo(b));
-        h.State = qnb::Reset;
-        h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
-        break;
-      case qnb::DeleteRequest:
-        UpdateIngredientRow(BA_INGREDIENTS, qnb::DeleteRequest, b.ingredientOrder, recipeNo(b));
-        h.State = qnb::Reset;
-        h.TargetRow = 1;
-        break;
-      case qnb::RecordSelected:
-        selected(b);
-        break;
-      case qnb::Idle:
-        return;
-      default:
-        break;
-    }
+    step(b);
+    qnb::Handle& h = qnb::handle(handle);
+    const auto state = h.State;
+    if (state == qnb::RecordSelected)
+      selected(b);
+    else
+      answer(b, h);
+    if (state == qnb::Idle) return;
   }
 }
 
-void refreshSteps(Advanced& b) {
-  if (!b.opened) return;
-  if (b.stepHandle == 0) {
-    b.stepHandle = openHandle(b, BA_STEPS);
-    qnb::handle(b.stepHandle).InsertPlacement = qnb::INSERT_AT_HIGHLIGHT;
-    qnb::handle(b.stepHandle).QuietRefresh = 1;
-  }
-  if (!qnb::inTable(b.stepHandle)) return;
-  for (;;) {
-    QNB_BROWSE(b.stepHandle, INSTRUCTION, &INS, INS_LAYOUT, INS_KEY_STEP, b.steps, b.steps.buffer.Position,
-               qnb::ref(INS.RECIPENO), qnb::ref(b.recipe.RECIPENO), qnb::ref(b.recipe.RECIPENO));
-    qnb::Handle& h = qnb::handle(b.stepHandle);
-    switch (h.State) {
-      case qnb::FormatRow:
-        b.steps.buffer.Step = INS.STEP;
-        b.steps.buffer.Instruction = INS.INSTRUCTION.str();
-        break;
-      case qnb::InsertRequest:
-        rt::clearRecord(INS_LAYOUT, &INS);
-        UpdateStepRow(BA_STEPS, qnb::InsertRequest, recipeNo(b));
-        h.State = qnb::Reset;
-        if (RESPONSECODE == RESPONSE_COMPLETED) {
-          h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
-        } else {
-          // The blank row took the highlighted row's place: that row comes back.
-          removeBlankRow(b, b.steps, BA_STEPS);
-          h.RefreshMode = qnb::REFRESH_HIGHLIGHTED_ROW;
-        }
-        break;
-      case qnb::ChangeRequest:
-        UpdateStepRow(BA_STEPS, qnb::ChangeRequest, recipeNo(b));
+// ---- ingredients
+
+void browseIngredients(Advanced& b) {
+  QNB_BROWSE(b.ingredientHandle, INGREDIENT, &ING, ING_LAYOUT, ingredientKey(b), b.ingredients,
+             b.ingredients.buffer.Position, qnb::ref(ING.RECIPENO), qnb::ref(b.recipe.RECIPENO),
+             qnb::ref(b.recipe.RECIPENO));
+}
+
+void answerIngredients(Advanced& b, qnb::Handle& h) {
+  switch (h.State) {
+    case qnb::FormatRow:
+      b.ingredients.buffer.Ingredient = ING.INGREDIENT.str();
+      b.ingredients.buffer.Measure = ING.MEASURE.str();
+      b.ingredients.buffer.Quantity = ING.QUANTITY;
+      break;
+    case qnb::InsertRequest:
+      rt::clearRecord(ING_LAYOUT, &ING);
+      UpdateIngredientRow(BA_INGREDIENTS, qnb::InsertRequest, b.ingredientOrder, recipeNo(b));
+      if (RESPONSECODE == RESPONSE_COMPLETED) {
         h.State = qnb::Reset;
         h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
-        break;
-      case qnb::DeleteRequest:
-        UpdateStepRow(BA_STEPS, qnb::DeleteRequest, recipeNo(b));
-        h.State = qnb::Reset;
-        h.TargetRow = 1;
-        break;
-      case qnb::RecordSelected:
-        selected(b);
-        break;
-      case qnb::Idle:
-        return;
-      default:
-        break;
-    }
+      } else {
+        removeBlankRow(b, b.ingredients, BA_INGREDIENTS);
+        b.w.post(rt::EVENT_SCROLLTOP, BA_INGREDIENTS);
+      }
+      break;
+    case qnb::ChangeRequest:
+      UpdateIngredientRow(BA_INGREDIENTS, qnb::ChangeRequest, b.ingredientOrder, recipeNo(b));
+      h.State = qnb::Reset;
+      h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
+      break;
+    case qnb::DeleteRequest:
+      UpdateIngredientRow(BA_INGREDIENTS, qnb::DeleteRequest, b.ingredientOrder, recipeNo(b));
+      h.State = qnb::Reset;
+      h.TargetRow = 1;
+      break;
+    default:
+      break;
   }
 }
+
+void refreshIngredients(Advanced& b) {
+  browseList(b, b.ingredientHandle, BA_INGREDIENTS, browseIngredients, answerIngredients);
+}
+
+// ---- steps
+
+void browseSteps(Advanced& b) {
+  QNB_BROWSE(b.stepHandle, INSTRUCTION, &INS, INS_LAYOUT, INS_KEY_STEP, b.steps, b.steps.buffer.Position,
+             qnb::ref(INS.RECIPENO), qnb::ref(b.recipe.RECIPENO), qnb::ref(b.recipe.RECIPENO));
+}
+
+void answerSteps(Advanced& b, qnb::Handle& h) {
+  switch (h.State) {
+    case qnb::FormatRow:
+      b.steps.buffer.Step = INS.STEP;
+      b.steps.buffer.Instruction = INS.INSTRUCTION.str();
+      break;
+    case qnb::InsertRequest:
+      rt::clearRecord(INS_LAYOUT, &INS);
+      UpdateStepRow(BA_STEPS, qnb::InsertRequest, recipeNo(b));
+      h.State = qnb::Reset;
+      if (RESPONSECODE == RESPONSE_COMPLETED) {
+        h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
+      } else {
+        // The blank row took the highlighted row's place: that row comes back.
+        removeBlankRow(b, b.steps, BA_STEPS);
+        h.RefreshMode = qnb::REFRESH_HIGHLIGHTED_ROW;
+      }
+      break;
+    case qnb::ChangeRequest:
+      UpdateStepRow(BA_STEPS, qnb::ChangeRequest, recipeNo(b));
+      h.State = qnb::Reset;
+      h.RefreshMode = qnb::REFRESH_SAVED_RECORD;
+      break;
+    case qnb::DeleteRequest:
+      UpdateStepRow(BA_STEPS, qnb::DeleteRequest, recipeNo(b));
+      h.State = qnb::Reset;
+      h.TargetRow = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void refreshSteps(Advanced& b) { browseList(b, b.stepHandle, BA_STEPS, browseSteps, answerSteps); }
+
+// ---- recipes
 
 // The lists that need a highlighted recipe follow whether there is one.
 void enableRecipeControls(Advanced& b, bool on) {
@@ -418,62 +434,60 @@ void reloadChildren(Advanced& b) {
 
 void refreshMenus(Advanced& b);
 
-void refreshRecipes(Advanced& b) {
-  if (!b.opened) return;
-  if (b.recipeHandle == 0) b.recipeHandle = openHandle(b, BA_RECIPES);
-  if (!qnb::inTable(b.recipeHandle)) return;
-  for (;;) {
-    QNB_BROWSE(b.recipeHandle, RECIPE, &RCP, RCP_LAYOUT, recipeKey(b), b.recipes, b.recipes.buffer.Position);
-    qnb::Handle& h = qnb::handle(b.recipeHandle);
-    switch (h.State) {
-      case qnb::FormatRow:
-        b.recipes.buffer.Mark = isMarked(b.recipeMarks, static_cast<std::int32_t>(RCP.RECIPENO)) ? "X" : "";
-        b.recipes.buffer.Name = RCP.NAME.str();
-        b.recipes.buffer.Code = RCP.CODE.str();
-        b.recipes.buffer.RecipeNo = RCP.RECIPENO;
-        break;
-      case qnb::InsertRequest:
-      case qnb::DeleteRequest:
-        ServeRecipeRequest(h);
-        break;
-      case qnb::ChangeRequest:
-        ServeRecipeRequest(h);
-        // The menu rows show recipe codes.
-        if (RESPONSECODE == RESPONSE_COMPLETED && b.menuHandle != 0) {
-          qnb::handle(b.menuHandle).QuietRefresh = 1;
-          b.w.post(QNB_REFRESH_REQUEST, BA_MENUS);
-        }
-        break;
-      case qnb::RecordSelected:
-        selected(b);
-        break;
-      case qnb::Redraw:
+void browseRecipes(Advanced& b) {
+  QNB_BROWSE(b.recipeHandle, RECIPE, &RCP, RCP_LAYOUT, recipeKey(b), b.recipes, b.recipes.buffer.Position);
+}
+
+void answerRecipes(Advanced& b, qnb::Handle& h) {
+  switch (h.State) {
+    case qnb::FormatRow:
+      b.recipes.buffer.Mark = isMarked(b.recipeMarks, static_cast<std::int32_t>(RCP.RECIPENO)) ? "X" : "";
+      b.recipes.buffer.Name = RCP.NAME.str();
+      b.recipes.buffer.Code = RCP.CODE.str();
+      b.recipes.buffer.RecipeNo = RCP.RECIPENO;
+      break;
+    case qnb::InsertRequest:
+    case qnb::DeleteRequest:
+      ServeRecipeRequest(h);
+      break;
+    case qnb::ChangeRequest:
+      ServeRecipeRequest(h);
+      // The menu rows show recipe codes.
+      if (RESPONSECODE == RESPONSE_COMPLETED && b.menuHandle != 0) {
+        qnb::handle(b.menuHandle).QuietRefresh = 1;
+        b.w.post(QNB_REFRESH_REQUEST, BA_MENUS);
+      }
+      break;
+    case qnb::Redraw:
+      reloadChildren(b);
+      qnb::ActiveList = BA_RECIPES;
+      b.activeList = BA_RECIPES;
+      b.w.display();
+      break;
+    case qnb::ListEmpty:
+      enableRecipeControls(b, false);
+      break;
+    case qnb::ListFilling:
+      enableRecipeControls(b, true);
+      break;
+    case qnb::Idle:
+      // An empty file answers no ListEmpty after a reset: the controls
+      // follow the rows, however the list came to hold them or lose them.
+      enableRecipeControls(b, b.recipes.records() > 0);
+      if (b.recipes.records() == 0 && b.recipe.RECIPENO != 0) {
+        rt::clearRecord(RCP_LAYOUT, &b.recipe);
         reloadChildren(b);
-        qnb::ActiveList = BA_RECIPES;
-        b.activeList = BA_RECIPES;
         b.w.display();
-        break;
-      case qnb::ListEmpty:
-        enableRecipeControls(b, false);
-        break;
-      case qnb::ListFilling:
-        enableRecipeControls(b, true);
-        break;
-      case qnb::Idle:
-        // An empty file answers no ListEmpty after a reset: the controls
-        // follow the rows, however the list came to hold them or lose them.
-        enableRecipeControls(b, b.recipes.records() > 0);
-        if (b.recipes.records() == 0 && b.recipe.RECIPENO != 0) {
-          rt::clearRecord(RCP_LAYOUT, &b.recipe);
-          reloadChildren(b);
-          b.w.display();
-        }
-        return;
-      default:
-        break;
-    }
+      }
+      break;
+    default:
+      break;
   }
 }
+
+void refreshRecipes(Advanced& b) { browseList(b, b.recipeHandle, BA_RECIPES, browseRecipes, answerRecipes); }
+
+// ---- menus
 
 void serveMenuRequest(qnb::Handle& h) {
   const bool deleting = h.State == qnb::DeleteRequest;
@@ -492,46 +506,42 @@ void enableMenuControls(Advanced& b, bool on) {
   for (int f : {BA_MENU_MARK, BA_MENU_UNMARK, BA_MENU_MARK_ALL, BA_MENU_CLEAR_ALL}) b.w.disable(f, !on);
 }
 
-void refreshMenus(Advanced& b) {
-  if (!b.opened) return;
-  if (b.menuHandle == 0) b.menuHandle = openHandle(b, BA_MENUS);
-  if (!qnb::inTable(b.menuHandle)) return;
-  for (;;) {
-    QNB_BROWSE(b.menuHandle, MENU, &MEN, MEN_LAYOUT, MEN_KEY_DATE, b.menus, b.menus.buffer.Position);
-    qnb::Handle& h = qnb::handle(b.menuHandle);
-    switch (h.State) {
-      case qnb::FormatRow:
-        b.menus.buffer.Mark = isMarked(b.menuMarks, MEN.DATE) ? "X" : "";
-        b.menus.buffer.Date = MEN.DATE;
-        b.menus.buffer.Main = RecipeCode(MEN.MAINRCPNO);
-        b.menus.buffer.Side = RecipeCode(MEN.SIDERCPNO);
-        b.menus.buffer.Dessert = RecipeCode(MEN.DESSERTRCPNO);
-        break;
-      case qnb::InsertRequest:
-      case qnb::ChangeRequest:
-      case qnb::DeleteRequest:
-        serveMenuRequest(h);
-        break;
-      case qnb::RecordSelected:
-        selected(b);
-        break;
-      case qnb::Redraw:
-        b.w.display();
-        break;
-      case qnb::ListEmpty:
-        enableMenuControls(b, false);
-        break;
-      case qnb::ListFilling:
-        enableMenuControls(b, true);
-        break;
-      case qnb::Idle:
-        enableMenuControls(b, b.menus.records() > 0);
-        return;
-      default:
-        break;
-    }
+void browseMenus(Advanced& b) {
+  QNB_BROWSE(b.menuHandle, MENU, &MEN, MEN_LAYOUT, MEN_KEY_DATE, b.menus, b.menus.buffer.Position);
+}
+
+void answerMenus(Advanced& b, qnb::Handle& h) {
+  switch (h.State) {
+    case qnb::FormatRow:
+      b.menus.buffer.Mark = isMarked(b.menuMarks, MEN.DATE) ? "X" : "";
+      b.menus.buffer.Date = MEN.DATE;
+      b.menus.buffer.Main = RecipeCode(MEN.MAINRCPNO);
+      b.menus.buffer.Side = RecipeCode(MEN.SIDERCPNO);
+      b.menus.buffer.Dessert = RecipeCode(MEN.DESSERTRCPNO);
+      break;
+    case qnb::InsertRequest:
+    case qnb::ChangeRequest:
+    case qnb::DeleteRequest:
+      serveMenuRequest(h);
+      break;
+    case qnb::Redraw:
+      b.w.display();
+      break;
+    case qnb::ListEmpty:
+      enableMenuControls(b, false);
+      break;
+    case qnb::ListFilling:
+      enableMenuControls(b, true);
+      break;
+    case qnb::Idle:
+      enableMenuControls(b, b.menus.records() > 0);
+      break;
+    default:
+      break;
   }
 }
+
+void refreshMenus(Advanced& b) { browseList(b, b.menuHandle, BA_MENUS, browseMenus, answerMenus); }
 
 // ---- orders, locators, resizing ----------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "chart/toolbox_window.h"
+#include "platform/graph_model/graph_types.h"
 #include "platform/runtime/font_dialog.h"
 #include "platform/runtime/scheduler.h"
 
@@ -19,40 +20,29 @@ namespace {
 
 enum : int { PAGE_TYPE = 1, PAGE_DATA, PAGE_TEXT, PAGE_FONT, PAGE_AXIS, PAGE_TICK, PAGE_COLOR, PAGE_PATTERN };
 enum : int { STYLE_NUMBER = 2 };  // the axis style that shows the user's minimum and maximum
-enum : int { GANTT = 5 };
 
-// The graph type list holds the codes in this order, three characters each.
-constexpr std::string_view kTypeCodes = "1  2  3  4  8  14 6  7  5  9  10 11 12 13 ";
-
+// The graph type list holds the types in the table's order.
 int TypeCodeAt(int position) {
-  if (position < 1 || position > 14) return 0;
-  return WholeNumberOf(kTypeCodes.substr(static_cast<std::size_t>(3 * (position - 1)), 3));
+  const auto types = graph::graphTypes();
+  if (position < 1 || position > static_cast<int>(types.size())) return 0;
+  return types[static_cast<std::size_t>(position - 1)].code;
 }
 
 int TypePosition(int code) {
-  for (int p = 1; p <= 14; ++p)
-    if (TypeCodeAt(p) == code) return p;
-  return 0;
+  const graph::GraphType* type = graph::typeOf(code);
+  return type ? static_cast<int>(type - graph::graphTypes().data()) + 1 : 0;
 }
 
-bool IsLineType(int code) { return code == 6 || code == 7 || code == 9 || code == 10 || code == 11; }
-bool IsPie(int code) { return code == 1 || code == 2; }
+bool IsPie(int code) {
+  const graph::GraphType* type = graph::typeOf(code);
+  return type && type->family == graph::Family::Pie;
+}
 
-// Which of the eight style lists a graph type uses; -1 for none.
+// Which of the style lists a graph type uses; STYLES_NONE for none.
 int StyleListOf(int code) {
-  switch (code) {
-    case 8: case 14: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 11: return 4;
-    case 6: case 7: case 10: return 5;
-    case 1: case 2: return 6;
-    case 9: return 7;
-    default: return -1;
-  }
+  const graph::GraphType* type = graph::typeOf(code);
+  return type ? type->styles : graph::STYLES_NONE;
 }
-constexpr int kLineStyleList = 5;
 
 std::string ElementCaption() { return "#" + std::to_string(ToolboxSettings.SelectedElement); }
 
@@ -94,13 +84,13 @@ void ShowGroup(Toolbox& t, int group, bool on) {
 // Page 8 shows the line pickers for line-like graphs, the fill patterns
 // for the others.
 void ShowPatternOrLineGroup(Toolbox& t) {
-  bool lines = IsLineType(ToolboxSettings.GraphType);
+  bool lines = graph::lineType(ToolboxSettings.GraphType);
   ShowGroup(t, TB.PageGroup[PAGE_PATTERN], !lines);
   ShowGroup(t, TB.LineGroup, lines);
 }
 
 void SetPage8Caption(Toolbox& t) {
-  const char* text = IsLineType(ToolboxSettings.GraphType) ? "Lines" : "Pattern";
+  const char* text = graph::lineType(ToolboxSettings.GraphType) ? "Lines" : "Pattern";
   if (t.w.text(TB.PageRadio[PAGE_PATTERN]) != text) t.w.setText(TB.PageRadio[PAGE_PATTERN], text);
 }
 
@@ -161,8 +151,7 @@ bool TypePageEvent(Toolbox& t) {
   for (int i = 0; i < kStyleLists; ++i) {
     if (f != TB.StyleList[static_cast<std::size_t>(i)]) continue;
     if (e == rt::EVENT_NEWSELECTION) {
-      int position = t.w.selected(f);
-      ToolboxSettings.GraphStyle = static_cast<std::uint8_t>(i == kLineStyleList ? position : position - 1);
+      ToolboxSettings.GraphStyle = static_cast<std::uint8_t>(graph::styleList(i).value(t.w.selected(f)));
       Report(dt::GraphStyle, ToolboxSettings.GraphStyle);
     }
     return true;
@@ -423,12 +412,11 @@ void ShowStyleList(Toolbox& t) {
   const int f = TB.StyleList[static_cast<std::size_t>(list)];
   t.w.unhide(TB.StylePrompt);
   t.w.unhide(f);
-  if (list == kLineStyleList) {
-    if (ToolboxSettings.GraphStyle == 0) ToolboxSettings.GraphStyle = 4;
-    t.w.setSelected(f, ToolboxSettings.GraphStyle);
-  } else {
-    t.w.setSelected(f, ToolboxSettings.GraphStyle + 1);
-  }
+  // A list whose values have no 0 reads 0 as a value of its own (the line
+  // list's flags: Lines).
+  const graph::StyleList& styles = graph::styleList(list);
+  if (ToolboxSettings.GraphStyle == 0) ToolboxSettings.GraphStyle = static_cast<std::uint8_t>(styles.zero);
+  t.w.setSelected(f, styles.position(ToolboxSettings.GraphStyle));
 }
 
 void ShowAxisControls(Toolbox& t) {

@@ -12,10 +12,10 @@
 // date:
 //
 //   on open, evToolboxRefresh   the whole window       [RefreshToolbox]
-//     page 8 group and caption  "Lines" for the line types 6, 7, 9, 10, 11
+//     page 8 group and caption  "Lines" for line types (graph_types.h)
 //     the selection             set, point and element back to 1
 //     type page                 type, style list, grids   [ShowStyleList]
-//     explode row               types 1 and 2 only    [RefreshExplodeRow]
+//     explode row               pies only             [RefreshExplodeRow]
 //     data grid                 columns, cell 2 of row 2      [ResetGrid]
 //     axis page, tick rows      the chosen axis' controls  [ShowAxisControls]
 //     text, tick, colour lists  highlights              [ShowColourPage]

@@ -12,6 +12,7 @@
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "chart/toolbox.h"
+#include "platform/graph_model/graph_types.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window.h"
 
@@ -132,9 +133,20 @@ std::int32_t SwatchColour(int colour, int palette) {
 
 // ---- the element model ---------------------------------------------------------
 
+namespace {
+
+// A Gantt graph's first set holds the start times: its elements are the
+// sets after it.
+bool StartTimesFirst(int code) {
+  const graph::GraphType* type = graph::typeOf(code);
+  return type && type->family == graph::Family::Gantt;
+}
+
+}  // namespace
+
 int ElementOf(int set, int point) {
   int element = GraphNumSets == 1 ? point : set;
-  return ToolboxSettings.GraphType == 5 ? element - 1 : element;
+  return StartTimesFirst(ToolboxSettings.GraphType) ? element - 1 : element;
 }
 
 void NextElement() {
@@ -146,7 +158,7 @@ void NextElement() {
     t.SelectedSet = static_cast<std::int16_t>(t.SelectedSet >= GraphNumSets ? 1 : t.SelectedSet + 1);
     t.SelectedElement = t.SelectedSet;
   }
-  if (t.GraphType == 5) --t.SelectedElement;
+  if (StartTimesFirst(t.GraphType)) --t.SelectedElement;
 }
 
 int ElementValue(int type) {

@@ -117,28 +117,26 @@ void PageButtons(Builder& b) {
   }
 }
 
+// A drop list's entries are its names joined by "|".
+void AddEntry(std::string& entries, const char* name) {
+  if (!entries.empty()) entries += '|';
+  entries += name;
+}
+
+// The graph types and their style lists as the table has them.
 void TypePage(Builder& b) {
   int g = TB.PageGroup[1] = b.add(K::Group, "?TypeGroup", "Type Options", 2, 32, 140, 89);
   b.add(K::Prompt, "?GraphTypePrompt", "&Graph Type:", 4, 44, 46, 10, g);
-  TB.GraphType = b.list("?GraphType",
-                        "2D Pie|3D Pie|2D Bar|3D Bar|2D Area|3D Area|Line|Log/Line|Gantt|Scatter|Polar|"
-                        "Hi-Low-Close|Bubble|Tape",
-                        51, 44, 60, 10, g);
+  std::string types;
+  for (const graph::GraphType& type : graph::graphTypes()) AddEntry(types, type.name);
+  TB.GraphType = b.list("?GraphType", types.c_str(), 51, 44, 60, 10, g);
   TB.StylePrompt = b.add(K::Prompt, "?StylePrompt", "Graph &Style:", 4, 56, 46, 10, g);
-  const char* bars = "Vertical Bars|Horizontal|Stacked|Horizontal Stacked|Stacked %|Horizontal Stacked %";
-  const std::string bars3d = std::string(bars) + "|Z-clustered|Horizontal Z-Clustered";
-  const char* styles[kStyleLists][2] = {
-      {"?AreaStyle", "Stacked Sets|Absolute|Percentage"},
-      {"?BarStyle", bars},
-      {"?Bar3DStyle", bars3d.c_str()},
-      {"?GanttStyle", "Adjacent Bars|Spaced Bars"},
-      {"?HiLowStyle", "Bars|No Close Bar|No High-Low Bars|No Bars"},
-      {"?LineStyle", "Symbols|Sticks|Sticks & Symbols|Lines|Lines & Symbols|Lines & Sticks|Lines, Sticks & Symbols"},
-      {"?PieStyle", "Lines join labels to pie|No Lines|Color Labels|Color Labels, No Lines|% Labels|"
-                    "% Labels, No Lines|% Color Labels|% Color Labels, No Lines"},
-      {"?ScatterStyle", "Symbols Only|Curve Only|Symbols Only|Curve and Symbols"}};
   for (int i = 0; i < kStyleLists; ++i) {
-    TB.StyleList[static_cast<std::size_t>(i)] = b.list(styles[i][0], styles[i][1], 51, 56, 87, 10, g);
+    const graph::StyleList& styles = graph::styleList(i);
+    std::string names;
+    for (const char* name : styles.names) AddEntry(names, name);
+    const std::string id = std::string("?") + styles.key + "Style";
+    TB.StyleList[static_cast<std::size_t>(i)] = b.list(id.c_str(), names.c_str(), 51, 56, 87, 10, g);
     b.d.controls.back().hidden = true;
   }
   b.add(K::Prompt, "?GridPrompt", "Use Grids:", 4, 68, 46, 10, g);

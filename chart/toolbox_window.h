@@ -7,11 +7,12 @@
 #include <array>
 #include <string>
 
+#include "platform/graph_model/graph_types.h"
 #include "platform/runtime/window.h"
 
 namespace gk {
 
-constexpr int kStyleLists = 8;  // areas, 2D bar, 3D bar, Gantt, hi-low-close, lines, pies, scatter
+constexpr int kStyleLists = graph::kStyleListCount;  // one drop list per style list of the graph types
 constexpr int kPatternCells = 24, kLineCells = 5, kSymbolCells = 10;
 
 // Control numbers of the toolbox window, set when its definition is made.

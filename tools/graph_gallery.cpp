@@ -1,6 +1,7 @@
-// graph_gallery FOLDER: draws every graph type in each of its styles from
-// sample data, and the awkward cases, into FOLDER/*.png with an index page
-// (docs/graphs/ in the source tree). Runs on any Qt platform (offscreen).
+// graph_gallery FOLDER: draws every graph type of the table in each of its
+// styles from sample data, and the awkward cases, into FOLDER/*.png with an
+// index page (docs/graphs/ in the source tree). Runs on any Qt platform
+// (offscreen).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/graph/graph_render.h"
+#include "platform/graph_model/graph_types.h"
 #include "platform/graph_model/graph_model.h"
 
 namespace {
@@ -115,50 +117,19 @@ std::string slug(std::string s) {
 
 std::vector<Picture> gallery() {
   std::vector<Picture> out;
-  struct TypeStyles {
-    int type;
-    const char* name;
-    std::vector<const char*> styles;
-    int firstStyle;
-  };
-  const std::vector<TypeStyles> types = {
-      {1, "2D Pie",
-       {"Lines join labels to pie", "No Lines", "Color Labels", "Color Labels, No Lines", "% Labels",
-        "% Labels, No Lines", "% Color Labels", "% Color Labels, No Lines"}, 0},
-      {2, "3D Pie",
-       {"Lines join labels to pie", "No Lines", "Color Labels", "Color Labels, No Lines", "% Labels",
-        "% Labels, No Lines", "% Color Labels", "% Color Labels, No Lines"}, 0},
-      {3, "2D Bar",
-       {"Vertical Bars", "Horizontal", "Stacked", "Horizontal Stacked", "Stacked %", "Horizontal Stacked %"}, 0},
-      {4, "3D Bar",
-       {"Vertical Bars", "Horizontal", "Stacked", "Horizontal Stacked", "Stacked %", "Horizontal Stacked %",
-        "Z-clustered", "Horizontal Z-Clustered"}, 0},
-      {8, "2D Area", {"Stacked Sets", "Absolute", "Percentage"}, 0},
-      {14, "3D Area", {"Stacked Sets", "Absolute", "Percentage"}, 0},
-      {6, "Line",
-       {"Symbols", "Sticks", "Sticks & Symbols", "Lines", "Lines & Symbols", "Lines & Sticks",
-        "Lines, Sticks & Symbols"}, 1},
-      {7, "Log-Line",
-       {"Symbols", "Sticks", "Sticks & Symbols", "Lines", "Lines & Symbols", "Lines & Sticks",
-        "Lines, Sticks & Symbols"}, 1},
-      {5, "Gantt", {"Adjacent Bars", "Spaced Bars"}, 0},
-      {9, "Scatter", {"Symbols Only", "Curve Only", "Symbols Only", "Curve and Symbols"}, 0},
-      {10, "Polar",
-       {"Symbols", "Sticks", "Sticks & Symbols", "Lines", "Lines & Symbols", "Lines & Sticks",
-        "Lines, Sticks & Symbols"}, 1},
-      {11, "Hi-Low-Close", {"Bars", "No Close Bar", "No High-Low Bars", "No Bars"}, 0},
-      {12, "Bubble", {"(no styles)"}, 0},
-      {13, "Tape", {"(no styles)"}, 0},
-  };
-  for (const TypeStyles& t : types) {
-    for (std::size_t i = 0; i < t.styles.size(); ++i) {
-      int style = t.firstStyle + static_cast<int>(i);
+  // A type without styles is drawn once, in style 0.
+  static constexpr const char* kNoStyles[] = {"(no styles)"};
+  const graph::StyleList none{"", kNoStyles};
+  for (const graph::GraphType& t : graph::graphTypes()) {
+    const graph::StyleList& styles = t.styles == graph::STYLES_NONE ? none : graph::styleList(t.styles);
+    for (std::size_t i = 0; i < styles.names.size(); ++i) {
+      int style = styles.value(static_cast<int>(i) + 1);
       Writer w;
-      std::string title = std::string(t.name) + ": " + t.styles[i];
-      switch (t.type) {
-        case 1:
-        case 2:
-          w = start(t.type, style, 1, 6);
+      std::string title = std::string(t.name) + ": " + styles.names[i];
+      switch (t.code) {
+        case graph::TYPE_PIE2D:
+        case graph::TYPE_PIE3D:
+          w = start(t.code, style, 1, 6);
           for (int p = 1; p <= 6; ++p) {
             w.data(1, p, std::vector<double>{32, 18, 24, 9, 12, 5}[static_cast<std::size_t>(p - 1)]);
             w.label(p, std::vector<const char*>{"Rent", "Food", "Travel", "Books", "Power", "Phone"}[p - 1]);
@@ -172,8 +143,8 @@ std::vector<Picture> gallery() {
           w.element("LegendText", 6, "Phone");
           if (i == 0) w.element("PatternData", 4, "16");
           break;
-        case 5:
-          w = start(5, style, 3, 5);
+        case graph::TYPE_GANTT:
+          w = start(graph::TYPE_GANTT, style, 3, 5);
           for (int p = 1; p <= 5; ++p) {
             w.data(1, p, std::vector<double>{0, 2, 4, 7, 9}[static_cast<std::size_t>(p - 1)]);
             w.data(2, p, std::vector<double>{3, 3, 4, 2, 3}[static_cast<std::size_t>(p - 1)]);
@@ -184,8 +155,8 @@ std::vector<Picture> gallery() {
           w.element("LegendText", 2, "Review");
           w.set("BottomTitle", "Weeks");
           break;
-        case 9:
-          w = start(9, style, 3, 8);
+        case graph::TYPE_SCATTER:
+          w = start(graph::TYPE_SCATTER, style, 3, 8);
           for (int p = 1; p <= 8; ++p) {
             double x = p * 1.5 + (p % 3) * 0.4;
             w.data(1, p, x);
@@ -197,8 +168,8 @@ std::vector<Picture> gallery() {
           w.set("BottomTitle", "Outside temperature");
           w.set("LeftTitle", "kWh");
           break;
-        case 11:
-          w = start(11, style, 3, 10);
+        case graph::TYPE_HLC:
+          w = start(graph::TYPE_HLC, style, 3, 10);
           for (int p = 1; p <= 10; ++p) {
             double mid = 50 + 6 * std::sin(p * 0.8) + p;
             w.data(1, p, mid + 4 + (p % 3));
@@ -208,8 +179,8 @@ std::vector<Picture> gallery() {
           }
           w.element("LegendText", 1, "Share price");
           break;
-        case 12:
-          w = start(12, style, 4, 6);
+        case graph::TYPE_BUBBLE:
+          w = start(graph::TYPE_BUBBLE, style, 4, 6);
           for (int p = 1; p <= 6; ++p) {
             w.data(1, p, 20 + p * 7 % 23);
             w.data(2, p, 5 + (p * 13) % 30);
@@ -220,8 +191,8 @@ std::vector<Picture> gallery() {
           w.element("LegendText", 1, "Shop A");
           w.element("LegendText", 3, "Shop B");
           break;
-        case 7:
-          w = start(7, style, 3, 8);
+        case graph::TYPE_LOGLINE:
+          w = start(graph::TYPE_LOGLINE, style, 3, 8);
           for (int p = 1; p <= 8; ++p) {
             w.data(1, p, std::pow(2.6, p));
             w.data(2, p, 5 * std::pow(1.8, p));
@@ -232,18 +203,18 @@ std::vector<Picture> gallery() {
           w.element("LegendText", 2, "Servers");
           w.element("LegendText", 3, "Cost");
           break;
-        case 10:
-          w = start(10, style, 2, 8);
+        case graph::TYPE_POLAR:
+          w = start(graph::TYPE_POLAR, style, 2, 8);
           sales(w, 2, 8);
           break;
         default:
-          w = start(t.type, style, 3, 6);
+          w = start(t.code, style, 3, 6);
           sales(w, 3, 6);
           w.set("LeftTitle", "Sales");
           w.set("BottomTitle", "Month");
           break;
       }
-      std::string file = slug(t.name) + "-" + std::to_string(style) + "-" + slug(t.styles[i]) + ".png";
+      std::string file = slug(t.name) + "-" + std::to_string(style) + "-" + slug(styles.names[i]) + ".png";
       add(out, file, title, w, title);
     }
   }
@@ -253,16 +224,16 @@ std::vector<Picture> gallery() {
 std::vector<Picture> awkward() {
   std::vector<Picture> out;
   {
-    Writer w = start(3, 0, 1, 5);
+    Writer w = start(graph::TYPE_BAR2D, 0, 1, 5);
     add(out, "awkward-no-data.png", "No data at all", w, "No data");
   }
   {
-    Writer w = start(6, 5, 1, 2);
+    Writer w = start(graph::TYPE_LINE, 5, 1, 2);
     w.data(1, 1, 7);
     add(out, "awkward-one-point.png", "Line with one point", w, "One point");
   }
   {
-    Writer w = start(1, 4, 1, 5);
+    Writer w = start(graph::TYPE_PIE2D, 4, 1, 5);
     const double v[] = {10, 0, -5, 20, 0};
     for (int p = 1; p <= 5; ++p) {
       w.data(1, p, v[p - 1]);
@@ -272,36 +243,36 @@ std::vector<Picture> awkward() {
         "Zero and negative slices");
   }
   {
-    Writer w = start(1, 0, 1, 3);
+    Writer w = start(graph::TYPE_PIE2D, 0, 1, 3);
     for (int p = 1; p <= 3; ++p) w.data(1, p, -p);
     add(out, "awkward-pie-all-negative.png", "Pie with only negative values", w, "Nothing to share");
   }
   {
-    Writer w = start(7, 5, 1, 6);
+    Writer w = start(graph::TYPE_LOGLINE, 5, 1, 6);
     const double v[] = {0, 10, -3, 1000, 0.5, 40};
     for (int p = 1; p <= 6; ++p) w.data(1, p, v[p - 1]);
     add(out, "awkward-log-zero-negative.png", "Log axis with zero and negative values (gaps)", w,
         "Zero and negative on a log axis");
   }
   {
-    Writer w = start(3, 0, 2, 4);
+    Writer w = start(graph::TYPE_BAR2D, 0, 2, 4);
     for (int s = 1; s <= 2; ++s)
       for (int p = 1; p <= 4; ++p) w.data(s, p, 25);
     add(out, "awkward-all-equal.png", "Every value the same", w, "All equal");
   }
-  for (int type : {3, 6, 1}) {
-    Writer w = start(type, type == 6 ? 4 : 0, 15, 150);
+  for (int type : {graph::TYPE_BAR2D, graph::TYPE_LINE, graph::TYPE_PIE2D}) {
+    Writer w = start(type, type == graph::TYPE_LINE ? 4 : 0, 15, 150);
     for (int s = 1; s <= 15; ++s) {
       for (int p = 1; p <= 150; ++p) w.data(s, p, 20 + 15 * std::sin(p * 0.07 + s) + s * 3);
       w.element("LegendText", s, "Set " + std::to_string(s));
     }
     for (int p = 1; p <= 150; ++p) w.label(p, "P" + std::to_string(p));
-    std::string name = type == 3 ? "bar" : type == 6 ? "line" : "pie";
+    std::string name = type == graph::TYPE_BAR2D ? "bar" : type == graph::TYPE_LINE ? "line" : "pie";
     add(out, "awkward-15x150-" + name + ".png", "Fifteen sets of 150 points as " + name, w,
         "Fifteen sets of 150 points");
   }
   {
-    Writer w = start(3, 0, 2, 4);
+    Writer w = start(graph::TYPE_BAR2D, 0, 2, 4);
     sales(w, 2, 4);
     const char* longer[] = {"A label far longer than the space there is for it", "Second very long point label",
                             "Third", "And a fourth label that runs on and on"};
@@ -312,7 +283,7 @@ std::vector<Picture> awkward() {
         "A title that is much longer than the graph is wide, so it has to be cut somewhere");
   }
   {
-    Writer w = start(3, 0, 2, 5);
+    Writer w = start(graph::TYPE_BAR2D, 0, 2, 5);
     sales(w, 2, 5);
     w.data(2, 3, -30);
     w.data(1, 5, -12);
@@ -320,7 +291,7 @@ std::vector<Picture> awkward() {
     add(out, "axis-negative-default.png", "Negative values: the X axis at zero (Default)", w, "Negative values");
   }
   {
-    Writer w = start(6, 5, 2, 6);
+    Writer w = start(graph::TYPE_LINE, 5, 2, 6);
     sales(w, 2, 6);
     w.set("YAxisStyle", 2);
     w.set("YAxisMin", 20);
@@ -337,7 +308,7 @@ std::vector<Picture> awkward() {
         w, "User-defined axis");
   }
   {
-    Writer w = start(3, 0, 4, 4);
+    Writer w = start(graph::TYPE_BAR2D, 0, 4, 4);
     sales(w, 4, 4);
     w.set("Palette", 1);
     w.set("Background", 0);
@@ -350,7 +321,7 @@ std::vector<Picture> awkward() {
         "Pastel on black");
   }
   {
-    Writer w = start(6, 5, 4, 6);
+    Writer w = start(graph::TYPE_LINE, 5, 4, 6);
     sales(w, 4, 6);
     w.set("Palette", 2);
     w.set("PatternedLines", 0);
@@ -361,7 +332,7 @@ std::vector<Picture> awkward() {
         "Grayscale, thick lines");
   }
   {
-    Writer w = start(3, 0, 6, 4);
+    Writer w = start(graph::TYPE_BAR2D, 0, 6, 4);
     sales(w, 6, 4);
     const int patterns[] = {0, 16, 18, 22, 27, 29};
     for (int s = 1; s <= 6; ++s) w.element("PatternData", s, std::to_string(patterns[s - 1]));
@@ -369,7 +340,7 @@ std::vector<Picture> awkward() {
     add(out, "patterns.png", "Fill patterns 0, 16, 18, 22, 27, 29", w, "Fill patterns");
   }
   {
-    Writer w = start(6, 5, 5, 5);
+    Writer w = start(graph::TYPE_LINE, 5, 5, 5);
     sales(w, 5, 5);
     for (int s = 1; s <= 5; ++s) w.element("PatternData", s, std::to_string(s - 1));
     for (int s = 1; s <= 5; ++s) w.element("SymbolData", s, std::to_string(s - 1 + 5 * (s % 2)));
@@ -377,13 +348,13 @@ std::vector<Picture> awkward() {
         "Line styles");
   }
   {
-    Writer w = start(1, 6, 3, 4);
+    Writer w = start(graph::TYPE_PIE2D, 6, 3, 4);
     sales(w, 3, 4);
     w.element("ExtraData", 2, "1");
     add(out, "pie-three-sets.png", "Three sets: a pie each, named by the set's legend", w, "Three pies");
   }
   {
-    Writer w = start(2, 0, 1, 5);
+    Writer w = start(graph::TYPE_PIE3D, 0, 1, 5);
     sales(w, 1, 5);
     w.set("GraphTitle", "");
     w.font(0, 0, "Times New Roman", 200, 3);

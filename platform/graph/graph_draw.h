@@ -2,7 +2,8 @@
 // Not for callers outside platform/graph (they use graph_render.h).
 //
 // Index of the renderer's files:
-//   graph_render.cpp   the one entry: background, frame, dispatch by type
+//   graph_render.cpp   the one entry: background, frame, the routine of the
+//                      type's family (the table of types: graph_types.h)
 //   graph_canvas.cpp   colours, fonts, fill patterns, line styles, symbols
 //   graph_frame.cpp    titles, legend, value scales, axes, grid, ticks, labels
 //   graph_bars.cpp     2D and 3D bars, Gantt
@@ -135,6 +136,8 @@ Plot drawAxes(Canvas& c, const QRectF& region, const Scale& x, const Scale& y, b
 
 // ---- the types ---------------------------------------------------------------
 
+// One routine per family of graph types (graph_types.h), each drawing into
+// the region the frame left; graph_render.cpp lists which draws which.
 void drawBars(Canvas& c, const QRectF& region);   // 2D and 3D bars
 void drawGantt(Canvas& c, const QRectF& region);
 void drawLines(Canvas& c, const QRectF& region);  // line and log/line

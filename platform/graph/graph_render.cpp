@@ -8,16 +8,57 @@ namespace graph {
 
 namespace draw {
 
+namespace {
+
+// The drawing routine of each family of graph types.
+struct Drawing {
+  Family family;
+  void (*draw)(Canvas& c, const QRectF& region);
+};
+constexpr Drawing kDrawings[] = {
+    {Family::Pie, drawPies},
+    {Family::Bar, drawBars},
+    {Family::Gantt, drawGantt},
+    {Family::Line, drawLines},
+    {Family::Area, drawAreas},
+    {Family::Scatter, drawScatter},
+    {Family::Polar, drawPolar},
+    {Family::HighLowClose, drawHighLowClose},
+    {Family::Bubble, drawBubbles},
+    {Family::Tape, drawTape},
+};
+
+constexpr const Drawing* drawingOf(Family family) {
+  for (const Drawing& d : kDrawings)
+    if (d.family == family) return &d;
+  return nullptr;
+}
+
+constexpr bool everyTypeIsDrawn() {
+  for (const GraphType& t : kGraphTypes)
+    if (!drawingOf(t.family)) return false;
+  return true;
+}
+static_assert(everyTypeIsDrawn(), "a graph type's family has no drawing routine in kDrawings");
+
+}  // namespace
+
 std::vector<LegendEntry> legendFor(const Graph& g) {
+  const GraphType* type = typeOf(g.type);
+  // No type yet: named as a pie would be.
+  const Family family = type ? type->family : Family::Pie;
+  auto everyNth = [&g](int n) {
+    std::vector<LegendEntry> out;
+    for (const LegendEntry& e : legendEntries(g, g.numSets))
+      if ((e.element - 1) % n == 0) out.push_back(e);
+    return out;
+  };
   // Pies name their slices; a graph of one set names its points; Gantt bars
   // are the sets after the first (the start times); others name their sets.
-  switch (g.type) {
-    case TYPE_PIE2D:
-    case TYPE_PIE3D:
-    case TYPE_NONE:
-      return legendEntries(g, g.numSets == 1 ? g.numPoints : 0);
-    case TYPE_GANTT: return legendEntries(g, g.numSets > 1 ? g.numSets - 1 : 0);
-    case TYPE_SCATTER:
+  switch (family) {
+    case Family::Pie: return legendEntries(g, g.numSets == 1 ? g.numPoints : 0);
+    case Family::Gantt: return legendEntries(g, g.numSets > 1 ? g.numSets - 1 : 0);
+    case Family::Scatter:
       if (g.numSets > 1) {
         // Set 1 holds the x values and has no key of its own.
         auto entries = legendEntries(g, g.numSets);
@@ -25,22 +66,14 @@ std::vector<LegendEntry> legendFor(const Graph& g) {
         return entries;
       }
       return legendEntries(g, 1);
-    case TYPE_HLC: {
-      std::vector<LegendEntry> out;
-      for (const LegendEntry& e : legendEntries(g, g.numSets))
-        if ((e.element - 1) % 3 == 0) out.push_back(e);
-      return out;
-    }
-    case TYPE_BUBBLE: {
-      std::vector<LegendEntry> out;
-      for (const LegendEntry& e : legendEntries(g, g.numSets))
-        if ((e.element - 1) % 2 == 0) out.push_back(e);
-      return out;
-    }
+    case Family::HighLowClose: return everyNth(3);  // high, low and close sets
+    case Family::Bubble: return everyNth(2);        // value and size sets
+    case Family::Bar: return legendEntries(g, g.numSets == 1 ? g.numPoints : g.numSets);
+    case Family::Line:
+    case Family::Polar:
+    case Family::Area:
+    case Family::Tape: return legendEntries(g, g.numSets);
   }
-  if (g.numSets == 1 && !lineType(g.type) && g.type != TYPE_TAPE && g.type != TYPE_AREA2D &&
-      g.type != TYPE_AREA3D)
-    return legendEntries(g, g.numPoints);
   return legendEntries(g, g.numSets);
 }
 
@@ -54,23 +87,8 @@ void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vecto
   if (!g.seeThru) p.fillRect(r, c.background());
   QRectF region = drawFrame(c, legendFor(g), true);
   if (region.width() >= 8 && region.height() >= 8) {
-    switch (g.type) {
-      case TYPE_PIE2D:
-      case TYPE_PIE3D: drawPies(c, region); break;
-      case TYPE_BAR2D:
-      case TYPE_BAR3D: drawBars(c, region); break;
-      case TYPE_GANTT: drawGantt(c, region); break;
-      case TYPE_LINE:
-      case TYPE_LOGLINE: drawLines(c, region); break;
-      case TYPE_AREA2D:
-      case TYPE_AREA3D: drawAreas(c, region); break;
-      case TYPE_SCATTER: drawScatter(c, region); break;
-      case TYPE_POLAR: drawPolar(c, region); break;
-      case TYPE_HLC: drawHighLowClose(c, region); break;
-      case TYPE_BUBBLE: drawBubbles(c, region); break;
-      case TYPE_TAPE: drawTape(c, region); break;
-      default: break;  // no type yet: the titles alone
-    }
+    // No type yet: the titles alone.
+    if (const GraphType* type = typeOf(g.type)) drawingOf(type->family)->draw(c, region);
   }
   p.restore();
 }

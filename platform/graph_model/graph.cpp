@@ -42,35 +42,10 @@ const T* at(const std::vector<T>& v, int index) {
 
 }  // namespace
 
-const char* typeName(int type) {
-  switch (type) {
-    case TYPE_PIE2D: return "2D Pie";
-    case TYPE_PIE3D: return "3D Pie";
-    case TYPE_BAR2D: return "2D Bar";
-    case TYPE_BAR3D: return "3D Bar";
-    case TYPE_GANTT: return "Gantt";
-    case TYPE_LINE: return "Line";
-    case TYPE_LOGLINE: return "Log/Line";
-    case TYPE_AREA2D: return "2D Area";
-    case TYPE_SCATTER: return "Scatter";
-    case TYPE_POLAR: return "Polar";
-    case TYPE_HLC: return "Hi-Low-Close";
-    case TYPE_BUBBLE: return "Bubble";
-    case TYPE_TAPE: return "Tape";
-    case TYPE_AREA3D: return "3D Area";
-  }
-  return "";
-}
-
 std::uint32_t paletteColour(int palette, int n) {
   if (palette < 0 || palette > 2) palette = PALETTE_SOLID;
   if (n < 0 || n > 15) n = 0;
   return kPalettes[palette][n];
-}
-
-bool lineType(int type) {
-  return type == TYPE_LINE || type == TYPE_LOGLINE || type == TYPE_SCATTER || type == TYPE_POLAR ||
-         type == TYPE_HLC;
 }
 
 int defaultColour(int element, int background, int palette) {

@@ -12,27 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace graph {
+#include "platform/graph_model/graph_types.h"
 
-// GraphType: the toolbox's fourteen types by their property value.
-enum : int {
-  TYPE_NONE = 0,
-  TYPE_PIE2D = 1,
-  TYPE_PIE3D = 2,
-  TYPE_BAR2D = 3,
-  TYPE_BAR3D = 4,
-  TYPE_GANTT = 5,
-  TYPE_LINE = 6,
-  TYPE_LOGLINE = 7,
-  TYPE_AREA2D = 8,
-  TYPE_SCATTER = 9,
-  TYPE_POLAR = 10,
-  TYPE_HLC = 11,
-  TYPE_BUBBLE = 12,
-  TYPE_TAPE = 13,
-  TYPE_AREA3D = 14,
-};
-const char* typeName(int type);  // "2D Bar", "" for no type
+namespace graph {
 
 // GraphStyle by type. Pies: three flags.
 enum : int { PIE_NO_LINES = 1, PIE_COLOR_LABELS = 2, PIE_PERCENT_LABELS = 4 };
@@ -80,9 +62,6 @@ enum : int {
   SYMBOL_PLUS = 0, SYMBOL_CROSS, SYMBOL_TRIANGLE_UP, SYMBOL_SOLID_TRIANGLE_UP, SYMBOL_TRIANGLE_DOWN,
   SYMBOL_SOLID_TRIANGLE_DOWN, SYMBOL_SQUARE, SYMBOL_SOLID_SQUARE, SYMBOL_DIAMOND, SYMBOL_SOLID_DIAMOND,
 };
-// Types whose sets are lines (their PatternData is a line style).
-bool lineType(int type);
-
 // One of the four text elements (FontUse) and its font.
 enum : int { TEXT_TITLE = 0, TEXT_AXIS_TITLES = 1, TEXT_LABELS = 2, TEXT_LEGEND = 3 };
 enum : int { STYLE_ITALIC = 1, STYLE_BOLD = 2, STYLE_UNDERLINE = 4 };

@@ -177,7 +177,7 @@ bool GraphModel::apply(std::string_view name, std::string_view text, double numb
       break;
     case P_GRAPHNAME: g.name = textOf(text); break;
     case P_GRAPHSTYLE: if (n >= 0) g.style = n; break;
-    case P_GRAPHTYPE: if (n >= TYPE_NONE && n <= TYPE_AREA3D) g.type = n; break;
+    case P_GRAPHTYPE: if (n == TYPE_NONE || typeOf(n)) g.type = n; break;
     case P_GRIDSTYLE: if (n >= GRID_NONE && n <= GRID_BOTH) g.gridStyle = n; break;
     case P_LABELS: if (n >= AXES_NONE && n <= AXES_Y_ONLY) g.labels = n; break;
     case P_LABELEVERY: g.labelEvery = n; break;

@@ -11,7 +11,7 @@
 #include "chart/qngkwrap.h"
 #include "platform/qt/host.h"
 #include "platform/runtime/window.h"
-#include "tests/chart/graph_host.h"
+#include "tools/graph_host.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void Fill(GraphDataQueue& q, const std::vector<Sample>& rows) {
 
 int main(int argc, char** argv) {
   const bool open = argc > 1 && std::string(argv[1]) == "--open";
-  std::deque<charttest::GraphHost> hosts;
+  std::deque<host::GraphHost> hosts;
   return qtb::runWithWindows([&] {
     auto start = [&](const std::string& title, const std::vector<Sample>& rows) {
       hosts.emplace_back();

@@ -12,16 +12,14 @@
 #include "chart/toolbox.h"
 #include "chart/toolbox_window.h"
 #include "chart_fixture.h"
-#include "graph_host.h"
 #include "platform/graph/graph_hit.h"
 #include "platform/graph_model/graph_model.h"
 #include "platform/runtime/list_cells.h"
+#include "tools/graph_host.h"
 
 namespace charttest {
 
-inline std::ostream& operator<<(std::ostream& os, const GraphHost::Change& c) {
-  return os << "(" << c.type << ", " << c.set << ", " << c.point << ", \"" << c.value << "\")";
-}
+using host::GraphHost;
 
 // A bar graph of two sets of three points, with legends only for set 1.
 inline const std::vector<Row> kTwoByThree = {

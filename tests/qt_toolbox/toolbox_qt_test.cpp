@@ -18,8 +18,8 @@
 #include "platform/qt/window_view.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/window_backend.h"
-#include "tests/chart/graph_host.h"
 #include "tests/qt_common/qt_app.h"
+#include "tools/graph_host.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ class GridWidgets : public ::testing::Test {
 
   QApplication& application = app();
   qtb::QtBackend backend;
-  charttest::GraphHost host;
+  host::GraphHost host;
   qtb::WindowView* view = nullptr;
   QTreeView* tree = nullptr;
 };
@@ -203,7 +203,7 @@ TEST_F(GridWidgets, TheKeysThatOpenACellOpenItInRealWidgets) {
     backend.settle();
     EXPECT_FALSE(editor->isVisible()) << c.name;
     ASSERT_FALSE(host.applied.empty()) << c.name;
-    const charttest::GraphHost::Change& last = host.applied.back();
-    EXPECT_EQ(last, (charttest::GraphHost::Change{1, c.row - 1, c.column - 1, c.typed})) << c.name;
+    const host::GraphHost::Change& last = host.applied.back();
+    EXPECT_EQ(last, (host::GraphHost::Change{1, c.row - 1, c.column - 1, c.typed})) << c.name;
   }
 }

@@ -3,9 +3,10 @@
 // its queue, registers itself, hands its graph to the toolbox when it comes
 // to the front, applies the toolbox's changes, passes its graph's events on
 // and opens or closes the toolbox from its "&Graph Settings" menu item.
-// Plain runtime code: the toolbox tests and the screenshot tool both use it.
+// Plain runtime code: toolbox_host and the toolbox tests both use it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window.h"
 
-namespace charttest {
+namespace host {
 
 struct GraphHost {
   static constexpr int kGraph = 1;  // the graph control's number in the host window
@@ -24,6 +25,9 @@ struct GraphHost {
     std::string value;
     bool operator==(const Change& o) const {
       return type == o.type && set == o.set && point == o.point && value == o.value;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Change& c) {
+      return os << "(" << c.type << ", " << c.set << ", " << c.point << ", \"" << c.value << "\")";
     }
   };
 
@@ -102,4 +106,4 @@ struct GraphHost {
   }
 };
 
-}  // namespace charttest
+}  // namespace host

@@ -1,6 +1,6 @@
 // The table of graph types against the facts the toolbox and the control
 // fix: the list's order and names, which types draw lines, which style list
-// each shows, and that the property model takes exactly the types it has.
+// each shows, and that the property model takes those types and no others.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -89,7 +89,7 @@ TEST(GraphTypes, StyleListsMapPositionsToValues) {
   EXPECT_EQ(pies.position(0), 1);
 }
 
-TEST(GraphTypes, TheModelTakesExactlyTheTypesOfTheTable) {
+TEST(GraphTypes, TheModelTakesNoTypeOrOneOfTheFourteenAndNothingElse) {
   for (int code = -2; code <= 20; ++code) {
     graph::GraphModel m;
     m.set("GraphType", graph::TYPE_TAPE);

@@ -30,7 +30,6 @@
 #include "platform/qt/list_view.h"
 #include "platform/qt/tab_strip.h"
 #include "platform/units/units.h"
-#include "platform/qt/window_view.h"
 #include "platform/runtime/listformat.h"
 #include "platform/runtime/window_backend.h"
 
@@ -499,7 +498,7 @@ std::vector<QString> controlNames(const rt::Window& w) {
 // it appears and whenever its title changes: its title and its controls'
 // kinds and names, for the checks that read windows through the
 // accessibility bus (which does not carry a control's kind).
-void logControls(WindowView& v, const rt::Window& w, const std::vector<QString>& names) {
+void logControls(QWidget& v, const rt::Window& w, const std::vector<QString>& names) {
   static const QString path = qEnvironmentVariable("QTB_CONTROLS_LOG");
   if (path.isEmpty()) return;
   QString title = qs(w.title());
@@ -564,13 +563,13 @@ QString accessibleNameOf(const rt::Window& w, int f) {
   return controlNames(w)[static_cast<std::size_t>(f)];
 }
 
-void nameControls(WindowView& v, const rt::Window& w) {
+void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Window& w) {
   const std::vector<QString> names = controlNames(w);
-  std::vector<int> controls;
-  for (int n = 1; n <= w.controlCount(); ++n) controls.push_back(n);
-  for (int n : w.createdControls()) controls.push_back(n);
-  for (int n : controls) {
-    QWidget* wd = v.widget(n);
+  std::vector<int> numbers;
+  for (int n = 1; n <= w.controlCount(); ++n) numbers.push_back(n);
+  for (int n : w.createdControls()) numbers.push_back(n);
+  for (int n : numbers) {
+    QWidget* wd = controls.widget(n);
     if (!wd) continue;
     QString name = n <= w.controlCount() ? names[static_cast<std::size_t>(n)] : ownName(w, n);
     setName(wd, name);
@@ -582,16 +581,16 @@ void nameControls(WindowView& v, const rt::Window& w) {
     const rt::Control& c = w.control(n);
     if (c.def.kind == K::Prompt) {
       auto* l = qobject_cast<QLabel*>(wd);
-      QWidget* buddy = v.widget(buddyOf(w, n));
+      QWidget* buddy = controls.widget(buddyOf(w, n));
       if (l && buddy && l->buddy() != buddy) l->setBuddy(buddy);
     }
   }
   // The window's client area: a pane of the window's name.
-  setName(v.canvas(), qs(w.title()));
+  setName(controls.canvas(), qs(w.title()));
   for (int n : rt::menuItems(w))
-    if (QMenu* m = v.menu(n)) setName(m, accessibleNameOf(w, n));
-  nameFurniture(&v);
-  logControls(v, w, names);
+    if (QMenu* m = controls.menu(n)) setName(m, accessibleNameOf(w, n));
+  nameFurniture(&window);
+  logControls(window, w, names);
 }
 
 void nameToolkitParts(QWidget* window) {
@@ -620,7 +619,7 @@ class ToolkitDialogs : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show && o->isWidgetType()) {
       auto* wd = static_cast<QWidget*>(o);
-      if (wd->isWindow() && !qobject_cast<WindowView*>(wd)) nameToolkitParts(wd);
+      if (wd->isWindow() && !dynamic_cast<ControlWidgets*>(wd)) nameToolkitParts(wd);
     }
     return false;
   }

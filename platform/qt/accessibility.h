@@ -25,13 +25,24 @@
 
 #include <QString>
 
+class QMenu;
 class QWidget;
 
 #include "platform/runtime/window.h"
 
 namespace qtb {
 
-class WindowView;
+// The widgets of a runtime window's controls, as the window that shows
+// them finds them (window_view.h); a toolkit's window has none.
+class ControlWidgets {
+ public:
+  virtual QWidget* widget(int control) const = 0;  // controls from 1
+  virtual QMenu* menu(int menuItem) const = 0;     // a menu of the menu bar
+  virtual QWidget* canvas() const = 0;             // the client area
+
+ protected:
+  ~ControlWidgets() = default;
+};
 
 // "&Recipe#:" -> "Recipe#:"; "&&" stands for one "&".
 QString withoutAccessKeys(const QString& text);
@@ -41,10 +52,10 @@ int labelOf(const rt::Window& w, int f);
 // The name a screen reader speaks for control `f` (a menu item too).
 QString accessibleNameOf(const rt::Window& w, int f);
 
-// Names every control and menu of a view after its model, and lets a prompt
-// label its field. Called whenever the view mirrors a changed model; only
-// what differs is set again.
-void nameControls(WindowView& v, const rt::Window& w);
+// Names every control and menu of `window` after its model, and lets a
+// prompt label its field. Called whenever the window mirrors a changed
+// model; only what differs is set again.
+void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Window& w);
 
 // The parts of a window that are Qt's, not the definition's (scroll bars,
 // the size grip): named for what they are.

@@ -1,8 +1,11 @@
+// A runtime window's view: installing a widget per control (made in
+// control_widgets.cpp, placed by window_placement.cpp) and mirroring the
+// model into them, and the window's own events: closing, activation, keys.
 #include "platform/qt/window_view.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -14,66 +17,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTabBar>
-#include <QTimer>
-#include <QValidator>
 #include <QWindow>
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cascade.h"
 #include "platform/qt/cell_editor.h"
+#include "platform/qt/control_widgets.h"
 #include "platform/qt/fit_text.h"
 #include "platform/qt/graph_view.h"
-#include "platform/qt/keyboard_popup.h"
 #include "platform/qt/list_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/tab_strip.h"
 #include "platform/runtime/input.h"
-#include "platform/runtime/picture.h"
 #include "platform/runtime/queue.h"
 
 namespace qtb {
 
 namespace {
 
-const char* kControl = "rtControl";
 const char* kMade = "rtMade";  // a created control's making its widget shows
-const char* kInner = "rtInner";  // a widget a control hands its focus to
-
-// An alerted key is the program's: the control does nothing with it (Tab
-// moves no focus), and what was typed so far is already in the model.
-bool reportAlerted(rt::Window& w, int f, QObject* o, const QKeyEvent& k) {
-  int code = keyCode(k);
-  if (code == 0 || !w.alerted(f, code)) return false;
-  if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
-  rt::input::key(w, f, code);
-  return true;
-}
-
-bool takesFocus(rt::ControlKind k) {
-  switch (k) {
-    case rt::ControlKind::Prompt:
-    case rt::ControlKind::String:
-    case rt::ControlKind::Group:
-    case rt::ControlKind::Box:
-    case rt::ControlKind::Line:
-    case rt::ControlKind::Image:
-    case rt::ControlKind::Region:
-    case rt::ControlKind::Option:
-      return false;
-    default:
-      return true;
-  }
-}
 
 // A picture named by a definition: a path as given, or a name found among
 // the resources (any case, also under pictures/).
@@ -98,31 +65,6 @@ QStringList itemTexts(const rt::Control& c) {
   for (const std::string& s : c.items)
     if (s.empty() || s[0] != '#' || out.isEmpty()) out << itemText(s);
   return out;
-}
-
-// An entry holds at most as many UTF-8 bytes as its picture's width: the
-// field behind it counts bytes, not characters. Of what was typed or pasted,
-// as much goes in as fits in whole characters; the rest is refused.
-class ByteLimit : public QValidator {
- public:
-  ByteLimit(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
-  State validate(QString& input, int& pos) const override {
-    while (input.toUtf8().size() > bytes_) {
-      int at = pos > 0 ? pos : static_cast<int>(input.size());  // the last character put in
-      if (at <= 0) break;
-      int n = at >= 2 && input[at - 1].isLowSurrogate() && input[at - 2].isHighSurrogate() ? 2 : 1;
-      input.remove(at - n, n);
-      if (pos > 0) pos -= n;
-    }
-    return Acceptable;
-  }
-
- private:
-  int bytes_;
-};
-
-void limitBytes(QLineEdit* e, const std::string& picture) {
-  if (int n = rt::pictureWidth(picture); n > 0) e->setValidator(new ByteLimit(n, e));
 }
 
 // An entry as wide as the widest text its picture allows, where the
@@ -186,11 +128,11 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(d.resizable);
   }
-  buildMenus(w);
+  makeMenus(*this, w, menus_, actions_);
 
   widgets_.resize(static_cast<std::size_t>(w.controlCount()) + 1);
   for (int n = 1; n <= w.controlCount(); ++n) widgets_[static_cast<std::size_t>(n)] = install(w, w.control(n));
-  nameControls(*this, w);
+  nameControls(*this, *this, w);
   // The desktop these windows were made for finds the control under the
   // mouse from the first control on, and lets clicks through its texts: an
   // invisible region gets only the clicks no other control takes, so a
@@ -213,12 +155,12 @@ WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), i
 WindowView::~WindowView() = default;
 
 QWidget* WindowView::install(rt::Window& w, const rt::Control& c) {
-  QWidget* wd = make(w, c);
+  QWidget* wd = makeControlWidget(w, c);
   wd->setParent(canvas_);
-  wd->setProperty(kControl, c.number);
+  wd->setProperty(kControlProperty, c.number);
   wd->setObjectName(qs(c.def.id));
   if (!c.def.tip.empty()) wd->setToolTip(qs(c.def.tip));
-  connectInput(wd, c);
+  connectControlInput(*this, id_, wd, c);
   return wd;
 }
 
@@ -242,282 +184,13 @@ QMenu* WindowView::menu(int menuItem) const {
 
 int WindowView::controlOf(QObject* o) const {
   for (; o && o != canvas_; o = o->parent()) {
-    QVariant v = o->property(kControl);
+    QVariant v = o->property(kControlProperty);
     if (v.isValid()) return v.toInt();
   }
   return 0;
 }
 
 // ---- building ---------------------------------------------------------------
-
-QWidget* WindowView::make(rt::Window& w, const rt::Control& c) {
-  using K = rt::ControlKind;
-  switch (c.def.kind) {
-    case K::Prompt: {
-      auto* l = new QLabel(qs(c.text));
-      l->setTextFormat(Qt::PlainText);
-      l->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return l;
-    }
-    case K::String: {
-      auto* l = new QLabel;
-      l->setTextFormat(Qt::PlainText);
-      l->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return l;
-    }
-    case K::Entry: {
-      auto* e = new QLineEdit;
-      e->setReadOnly(c.def.readOnly);
-      limitBytes(e, c.picture);
-      if (c.picture.size() > 1 && (c.picture[1] == 'N' || c.picture[1] == 'n' || c.picture[0] == 'N'))
-        e->setAlignment(Qt::AlignRight);
-      return e;
-    }
-    case K::Text: {
-      auto* t = new QPlainTextEdit;
-      t->setReadOnly(c.def.readOnly);
-      // Tab moves on, as in any dialog, or a keyboard user is caught here.
-      t->setTabChangesFocus(true);
-      return t;
-    }
-    case K::Button: {
-      auto* b = new QPushButton(qs(c.text));
-      b->setDefault(c.def.defaultButton);
-      b->setAutoDefault(false);
-      return b;
-    }
-    case K::Check: return new QCheckBox(qs(c.text));
-    case K::Radio: {
-      auto* r = new QRadioButton(qs(c.text));
-      r->setAutoExclusive(false);  // the model says which one is on
-      return r;
-    }
-    case K::Option:
-    case K::Group: {
-      auto* g = new QGroupBox(qs(c.text));
-      g->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return g;
-    }
-    case K::Box: {
-      auto* f = new QFrame;
-      f->setFrameShape(QFrame::Box);
-      f->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return f;
-    }
-    case K::Line: {
-      auto* f = new QFrame;
-      f->setFrameShape(c.w >= c.h ? QFrame::HLine : QFrame::VLine);
-      f->setFrameShadow(QFrame::Sunken);
-      return f;
-    }
-    case K::Region: return new QWidget;
-    case K::Image: {
-      // A picture is a static control: clicks go through it to the region
-      // beneath, as they do through texts.
-      auto* l = new QLabel;
-      l->setAlignment(Qt::AlignCenter);
-      l->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return l;
-    }
-    case K::List: return new ListWidget(id_, c.number, nullptr);
-    case K::Combo:
-    case K::DropList:
-    case K::DropCombo: {
-      auto* b = new QComboBox;
-      b->setEditable(c.def.kind != K::DropList);
-      if (b->lineEdit()) limitBytes(b->lineEdit(), c.picture);
-      if (c.def.drop > 0) b->setMaxVisibleItems(c.def.drop);
-      return b;
-    }
-    case K::Spin: {
-      auto* s = new QSpinBox;
-      s->setRange(c.def.rangeLow, c.def.rangeHigh > c.def.rangeLow ? c.def.rangeHigh : 999999);
-      s->setSingleStep(c.def.step > 0 ? c.def.step : 1);
-      return s;
-    }
-    case K::Tab: {
-      auto* t = new TabStrip;
-      t->sync(c);
-      return t;
-    }
-    case K::Graph: return new GraphView(id_, c.number, c.graph);
-    case K::Custom: {
-      if (auto f = QtBackend::customControl(c.text)) {
-        if (QWidget* wd = f(w, c.number, nullptr)) return wd;
-      }
-      auto* f = new QFrame;
-      f->setFrameShape(QFrame::StyledPanel);
-      return f;
-    }
-  }
-  return new QWidget;
-}
-
-void WindowView::connectInput(QWidget* wd, const rt::Control& c) {
-  using K = rt::ControlKind;
-  int f = c.number;
-  auto model = [this] { return QtBackend::syncing() ? nullptr : rt::findWindow(id_); };
-  // Text typed into a field reaches the program once the field is left.
-  // Text set through the accessibility interface is set as a program sets
-  // it, unmodified and outside our own mirroring, and arrives at once, as
-  // if typed and the field left.
-  auto acceptWhenFinished = [this, model, f](QLineEdit* e) {
-    connect(e, &QLineEdit::editingFinished, this, [model, e, f] {
-      rt::Window* w = model();
-      if (!w || !e->isModified()) return;
-      e->setModified(false);
-      rt::input::type(*w, f, e->text().toStdString());
-    });
-    connect(e, &QLineEdit::textChanged, this, [model, e, f](const QString& t) {
-      rt::Window* w = model();
-      if (w && !e->isModified()) rt::input::type(*w, f, t.toStdString());
-    });
-  };
-  wd->installEventFilter(this);
-  // Keys go to the widget the control hands its focus to (a list's view),
-  // whose Tab moves the focus before any parent sees the key: alerted keys
-  // are taken there.
-  for (QWidget* p = wd->focusProxy(); p; p = p->focusProxy()) {
-    p->setProperty(kInner, true);
-    p->installEventFilter(this);
-  }
-  if (c.def.kind != K::List) {
-    wd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(wd, &QWidget::customContextMenuRequested, this, [this, wd, f](const QPoint& p) {
-      if (rt::Window* w = rt::findWindow(id_)) {
-        QPoint g = wd->mapToGlobal(p);
-        rt::input::rightClick(*w, f, g.x(), g.y());
-      }
-    });
-  }
-  if (!takesFocus(c.def.kind)) wd->setFocusPolicy(Qt::NoFocus);
-  // A control that carries a popup is reached by the keyboard too (an
-  // outside control's placeholder would not take the focus).
-  else if (wd->focusPolicy() == Qt::NoFocus) wd->setFocusPolicy(Qt::StrongFocus);
-  switch (c.def.kind) {
-    case K::Button:
-    case K::Check:
-    case K::Radio:
-      connect(static_cast<QAbstractButton*>(wd), &QAbstractButton::clicked, this, [model, f] {
-        if (rt::Window* w = model()) rt::input::click(*w, f);
-      });
-      break;
-    case K::Entry: {
-      auto* e = static_cast<QLineEdit*>(wd);
-      connect(e, &QLineEdit::textEdited, this, [model, f](const QString& t) {
-        if (rt::Window* w = model()) rt::input::edit(*w, f, t.toStdString());
-      });
-      acceptWhenFinished(e);
-      break;
-    }
-    case K::Text: {
-      auto* t = static_cast<QPlainTextEdit*>(wd);
-      connect(t, &QPlainTextEdit::textChanged, this, [model, t, f] {
-        rt::Window* w = model();
-        if (!w) return;
-        // Nobody types into a field without the focus: that text came
-        // through the accessibility interface.
-        if (!t->hasFocus()) {
-          rt::input::type(*w, f, t->toPlainText().toStdString());
-          return;
-        }
-        t->setProperty("rtDirty", true);
-        rt::input::edit(*w, f, t->toPlainText().toStdString());
-      });
-      break;
-    }
-    case K::Combo:
-    case K::DropList:
-    case K::DropCombo: {
-      auto* b = static_cast<QComboBox*>(wd);
-      connect(b, &QComboBox::activated, this, [model, f](int i) {
-        if (rt::Window* w = model()) rt::input::choose(*w, f, i + 1);
-      });
-      if (QLineEdit* e = b->lineEdit()) {
-        e->installEventFilter(this);
-        e->setProperty(kControl, f);
-        acceptWhenFinished(e);
-      }
-      break;
-    }
-    case K::Spin: {
-      auto* s = static_cast<QSpinBox*>(wd);
-      // Keys reach the spin box's own line edit.
-      for (QLineEdit* e : s->findChildren<QLineEdit*>()) e->installEventFilter(this);
-      connect(s, &QSpinBox::valueChanged, this, [model, s, f] {
-        rt::Window* w = model();
-        if (!w) return;
-        // Set through the accessibility interface, without the focus.
-        if (!s->hasFocus()) rt::input::type(*w, f, s->text().toStdString());
-        else rt::input::edit(*w, f, s->text().toStdString());
-      });
-      connect(s, &QSpinBox::editingFinished, this, [model, s, f] {
-        if (rt::Window* w = model()) rt::input::type(*w, f, s->text().toStdString());
-      });
-      break;
-    }
-    case K::Tab: {
-      auto* t = static_cast<QTabBar*>(wd);
-      connect(t, &QTabBar::currentChanged, this, [model, f](int i) {
-        if (rt::Window* w = model()) rt::input::choose(*w, f, i + 1);
-      });
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void WindowView::buildMenus(rt::Window& w) {
-  std::vector<int> items = rt::menuItems(w);
-  if (items.empty()) return;
-  QMenuBar* bar = menuBar();
-  bar->setAccessibleName(QStringLiteral("menu bar"));
-  for (int n : items) {
-    const rt::Control& m = w.control(n);
-    QMenu* parentMenu = nullptr;
-    if (m.menuParent != 0) {
-      auto it = menus_.find(m.menuParent);
-      if (it == menus_.end()) continue;
-      parentMenu = it->second;
-    }
-    QAction* a = nullptr;
-    switch (m.menuType) {
-      case rt::MenuItemDef::Type::Separator:
-        a = parentMenu ? parentMenu->addSeparator() : bar->addSeparator();
-        break;
-      case rt::MenuItemDef::Type::Menu: {
-        QMenu* sub = parentMenu ? parentMenu->addMenu(qs(m.text)) : bar->addMenu(qs(m.text));
-        sub->setObjectName(qs(m.def.id));
-        sub->installEventFilter(this);
-        sub->setToolTipsVisible(false);
-        menus_[n] = sub;
-        a = sub->menuAction();
-        break;
-      }
-      case rt::MenuItemDef::Type::Item: {
-        a = parentMenu ? parentMenu->addAction(qs(m.text)) : bar->addAction(qs(m.text));
-        a->setCheckable(m.menuCheck);
-        connect(a, &QAction::triggered, this, [this, n, std = m.def.stdAction != rt::STD_NONE] {
-          if (QtBackend::syncing()) return;
-          auto choose = [this, n] {
-            if (rt::Window* w = rt::findWindow(id_)) rt::input::click(*w, n);
-          };
-          // A standard action runs here and may hold a dialog open (Print
-          // Setup); whoever triggered the item, a screen reader too, is
-          // answered first.
-          if (std) QTimer::singleShot(0, this, choose);
-          else choose();
-        });
-        break;
-      }
-    }
-    a->setObjectName(qs(m.def.id));
-    a->setStatusTip(qs(m.def.msg));
-    a->setProperty(kControl, n);
-    actions_[n] = a;
-  }
-}
 
 // ---- mirroring --------------------------------------------------------------
 
@@ -564,7 +237,7 @@ void WindowView::sync(rt::Window& w) {
     if (changed) syncControl(w, w.control(n), wd);
     else keepOnCell(w.control(n), wd);  // the list may have moved its cells
   }
-  if (changed) nameControls(*this, w);
+  if (changed) nameControls(*this, *this, w);
   if (changed || !shown_) syncGeometry(w);
   if (!shown_) {
     shown_ = true;
@@ -616,17 +289,11 @@ void WindowView::syncGeometry(rt::Window& w) {
   bool defaultPlace = !shown_ && (d.x < 0 || d.center) && x == std::max(d.x, 0) &&
                       y == std::max(d.y, 0);
   if (defaultPlace) {
-    // Centred over the window it was opened from, or on the screen.
-    QRect over;
-    if (QWindow* p = windowHandle() ? windowHandle()->transientParent() : nullptr) over = p->frameGeometry();
-    else if (QScreen* s = QGuiApplication::primaryScreen()) over = s->availableGeometry();
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : over;
-    // A box bigger than the window it came from is centred on the screen.
-    if (total.width() > over.width() || total.height() > over.height()) over = screen;
-    QPoint at = over.center() - QPoint(total.width() / 2, total.height() / 2);
-    place(awayFromCopies(w, QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top())), total));
+    placement_.place(awayFromCopies(w, placement_.centred(total), total), shown_);
   } else {
-    place(shown_ ? QPoint(units_.px(x), units_.py(y)) : awayFromCopies(w, QPoint(units_.px(x), units_.py(y)), total));
+    placement_.place(shown_ ? QPoint(units_.px(x), units_.py(y))
+                            : awayFromCopies(w, QPoint(units_.px(x), units_.py(y)), total),
+                     shown_);
   }
   gx_ = x;
   gy_ = y;
@@ -651,40 +318,6 @@ QPoint WindowView::awayFromCopies(const rt::Window& w, QPoint at, QSize total) c
   QScreen* s = QGuiApplication::primaryScreen();
   int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
   return cascadeFrom(at, total + frame, copies, step, s ? s->availableGeometry() : QRect());
-}
-
-void WindowView::place(QPoint at) {
-  move(at);
-  // Before the window manager framed the window, its frame is unknown and
-  // the move placed the bare window; it is moved again once framed.
-  placeAt_ = at;
-  placing_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
-             (!shown_ || !framed());
-  if (placing_) watchPlacement(0);
-}
-
-void WindowView::watchPlacement(int tries) {
-  // The frame may come after the last event the window gets: look again in
-  // a little while, for a few seconds at most.
-  QTimer::singleShot(50, this, [this, tries] {
-    settlePlacement();
-    if (!placing_) return;
-    if (tries >= 60) {
-      // No frame came (no window manager, or one that draws none): the
-      // window stands where it was put, and the user's moves and sizes
-      // reach the program from now on.
-      placing_ = false;
-      reportSize();
-      return;
-    }
-    // Qt reads the frame again only when the window is configured: a step
-    // aside and back makes it look.
-    if (isVisible() && tries % 4 == 3) {
-      move(placeAt_ + QPoint(1, 0));
-      move(placeAt_);
-    }
-    watchPlacement(tries + 1);
-  });
 }
 
 // Widgets for the controls a procedure made or destroyed since the last sync.
@@ -868,10 +501,11 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
 void WindowView::reportSize() {
   rt::Window* w = model();
   if (!w || QtBackend::syncing() || !isVisible() || isMinimized()) return;
-  if (placing_) return;  // the window manager has not framed it yet
+  if (placement_.waiting()) return;  // the window manager has not framed it yet
   int dw = units_.dx(canvas_->width());
   int dh = units_.dy(canvas_->height());
-  QPoint at = geometry().topLeft() - QPoint(frame().left(), frame().top());
+  QMargins frame = placement_.frame();
+  QPoint at = geometry().topLeft() - QPoint(frame.left(), frame.top());
   int dx = units_.dx(at.x());
   int dy = units_.dy(at.y());
   if (dx != w->x() || dy != w->y()) rt::input::moveTo(*w, dx, dy);
@@ -908,67 +542,16 @@ void WindowView::changeEvent(QEvent* e) {
 
 void WindowView::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
-  if (placing_ && !QtBackend::syncing()) {
-    if (!framed()) return;
-    settlePlacement();
+  // A move before the frame came is the window manager's (window_placement.h).
+  if (placement_.waiting() && !QtBackend::syncing()) {
+    placement_.settle();
     return;
   }
   if (!isMaximized()) reportSize();
 }
 
-QMargins WindowView::frame() const {
-  // As the window manager has it now. The widget's own pos() and
-  // frameGeometry() keep the frame Qt read first until the window next
-  // changes place or size, which a window framed in place never does.
-  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
-}
-
-bool WindowView::framed() const {
-  // While the window manager reparents a window its frame reads as anything:
-  // 1 x 1 at times, or one that holds the window at its top left corner
-  // before the window is moved in under the title bar. A frame is there
-  // once it holds the window with a border or title bar round it.
-  QMargins m = frame();
-  bool holds = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
-  return holds && m.top() + m.bottom() > 0 && (m.left() > 0 || m.top() > 0);
-}
-
-void WindowView::settlePlacement() {
-  // The window manager may frame a window without moving it, so no move
-  // event says so: whichever event first sees the frame settles the place.
-  // Until then a move is the window manager's, not the user's.
-  if (!placing_ || QtBackend::syncing() || !framed()) return;
-  placing_ = false;
-  // A maximised window stays where the window manager put it.
-  if (isMaximized() || isMinimized()) {
-    reportSize();
-    return;
-  }
-  // Where the frame stands, as Qt has it, may still be only what was asked
-  // for: the frame is put there once more, for the window manager to act on
-  // whatever it did meanwhile. Its move events tell the model.
-  placeFrame(0);
-}
-
-void WindowView::placeFrame(int tries) {
-  // Qt may believe the window stands where it was asked to be, and a move
-  // to where Qt thinks it is asks the window manager nothing: a step aside
-  // first makes both moves real. The window goes where the frame, as it
-  // is now, leaves it.
-  QPoint at = placeAt_ + QPoint(frame().left(), frame().top());
-  setGeometry(QRect(at + QPoint(1, 0), size()));
-  setGeometry(QRect(at, size()));
-  // A window manager still busy placing the window may pass over a move:
-  // it is made again a little later, unless the user has the window.
-  if (tries >= 2) return;
-  QTimer::singleShot(150 * (tries + 1), this, [this, tries] {
-    if (isMaximized() || isMinimized() || QApplication::mouseButtons()) return;
-    placeFrame(tries + 1);
-  });
-}
-
 bool WindowView::event(QEvent* e) {
-  settlePlacement();
+  placement_.settle();
   if (e->type() == QEvent::WindowDeactivate && !QtBackend::syncing()) {
     // A message box or dialog of this window keeps it the user's window.
     QWidget* now = QApplication::activeWindow();
@@ -1032,76 +615,21 @@ bool WindowView::eventFilter(QObject* o, QEvent* e) {
     return QMainWindow::eventFilter(o, e);
   }
   if (auto* menu = qobject_cast<QMenu*>(o)) {
-    // F1 on a highlighted item shows its help topic.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-      rt::Window* w = model();
-      QAction* a = menu->activeAction();
-      if (w && a) {
-        const rt::Control& c = w->control(a->property(kControl).toInt());
-        if (!c.def.tip.empty()) {
-          // The menu gives way to the help window, as a highlighted item's
-          // F1 does on the desktop this was made for.
-          while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-          rt::help(rt::definition(*w).helpFile, c.def.tip);
-        }
-        return true;
-      }
-    }
+    if (menuInput(id_, *menu, e)) return true;
     return QMainWindow::eventFilter(o, e);
   }
   int f = controlOf(o);
   rt::Window* w = model();
   if (!w || f == 0 || !w->has(f)) return QMainWindow::eventFilter(o, e);
-  const rt::Control& c = w->control(f);
-  if (o->property(kInner).toBool()) {
-    // The control's own widget has the rest.
-    if (e->type() == QEvent::KeyPress && reportAlerted(*w, f, o, *static_cast<QKeyEvent*>(e))) return true;
-    return QMainWindow::eventFilter(o, e);
+  // The model's focus follows the widget's (a part the control hands its
+  // focus to is left to the control's own widget).
+  if (e->type() == QEvent::FocusIn && !o->property(kInnerProperty).toBool() && !QtBackend::syncing() &&
+      w->focus() != f && takesFocus(w->control(f).def.kind)) {
+    rt::input::focus(*w, f);
+    focus_ = f;
+    focusWidget_ = widget(f);
   }
-  switch (e->type()) {
-    case QEvent::FocusIn:
-      if (!QtBackend::syncing() && w->focus() != f && takesFocus(c.def.kind)) {
-        rt::input::focus(*w, f);
-        focus_ = f;
-        focusWidget_ = widget(f);
-      }
-      break;
-    case QEvent::MouseButtonPress:
-      if (c.def.kind == rt::ControlKind::Region && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-          !QtBackend::syncing()) {
-        rt::input::click(*w, f);
-        return true;
-      }
-      break;
-    case QEvent::FocusOut:
-      if (c.def.kind == rt::ControlKind::Text && o->property("rtDirty").toBool()) {
-        o->setProperty("rtDirty", false);
-        rt::input::type(*w, f, static_cast<QPlainTextEdit*>(o)->toPlainText().toStdString());
-      }
-      break;
-    case QEvent::ContextMenu:
-    case QEvent::KeyPress: {
-      if (asksForPopup(e)) {
-        QPoint at = popupPointOf(widget(f));
-        rt::input::rightClick(*w, f, at.x(), at.y());
-        return true;
-      }
-      if (e->type() != QEvent::KeyPress) break;
-      if (reportAlerted(*w, f, o, *static_cast<QKeyEvent*>(e))) return true;
-      int tabCode = keyCode(*static_cast<QKeyEvent*>(e));
-      if (c.def.kind == rt::ControlKind::Tab && rt::input::switchesTab(tabCode)) {
-        rt::input::key(*w, f, tabCode);  // the model switches, the strip follows
-        return true;
-      }
-      if (c.def.alrtKeys && c.def.kind != rt::ControlKind::List) {
-        int code = keyCode(*static_cast<QKeyEvent*>(e));
-        if (code != 0) rt::input::key(*w, f, code);
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  if (controlInput(*w, f, o, e, widget(f))) return true;
   return QMainWindow::eventFilter(o, e);
 }
 

@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/accessibility.h"
+#include "platform/qt/window_placement.h"
 #include "platform/units/units.h"
 #include "platform/runtime/window_backend.h"
 
@@ -21,7 +23,7 @@ namespace qtb {
 
 class QtBackend;
 
-class WindowView : public QMainWindow {
+class WindowView : public QMainWindow, public ControlWidgets {
   Q_OBJECT
  public:
   WindowView(QtBackend& backend, rt::Window& w);
@@ -33,10 +35,10 @@ class WindowView : public QMainWindow {
   // Makes the widgets show the model (called only outside rt::pump()).
   void sync(rt::Window& w);
   // Widgets by control number (controls from 1, menu items negative).
-  QWidget* widget(int control) const;
+  QWidget* widget(int control) const override;
   QAction* action(int menuItem) const;
-  QMenu* menu(int menuItem) const;  // a menu of the menu bar, nullptr for an item
-  QWidget* canvas() const { return canvas_; }
+  QMenu* menu(int menuItem) const override;  // a menu of the menu bar, nullptr for an item
+  QWidget* canvas() const override { return canvas_; }
   // Tells the model where the window really is and how big its client area
   // is, when that differs (the user moved or sized it, or the window
   // manager placed it).
@@ -51,8 +53,6 @@ class WindowView : public QMainWindow {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  QWidget* make(rt::Window& w, const rt::Control& c);
-  void connectInput(QWidget* wd, const rt::Control& c);
   void buildMenus(rt::Window& w);
   void syncControl(rt::Window& w, const rt::Control& c, QWidget* wd);
   void syncGeometry(rt::Window& w);
@@ -78,18 +78,10 @@ class WindowView : public QMainWindow {
   QPointer<QWidget> focusWidget_;  // and that widget
   int gx_ = -1, gy_ = -1, gw_ = -1, gh_ = -1;  // geometry last applied or reported (DU)
   bool shown_ = false;
-  // Where the window's frame should stand once the window manager has put
-  // a frame around it: until then a move places the bare window.
-  QPoint placeAt_;
-  bool placing_ = false;
-  void place(QPoint at);
+  // The place asked for, kept against the window manager's framing.
+  WindowPlacement placement_{*this, [this] { reportSize(); }};
   // A first place where no other copy of this window stands (cascade.h).
   QPoint awayFromCopies(const rt::Window& w, QPoint at, QSize total) const;
-  void settlePlacement();
-  QMargins frame() const;  // round the window, as last read from the window manager
-  bool framed() const;
-  void watchPlacement(int tries);
-  void placeFrame(int tries);
 };
 
 }  // namespace qtb

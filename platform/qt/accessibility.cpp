@@ -1,3 +1,6 @@
+// The names a screen reader hears (the rules are in accessibility.h): each
+// control's own words, told apart where two would sound alike, the
+// interfaces Qt does not give our widgets, and the toolkit's own dialogs.
 #include "platform/qt/accessibility.h"
 #include "platform/qt/graph_view.h"
 

@@ -108,14 +108,39 @@ TEST_F(FollowChanges, AnotherStationsAddChangeAndDeleteShowAtTheNextTickWithTheH
   EXPECT_EQ(desk.beeps(), 0) << "quietly";
 }
 
+// The records 20 quiet ticks read.
+qnb::ReadCount quietTicks(hl::Desk& desk) {
+  qnb::resetReads();
+  for (int i = 0; i < 20; ++i) desk.tick();
+  return qnb::reads();
+}
+
 TEST_F(FollowChanges, WhileNothingChangesATickReadsNoRecord) {
   rt::Window* browse = open(BROWSEBEGINNING, "Beginning Browse Exercise");
   ASSERT_NE(browse, nullptr);
   desk.tick();  // the first page may have been read before the list followed
-  qnb::resetReads();
-  for (int i = 0; i < 20; ++i) desk.tick();
-  EXPECT_EQ(qnb::reads().sequential, 0u);
-  EXPECT_EQ(qnb::reads().byPosition, 0u);
+  qnb::ReadCount r = quietTicks(desk);
+  EXPECT_EQ(r.sequential, 0u);
+  EXPECT_EQ(r.byPosition, 0u);
+}
+
+// The change shown, the list takes the file's new version as the one it
+// shows: later ticks read nothing until the next change.
+TEST_F(FollowChanges, AfterAChangeIsShownATickReadsNoRecord) {
+  rt::Window* browse = open(BROWSEBEGINNING, "Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  desk.tick();
+  Station station;
+  station.add(90, "Apricot Tart", "APRIC");
+  desk.tick();
+  ASSERT_TRUE(shows(browse, "Apricot Tart"));
+  qnb::ReadCount r = quietTicks(desk);
+  EXPECT_EQ(r.sequential, 0u);
+  EXPECT_EQ(r.byPosition, 0u);
+  station.recode("Apricot Tart", "APRCT");
+  desk.tick();
+  std::vector<std::string> codes = column(browse, BB_LIST, 2);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "APRCT"), codes.end()) << "the next change is still followed";
 }
 
 TEST_F(FollowChanges, TheListDoesNotTakeTheFocusFromTheSearchEntry) {

@@ -59,6 +59,10 @@ const std::vector<AddCase> kAddCases = {
     {"a per-set type takes no point argument", {}, 6, 1, 1, "x", {}, kTooMany},
     {"a trailing bar adds an empty part", {}, 3, {}, {}, "a|", {{3, 1, 0, "a"}, {3, 2, 0, ""}}, nullptr},
     {"extra values are colours too", {}, 5, 2, {}, "Lime", {{5, 2, 0, "10"}}, nullptr},
+    // The top of the per-set range: patterns and symbols are per set too.
+    {"patterns for sets 1 and 2", {{6, 3, 0, "1"}}, 6, {}, {}, "2|4", {{6, 1, 0, "2"}, {6, 2, 0, "4"}}, nullptr},
+    {"one symbol by its set", {{7, 1, 0, "3"}, {7, 2, 0, "1"}}, 7, 2, {}, "5", {{7, 1, 0, "3"}, {7, 2, 0, "5"}},
+     nullptr},
     // Settings
     {"-1: a title only when none is set", {{39, 0, 0, "Old"}}, 39, -1, {}, "Sales", {{39, 0, 0, "Old"}}, nullptr},
     {"-1: a title when none is set", {}, 39, -1, {}, "Sales", {{39, 0, 0, "Sales"}}, nullptr},

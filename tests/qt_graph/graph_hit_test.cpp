@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ class GraphHits : public ::testing::Test {
  protected:
   void SetUp() override { needApp(); }
 
-  // Opens the window with a graph of `type` and records the graph's events.
-  rt::Window* open(int type, int style, bool hot = true) {
-    desk.start([this, type, style, hot] {
+  // Opens the window with the graph `write` writes and records the graph's
+  // events.
+  rt::Window* open(std::function<void(rt::Window&)> write) {
+    desk.start([this, write] {
       rt::Window w(graphWindow());
-      writeGraph(w, type, style, hot);
+      write(w);
       w.open();
       while (w.accept())
         if (w.field() == kGraph && w.event() == rt::EVENT_CONTROLEVENT)
@@ -76,8 +78,22 @@ class GraphHits : public ::testing::Test {
     });
     return desk.window("Hits");
   }
+  rt::Window* open(int type, int style, bool hot = true) {
+    return open([=](rt::Window& w) { writeGraph(w, type, style, hot); });
+  }
 
   const graph::Graph& picture(rt::Window* w) { return rt::graphModel(*w, kGraph)->picture(); }
+
+  // The graph as the renderer draws it at the control's size.
+  QImage drawn(rt::Window* w) {
+    int width = 0, height = 0;
+    desk.graphSize(w, "?GRAPH", width, height);
+    QImage img(width, height, QImage::Format_RGB32);
+    QPainter p(&img);
+    graph::drawGraph(picture(w), p, img.rect());
+    p.end();
+    return img;
+  }
 
   hl::Desk desk;
   std::vector<std::string> seen;
@@ -130,13 +146,13 @@ TEST_F(GraphHits, AClickOnAPieceReportsItsSetAndPoint) {
   }
 }
 
-// The centre of the k-th patch (left to right) of a colour in the picture:
+// The centre of the k-th patch (left to right) of the pixels `is` accepts:
 // found from the pixels drawn, not from the renderer's own geometry.
-bool patchCentre(const QImage& img, QRgb colour, int k, int& x, int& y) {
+bool patchCentre(const QImage& img, const std::function<bool(QRgb)>& is, int k, int& x, int& y) {
   std::vector<int> columns;
   for (int cx = 0; cx < img.width(); ++cx)
     for (int cy = 0; cy < img.height(); ++cy)
-      if (img.pixel(cx, cy) == colour) {
+      if (is(img.pixel(cx, cy))) {
         columns.push_back(cx);
         break;
       }
@@ -149,7 +165,7 @@ bool patchCentre(const QImage& img, QRgb colour, int k, int& x, int& y) {
         x = (start + last) / 2;
         int top = -1, bottom = -1;
         for (int cy = 0; cy < img.height(); ++cy)
-          if (img.pixel(x, cy) == colour) {
+          if (is(img.pixel(x, cy))) {
             if (top < 0) top = cy;
             bottom = cy;
           }
@@ -163,15 +179,14 @@ bool patchCentre(const QImage& img, QRgb colour, int k, int& x, int& y) {
   }
   return false;
 }
+bool patchCentre(const QImage& img, QRgb colour, int k, int& x, int& y) {
+  return patchCentre(img, [colour](QRgb c) { return c == colour; }, k, x, y);
+}
 
 TEST_F(GraphHits, TheCentreOfTheBarAsDrawnIsThatBar) {
   rt::Window* w = open(graph::TYPE_BAR2D, graph::BAR_VERTICAL);
-  int width = 0, height = 0, x = 0, y = 0;
-  desk.graphSize(w, "?GRAPH", width, height);
-  QImage img(width, height, QImage::Format_RGB32);
-  QPainter p(&img);
-  graph::drawGraph(picture(w), p, img.rect());
-  p.end();
+  QImage img = drawn(w);
+  int x = 0, y = 0;
   // Set 2 is red (colour 12); its third bar is the third red patch, the
   // legend's key (the fourth) standing right of the plot.
   ASSERT_TRUE(patchCentre(img, qRgb(255, 0, 0), 3, x, y));
@@ -182,12 +197,7 @@ TEST_F(GraphHits, TheCentreOfTheBarAsDrawnIsThatBar) {
 
 TEST_F(GraphHits, TheSliceAsDrawnIsThatSlice) {
   rt::Window* w = open(graph::TYPE_PIE2D, 1);
-  int width = 0, height = 0;
-  desk.graphSize(w, "?GRAPH", width, height);
-  QImage img(width, height, QImage::Format_RGB32);
-  QPainter p(&img);
-  graph::drawGraph(picture(w), p, img.rect());
-  p.end();
+  QImage img = drawn(w);
   // Three pies side by side; in each, slice 3 has point 3's default colour.
   QRgb c3 = graph::paletteColour(0, picture(w).colour(3)) | 0xFF000000u;
   int x = 0, y = 0;
@@ -195,6 +205,81 @@ TEST_F(GraphHits, TheSliceAsDrawnIsThatSlice) {
   desk.clickGraph(w, "?GRAPH", x, y);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "HotHit 2,3");
+}
+
+// Where pieces overlap, a click hits the one on top: the one the user sees
+// there. Each graph has a red piece over a blue one; the click point is the
+// middle of the red piece as drawn, so the case does not take the hit
+// test's own word for which piece is on top.
+struct Overlap {
+  const char* what;
+  int type, style;
+  std::vector<std::vector<double>> values;  // by set, then point
+  std::vector<int> colours;                 // by set
+  int set, point;                           // the red piece on top
+  int patch;                                // which red patch it is, left to right
+};
+
+void writeOverlap(rt::Window& w, const Overlap& o) {
+  const int sets = static_cast<int>(o.values.size()), points = static_cast<int>(o.values[0].size());
+  w.setGraphProperty(kGraph, "NumSets", sets);
+  w.setGraphProperty(kGraph, "NumPoints", points);
+  w.setGraphProperty(kGraph, "DataReset", 9);
+  w.setGraphProperty(kGraph, "Hot", 1);
+  w.setGraphProperty(kGraph, "GraphType", o.type);
+  w.setGraphProperty(kGraph, "GraphStyle", o.style);
+  w.setGraphProperty(kGraph, "LegendStyle", -1);  // no red legend key among the pieces
+  for (int s = 1; s <= sets; ++s)
+    for (int p = 1; p <= points; ++p) {
+      w.setGraphProperty(kGraph, "ThisSet", s);
+      w.setGraphProperty(kGraph, "ThisPoint", p);
+      w.setGraphProperty(kGraph, "GraphData", o.values[s - 1][p - 1]);
+    }
+  for (int s = 1; s <= sets; ++s) {
+    w.setGraphProperty(kGraph, "ThisSet", 1);
+    w.setGraphProperty(kGraph, "ThisPoint", s);
+    w.setGraphProperty(kGraph, "ColorData", o.colours[s - 1]);
+    // Solid squares: a marker on top hides the one under it whole.
+    w.setGraphProperty(kGraph, "SymbolData", graph::SYMBOL_SOLID_SQUARE);
+  }
+  w.setGraphProperty(kGraph, "DrawMode", 3);
+}
+
+// Red, or red drawn see-through over white or blue (bubbles are).
+bool reddish(QRgb c) { return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100; }
+
+TEST_F(GraphHits, WherePiecesOverlapTheClickHitsThePieceOnTop) {
+  constexpr int kBlue = 9, kRed = 12;
+  const Overlap cases[] = {
+      // Sets in pairs (where, how big): set 3's small bubble stands in the
+      // middle of set 1's big one at point 3.
+      {"bubble inside a bubble", graph::TYPE_BUBBLE, 0,
+       {{20, 30, 25, 35}, {10, 10, 100, 10}, {32, 18, 25, 22}, {10, 10, 10, 10}},
+       {kBlue, 0, kRed, 0}, 3, 3, 3},
+      // Set 1 is the x values; sets 2 and 3 meet at point 3.
+      {"equal markers", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS,
+       {{1, 2, 3, 4}, {10, 30, 20, 40}, {35, 15, 20, 5}}, {0, kBlue, kRed}, 3, 3, 3},
+      // Each set from zero: the small one in front of the big one.
+      {"areas from zero", graph::TYPE_AREA2D, graph::AREA_ABSOLUTE,
+       {{60, 60, 60, 60, 60}, {20, 20, 20, 20, 20}}, {kBlue, kRed}, 2, 3, 1},
+      // Stacked, a negative set runs back down over the one below it.
+      {"stacked areas, a negative set", graph::TYPE_AREA2D, graph::AREA_STACKED,
+       {{40, 40, 40, 40, 40}, {-15, -15, -15, -15, -15}}, {kBlue, kRed}, 2, 3, 1},
+  };
+  for (const Overlap& o : cases) {
+    SCOPED_TRACE(o.what);
+    seen.clear();
+    rt::Window* w = open([&o](rt::Window& win) { writeOverlap(win, o); });
+    ASSERT_NE(w, nullptr);
+    QImage img = drawn(w);
+    int x = 0, y = 0;
+    ASSERT_TRUE(patchCentre(img, reddish, o.patch, x, y));
+    ASSERT_TRUE(reddish(img.pixel(x, y))) << "the click point shows the red piece";
+    desk.clickGraph(w, "?GRAPH", x, y);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "HotHit " + std::to_string(o.set) + "," + std::to_string(o.point));
+    desk.close(w);
+  }
 }
 
 TEST_F(GraphHits, NothingIsReportedWithoutHotOrOnEmptySpace) {

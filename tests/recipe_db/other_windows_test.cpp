@@ -246,6 +246,44 @@ TEST_F(OtherWindows, AChangeByAnotherWindowIsStillRefused) {
   other.close();
 }
 
+// Refused for another station's change, the form shows that station's
+// version of its own recipe, however another window read RECIPE while the
+// message was up.
+TEST_F(OtherWindows, RefusedTheFormShowsTheOtherStationsVersionWhateverAnotherWindowReadMeanwhile) {
+  std::vector<rt::Window*> w = open({BROWSEBEGINNING});
+  ASSERT_EQ(w.size(), 1u);
+  desk.selectRow(w[0], "?LIST", 2);
+  const std::string name = cell(w[0], BB_LIST, 2);
+  desk.click(w[0], "?CHANGE");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  Look station;
+  const long no = station.recipeNo(name);
+  ASSERT_NE(no, 0) << name;
+  ASSERT_NE(no, APPLE_PIE);
+  station.rcp.CODE = "THEIR";
+  ASSERT_TRUE(station.recipe.put()) << files::errorText();
+
+  desk.respond([](hl::Asked& a) -> int {
+    if (a.text == "This record was changed by another station.") {
+      // As another browse's page load does while the box waits.
+      RECIPE.set(RCP_KEY_RECIPENO);
+      while (RECIPE.next() && RCP.RECIPENO != APPLE_PIE) {
+      }
+      return rt::BUTTON_OK;
+    }
+    return rt::BUTTON_CANCEL;  // the offer to try again: stay in the form
+  });
+  desk.type(form, "?RCP:CODE", "MINE");
+  desk.click(form, "?OK");
+  ASSERT_EQ(desk.asked().size(), 2u) << asked();
+  EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
+  auto shown = [form](const char* id) { return rt::trimRight(form->text(form->feq(id))); };
+  EXPECT_EQ(std::stol(shown("?RCP:RECIPENO")), no);
+  EXPECT_EQ(shown("?RCP:NAME"), name);
+  EXPECT_EQ(shown("?RCP:CODE"), "THEIR");
+}
+
 // ---- MENU: the update menu form of the advanced browse --------------------------
 
 TEST_F(OtherWindows, TheMenuFormSavesAndDeletesItsOwnMenuWhateverAnotherWindowRead) {

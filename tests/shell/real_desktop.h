@@ -1,7 +1,9 @@
 // The real program on a real X display with a window manager: Xvfb and
 // openbox of the test's own, the program started as a process with a
-// private configuration, runtime and data folder, and the X tools that
-// drive it as a user would (xdotool) and read what the desktop shows.
+// private home, configuration, runtime, temporary and data folder (and
+// nothing of the runner's environment that would change what is tested),
+// and the X tools that drive it as a user would (xdotool) and read what the
+// desktop shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,8 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace realdesk {
 
@@ -95,7 +95,7 @@ class RealDesktop : public ::testing::Test {
       // ready, so parallel tests never fight over one.
       int fds[2];
       ASSERT_EQ(pipe(fds), 0);
-      xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, envBase(),
+      xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, runnerBase(),
                     fds[1]);
       close(fds[1]);
       std::string number;
@@ -109,6 +109,7 @@ class RealDesktop : public ::testing::Test {
     }
     dir_ = fs::temp_directory_path() / ("real-desktop-" + std::to_string(getpid()));
     fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "data");
     fs::create_directories(dir_ / "tmp");
@@ -124,20 +125,26 @@ class RealDesktop : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  std::vector<std::string> envBase() const {
+  // Of the runner's environment only what finds programs and reports a
+  // sanitizer's findings: anything else of the runner's (its TMPDIR, data
+  // folder or database, session bus, Qt or locale settings) would change
+  // what is tested.
+  static std::vector<std::string> runnerBase() {
     std::vector<std::string> e;
-    for (char** p = environ; *p; ++p) {
-      std::string s = *p;
-      if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 || s.rfind("XDG_", 0) == 0) continue;
-      e.push_back(s);
-    }
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+      if (const char* v = std::getenv(name)) e.push_back(std::string(name) + "=" + v);
     return e;
   }
+  // The environment the test means: its display, and once the test's folder
+  // is made, a user whose home, configuration, data, temporary and (unless
+  // the test takes it away) runtime folders are all the test's own.
   std::vector<std::string> env() const {
-    std::vector<std::string> e = envBase();
+    std::vector<std::string> e = runnerBase();
     e.push_back("DISPLAY=" + display_);
     e.push_back("QT_QPA_PLATFORM=xcb");
+    e.push_back("LANG=C.UTF-8");
     if (!dir_.empty()) {
+      e.push_back("HOME=" + (dir_ / "home").string());
       e.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
       if (runtimeFolder_) e.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
       e.push_back("TMPDIR=" + (dir_ / "tmp").string());

@@ -78,8 +78,8 @@ TEST_F(SingleInstance, ASecondStartBringsTheRunningFrameBackAndEnds) {
   EXPECT_EQ(waitExit(first, 300ms), -1) << "the first copy runs on";
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(frames().size(), 1u) << "no second frame";
-  if (couldMinimize) EXPECT_FALSE(minimized(frame)) << "the running frame is restored";
-  else std::printf("(no window manager to minimise with: only the hand-over was checked)\n");
+  if (!couldMinimize) GTEST_SKIP() << "no window manager minimised the frame: only the hand-over was checked";
+  EXPECT_FALSE(minimized(frame)) << "the running frame is restored";
 }
 
 TEST_F(SingleInstance, ACrashedCopyLeavesNothingThatStopsTheNextStart) {

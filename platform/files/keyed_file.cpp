@@ -1,22 +1,13 @@
 // The last error, the data folder, and a keyed file's life: declared, opened
-// or created, closed, removed. keyed_internal.h lists the other concerns'
-// files.
+// or created, closed, removed, each handed to the file's store (store.h).
+// keyed_internal.h lists the other concerns' files.
 #include "platform/files/keyed_file.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <vector>
-#include <fstream>
-#include <chrono>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
-#include <system_error>
 
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+#include "platform/files/store.h"
 
 namespace files {
 
@@ -37,21 +28,6 @@ bool failWith(int code, int driverCode, std::string driverText) {
 
 bool failDriver(int driverCode, std::string text) {
   return failWith(ERR_DRIVER, driverCode, std::move(text));
-}
-
-bool failSqlite(sqlite3* db, int rc) {
-  if (db) return failDriver(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-  return failDriver(rc, sqlite3_errstr(rc));
-}
-
-bool failStep(sqlite3* db, int rc, int missing) {
-  return rc == SQLITE_DONE ? fail(missing) : failSqlite(db, rc);
-}
-
-bool failNotOurs(sqlite3* db) {
-  int e = sqlite3_extended_errcode(db);
-  if ((e & 0xFF) == SQLITE_NOTADB) return failWith(ERR_INVALID_FILE, e, sqlite3_errmsg(db));
-  return failDriver(e, sqlite3_errmsg(db));
 }
 
 bool failDuplicate(int driverCode, std::string text, std::string key) {
@@ -102,57 +78,7 @@ std::filesystem::path gFolder;
 bool gFolderSet = false;
 std::uint64_t gIntegrityLimit = 64ull << 20;
 
-std::string errnoText(int e) { return std::generic_category().message(e); }
-
 }  // namespace
-
-namespace detail {
-
-bool emptyFile(const std::filesystem::path& p) {
-  std::error_code ec, journal;
-  bool empty = std::filesystem::is_regular_file(p, ec) && std::filesystem::file_size(p, ec) == 0 && !ec;
-  return empty && !std::filesystem::exists(p.string() + "-journal", journal);
-}
-
-namespace {
-
-// Whether a file holds `text` (a journal naming its super-journal). A file
-// too big to read is taken to hold it.
-bool mentions(const std::filesystem::path& file, const std::string& text) {
-  constexpr std::uintmax_t kReadAtMost = 64u << 20;
-  std::error_code ec;
-  if (std::filesystem::file_size(file, ec) > kReadAtMost) return true;
-  std::ifstream in(file, std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return all.find(text) != std::string::npos;
-}
-
-}  // namespace
-
-void removeStaleSuperJournals(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  // A commit over several files writes "<first file>-mj<hex>" beside them
-  // and names it in each file's journal until it is done; a crash can leave
-  // it. One that no journal names, older than any commit lasts, is garbage.
-  constexpr auto kOldEnough = std::chrono::minutes(1);
-  std::error_code ec;
-  std::vector<fs::path> supers, journals;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    std::string n = e.path().filename().string();
-    if (n.find(std::string(kExtension) + "-mj") != std::string::npos) supers.push_back(e.path());
-    else if (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) journals.push_back(e.path());
-  }
-  for (const fs::path& s : supers) {
-    std::error_code age;
-    auto written = fs::last_write_time(s, age);
-    if (age || fs::file_time_type::clock::now() - written < kOldEnough) continue;
-    bool named = false;
-    for (const fs::path& j : journals) named = named || mentions(j, s.filename().string());
-    if (!named) fs::remove(s, age);
-  }
-}
-
-}  // namespace detail
 
 void setDataFolder(const std::filesystem::path& folder) {
   gFolder = folder;
@@ -179,7 +105,8 @@ bool validFileName(std::string_view name) {
 }
 
 std::string whereFilesLive() {
-  if (!server::connectionString().empty()) return server::describe();
+  for (Store* s : stores())
+    if (s->takes(false)) return s->where();
   return dataFolder().string();
 }
 
@@ -191,7 +118,7 @@ std::uint64_t detail::integrityCheckLimit() { return gIntegrityLimit; }
 KeyedFile::KeyedFile(std::string name, const rt::Layout& layout, void* record,
                      std::vector<KeyDef> keys)
     : name_(std::move(name)), layout_(layout), record_(record), keys_(std::move(keys)),
-      cursor_(std::make_unique<Cursor>()), reads_(std::make_unique<Reads>()) {
+      cursor_(std::make_unique<Cursor>()) {
   for (const KeyDef& k : keys_) {
     std::vector<int> idx;
     for (const std::string& c : k.components) {
@@ -200,18 +127,6 @@ KeyedFile::KeyedFile(std::string name, const rt::Layout& layout, void* record,
       idx.push_back(i);
     }
     keyFields_.push_back(std::move(idx));
-  }
-}
-
-KeyedFile::~KeyedFile() {
-  if (server_) ServerFile::endReads(*this);
-  // Program-wide files are destroyed at exit; leave SQLite tidy.
-  if (conn_) {
-    endReads();
-    finalizeStatements(false);
-    sqlite3_close_v2(conn_->db);
-    delete conn_;
-    conn_ = nullptr;
   }
 }
 
@@ -231,40 +146,30 @@ bool KeyedFile::checkKey(Key key) const {
 
 bool KeyedFile::ensureOpen() const { return isOpen() ? true : fail(ERR_NOT_OPEN); }
 
-// Open on the server, or (closed) to be opened there.
-bool KeyedFile::onServer() const { return server_ || (!conn_ && ServerFile::chosen(*this)); }
+KeyedFile::~KeyedFile() {
+  // Program-wide files are destroyed at exit: the store leaves tidily.
+  store_.reset();
+}
+
+StoreFile& KeyedFile::handle(std::unique_ptr<StoreFile>& made) {
+  if (store_) return *store_;
+  made = chooseStore(*this).file(*this);
+  return *made;
+}
 
 bool KeyedFile::exists() {
-  if (onServer()) return ServerFile::exists(*this);
-  std::error_code ec;
-  return std::filesystem::exists(path(), ec);
+  std::unique_ptr<StoreFile> made;
+  return handle(made).exists();
 }
 
 // ---- open, create, close, remove -------------------------------------------
 
 bool KeyedFile::open() {
-  if (onServer()) return ServerFile::open(*this);
   clearError();
-  if (conn_) return fail(ERR_ALREADY_OPEN);
-  if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
-  std::filesystem::path p = path();
-  std::error_code ec;
-  if (!std::filesystem::exists(p, ec) || emptyFile(p)) return fail(ERR_NOT_FOUND);
-  removeStaleSuperJournals(p.parent_path());
-  sqlite3* d = nullptr;
-  if (!openDb(p, SQLITE_OPEN_READWRITE, &d)) return false;
-  auto bad = [&] {
-    sqlite3_close_v2(d);
-    return false;
-  };
-  if (!useRollbackJournal(d)) {
-    // The first read of a file that is no database: not our file.
-    if ((gError.driverCode & 0xFF) == SQLITE_NOTADB)
-      failWith(ERR_INVALID_FILE, gError.driverCode, gError.driverText);
-    return bad();
-  }
-  if (!upgradeKeys(d) || !validate(d, "main")) return bad();
-  conn_ = new Conn{d};
+  if (isOpen()) return fail(ERR_ALREADY_OPEN);
+  std::unique_ptr<StoreFile> s = chooseStore(*this).file(*this);
+  if (!s->open()) return false;
+  store_ = std::move(s);
   current_ = 0;
   image_.clear();
   imageId_ = 0;
@@ -273,60 +178,30 @@ bool KeyedFile::open() {
 }
 
 bool KeyedFile::create() {
-  if (onServer()) return ServerFile::create(*this);
-  clearError();
-  if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
-  std::filesystem::path p = path();
-  std::error_code ec;
-  if (std::filesystem::exists(p, ec) && !emptyFile(p)) return true;  // never overwrite a user's file
-  std::filesystem::path folder = p.parent_path();
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return failDriver(ec.value(), ec.message());
-  }
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path tmp =
-      folder / ("." + p.filename().string() + ".new-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++));
-  sqlite3* d = nullptr;
-  if (!openDb(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &d)) return false;
-  bool ok = exec(d, "PRAGMA journal_mode=DELETE") && exec(d, "BEGIN IMMEDIATE") &&
-            buildSchema(d, true) && exec(d, "COMMIT");
-  sqlite3_close_v2(d);
-  // Linking never replaces: of two users creating at once, one links and the
-  // other finds the file there (EEXIST), equally good. Only a file of no
-  // bytes is replaced, as one. (Never in the middle of a set's linking.)
-  FolderLock lock(folder);
-  if (ok && emptyFile(p)) {
-    if (::rename(tmp.c_str(), p.c_str()) != 0) ok = failDriver(errno, errnoText(errno));
-  } else if (ok && ::link(tmp.c_str(), p.c_str()) != 0 && errno != EEXIST) {
-    ok = failDriver(errno, errnoText(errno));
-  }
-  std::filesystem::remove(tmp, ec);
-  std::filesystem::remove(tmp.string() + "-journal", ec);
-  return ok;
+  std::unique_ptr<StoreFile> made;
+  return handle(made).create();
 }
 
-bool KeyedFile::readOnly() const {
-  if (!conn_) return false;  // closed, or a table on the server
-  if (sqlite3_db_readonly(conn_->db, "main") == 1) return true;
-  std::filesystem::path folder = path().parent_path();
-  return ::access((folder.empty() ? std::filesystem::path(".") : folder).c_str(), W_OK | X_OK) != 0;
+bool KeyedFile::readOnly() const { return store_ && store_->readOnly(); }
+
+bool KeyedFile::rebuildKeys() {
+  std::unique_ptr<StoreFile> made;
+  return handle(made).rebuildKeys();
+}
+
+bool KeyedFile::salvage(Salvaged& out) {
+  std::unique_ptr<StoreFile> made;
+  return handle(made).salvage(out);
 }
 
 void KeyedFile::close() {
-  if (!server_ && !conn_) return;
+  if (!store_) return;
   // The next connection counts other users' commits afresh; what happened
   // in between is not known, so it counts as a change.
-  dataVersion_ = -1;
+  changesSeen_ = -1;
   ++version_;
-  if (server_) return ServerFile::close(*this);
-  if (txnConn_) rollback();  // a file cannot leave in the middle of a transaction
-  endReads();
-  finalizeStatements(false);
-  sqlite3_close_v2(conn_->db);
-  delete conn_;
-  conn_ = nullptr;
+  store_->close();
+  store_.reset();
   current_ = 0;
   image_.clear();
   imageId_ = 0;
@@ -334,16 +209,66 @@ void KeyedFile::close() {
 }
 
 bool KeyedFile::remove() {
-  if (onServer()) return ServerFile::remove(*this);
   close();
-  clearError();
-  if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
-  std::error_code ec;
-  std::filesystem::path p = path();
-  if (!std::filesystem::exists(p, ec)) return fail(ERR_NOT_FOUND);
-  if (!std::filesystem::remove(p, ec)) return failDriver(ec.value(), ec.message());
-  std::filesystem::remove(p.string() + "-journal", ec);
-  return true;
+  std::unique_ptr<StoreFile> made;
+  return handle(made).remove();
+}
+
+// ---- names and values, for every store ------------------------------------------
+
+std::string detail::quoteId(std::string_view id) {
+  std::string q = "\"";
+  for (char c : id) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string detail::upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+bool detail::iequal(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+
+std::string detail::columnName(const rt::Field& f) {
+  auto colon = f.name.rfind(':');
+  return colon == std::string::npos ? f.name : f.name.substr(colon + 1);
+}
+
+std::string detail::selectList(const rt::Layout& layout) {
+  std::string sel = quoteId(kRecno);
+  for (const rt::Field& f : layout.fields) sel += ", " + quoteId(columnName(f));
+  return sel;
+}
+
+// "RCP:KEY_NAME" in RECIPE -> index "RECIPE_KEY_NAME".
+std::string KeyedFile::indexName(const KeyDef& kd) const {
+  auto colon = kd.name.rfind(':');
+  return name_ + "_" + (colon == std::string::npos ? kd.name : kd.name.substr(colon + 1));
+}
+
+// The uniqueness of a key whose blank values repeat: "RECIPE_KEY_NAME_UNIQUE".
+std::string KeyedFile::uniqueIndexName(const KeyDef& kd) const { return indexName(kd) + "_UNIQUE"; }
+
+Value::Kind detail::valueKind(rt::FieldType t) {
+  if (t == rt::FieldType::String) return Value::Text;
+  if (t == rt::FieldType::Real) return Value::Real;
+  return Value::Int;
+}
+
+Value detail::fieldValue(const rt::Field& f, const void* rec) {
+  Value v;
+  v.kind = valueKind(f.type);
+  if (v.kind == Value::Text)
+    v.s = rt::fieldText(f, rec);
+  else if (v.kind == Value::Real)
+    v.d = rt::fieldReal(f, rec);
+  else
+    v.i = rt::fieldNumber(f, rec);
+  return v;
 }
 
 }  // namespace files

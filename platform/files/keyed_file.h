@@ -1,4 +1,5 @@
-// The keyed file manager: multi-key files of fixed records over SQLite.
+// The keyed file manager: multi-key files of fixed records, kept by a store
+// (store.h): SQLite files, or tables on a PostgreSQL server.
 //
 // Each keyed file is one SQLite database "<name>.db" in the data folder (or at
 // an explicit path): one table named like the file whose columns are the
@@ -33,13 +34,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/layout.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace files {
 
@@ -115,6 +112,8 @@ struct KeyDef {
 };
 
 class KeyedFile;
+class Store;
+class StoreFile;
 
 // A key of a file: the file and the key's number (1 = first declared key).
 // Plain data, so keys can be program-wide constants.
@@ -123,7 +122,7 @@ struct Key {
   int number = 0;
 };
 
-// Record identity inside SQLite.
+// Record identity inside the store (the record number, "_RECNO").
 using RecordId = std::int64_t;
 
 class KeyedFile {
@@ -177,7 +176,7 @@ class KeyedFile {
   // be open or closed). Error 40 when the records violate a unique key.
   bool rebuildKeys();
   void close();
-  bool isOpen() const { return conn_ != nullptr || server_ != nullptr; }
+  bool isOpen() const { return store_ != nullptr; }
   // Whether the file exists (in the data folder, or as its table).
   bool exists();
   // Deletes the file from disk (closing it first).
@@ -250,47 +249,24 @@ class KeyedFile {
   // shows what it held when they began, it gives the number it gave last.
   std::uint64_t version();
 
-  // ---- internals: keyed_internal.h ----------------------------------------
-  struct Conn;
+  // ---- internals: keyed_internal.h, store.h ---------------------------------
   struct Cursor;
-  struct Reads;
-  struct Server;
 
  private:
-  friend struct ServerFile;
-  friend bool begin(const std::vector<KeyedFile*>& files, int waitMs);
-  friend bool commit();
-  friend bool rollback();
+  friend class StoreFile;
+  friend Store& chooseStore(const KeyedFile& f);
   friend bool createTogether(const std::vector<KeyedFile*>&, const std::function<bool()>&, KeyedFile*&);
-  friend struct TxnAccess;
 
-  bool onServer() const;
   bool checkKey(Key key) const;
   bool ensureOpen() const;
   std::string indexName(const KeyDef& kd) const;
   std::string uniqueIndexName(const KeyDef& kd) const;
-  bool upgradeKeys(sqlite3* db);
-  std::string schema() const;
-  sqlite3* db() const;
-  template <class MakeSql>
-  sqlite3_stmt* stmt(const std::string& id, MakeSql makeSql);
-  void finalizeStatements(bool txnOnly);
-  bool validate(sqlite3* db, const std::string& schemaName);
-  bool buildSchema(sqlite3* db, bool tableToo);
-  void bindRecord(sqlite3_stmt* s, int firstParam) const;
-  void bindKey(sqlite3_stmt* s, int key, int firstParam, const void* rec) const;
-  void readRow(sqlite3_stmt* s);
   void keepImage();
-  bool seek(bool forward);
-  bool fetch(sqlite3_stmt* s, bool keep);
-  void takeRow(sqlite3_stmt* s, bool keep);
-  void takeColumnValues(sqlite3_stmt* s) const;
-  void settleValues() const;
   bool takeImage();
-  void stopStepping();
-  void holdReads();
-  bool failWrite(int rc);
   void takeKeyValues();
+  // The file's store handle while it is open; for a closed file, one made
+  // into `made` from the store chosen now, for one call.
+  StoreFile& handle(std::unique_ptr<StoreFile>& made);
 
   std::string name_;
   rt::Layout layout_;
@@ -299,19 +275,13 @@ class KeyedFile {
   std::vector<std::vector<int>> keyFields_;  // field indices per key
   std::filesystem::path explicitPath_;
 
-  Conn* conn_ = nullptr;         // own connection while open
-  Conn* txnConn_ = nullptr;      // the transaction's connection, when in one
-  std::string txnSchema_;        // "main" or the alias attached to txnConn_
   RecordId current_ = 0;
   std::vector<unsigned char> image_;  // the record last read or written
   RecordId imageId_ = 0;
   std::unique_ptr<Cursor> cursor_;
-  std::unique_ptr<Reads> reads_;
-  std::unique_ptr<Server> server_;  // while open on the server
-  std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
-  std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
-  std::uint64_t version_ = 0;     // what version() gives; changes and other users' commits add to it
-  std::int64_t dataVersion_ = -1;  // SQLite's data version when version() last looked
+  std::uint64_t version_ = 0;        // what version() gives; changes and other users' commits add to it
+  std::int64_t changesSeen_ = -1;    // the store's change count when version() last looked
+  std::unique_ptr<StoreFile> store_;  // while open: the file in its store
 };
 
 // ---- transactions ------------------------------------------------------------

@@ -83,32 +83,32 @@ std::string server::param(const rt::Field& f, const void* rec) {
 
 // ---- statements and rows ---------------------------------------------------------
 
-server::Result ServerFile::run(KeyedFile& f, const std::string& id,
+server::Result ServerFile::run(const std::string& id,
                                const std::vector<std::string>& params,
                                const std::function<std::string()>& makeSql) {
-  auto& cache = f.server_->sql;
+  auto& cache = sql;
   auto it = cache.find(id);
   if (it == cache.end()) it = cache.emplace(id, makeSql()).first;
   return server::run(it->second, params);
 }
 
 // A row of a result (columns: "_RECNO", then the fields) into the buffer.
-void ServerFile::readRow(KeyedFile& f, const PGresult* r, int row) {
-  f.current_ = std::strtoll(PQgetvalue(r, row, 0), nullptr, 10);
-  for (std::size_t i = 0; i < f.layout_.fields.size(); ++i) {
-    const rt::Field& fd = f.layout_.fields[i];
+void ServerFile::readRow(const PGresult* r, int row) {
+  current_ = std::strtoll(PQgetvalue(r, row, 0), nullptr, 10);
+  for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+    const rt::Field& fd = layout_.fields[i];
     int col = static_cast<int>(i) + 1;
     const char* v = PQgetvalue(r, row, col);
     if (fd.type == rt::FieldType::String)
-      rt::setString(static_cast<char*>(f.record_) + fd.offset, fd.size,
+      rt::setString(static_cast<char*>(record_) + fd.offset, fd.size,
                     std::string_view(v, static_cast<std::size_t>(PQgetlength(r, row, col))));
     else if (fd.type == rt::FieldType::Real)
-      rt::setFieldReal(fd, f.record_, std::strtod(v, nullptr));
+      rt::setFieldReal(fd, record_, std::strtod(v, nullptr));
     else
-      rt::setFieldNumber(fd, f.record_, std::strtoll(v, nullptr, 10));
+      rt::setFieldNumber(fd, record_, std::strtoll(v, nullptr, 10));
   }
-  f.keepImage();
-  f.reads_->imageInStep = f.server_->held;
+  keepImage();
+  imageInStep = held;
 }
 
 // ---- the table and its indexes -----------------------------------------------------
@@ -154,33 +154,31 @@ std::string unquoted(std::string s) {
 
 }  // namespace
 
-bool ServerFile::chosen(const KeyedFile& f) {
-  return f.explicitPath_.empty() && !server::connectionString().empty();
-}
+bool ServerFile::chosen(bool picked) { return !picked && !server::connectionString().empty(); }
 
 // The key's index: its components as compared, then "_RECNO" where equal
 // keys may repeat. `filledOnly`: the uniqueness of a key whose blank values
 // repeat, over the components alone.
-std::string ServerFile::indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields,
-                                     bool filledOnly) {
+std::string ServerFile::indexColumns(const KeyDef& kd, const std::vector<int>& fields,
+                                     bool filledOnly) const {
   std::string cols;
-  for (int fi : fields) cols += (cols.empty() ? "" : ", ") + server::keyExpr(kd, f.layout().fields[fi]);
+  for (int fi : fields) cols += (cols.empty() ? "" : ", ") + server::keyExpr(kd, file_.layout().fields[fi]);
   if (!kd.distinct() && !filledOnly) cols += ", " + quoteId(kRecno);
   return cols;
 }
 
 // One index of key k: the one over every record, or (`filledOnly`) the
 // unique one over the records with a value of a key whose blanks repeat.
-bool ServerFile::buildIndex(KeyedFile& f, int k, bool filledOnly) {
-  const KeyDef& kd = f.keys_[k];
-  std::string name = filledOnly ? f.uniqueIndexName(kd) : f.indexName(kd);
+bool ServerFile::buildIndex(int k, bool filledOnly) {
+  const KeyDef& kd = keys_[k];
+  std::string name = filledOnly ? uniqueIndexName(kd) : indexName(kd);
   std::string sql = std::string("CREATE ") + (kd.distinct() || filledOnly ? "UNIQUE " : "") + "INDEX " +
-                    quoteId(name) + " ON " + tableOf(f) + " (" + indexColumns(f, kd, f.keyFields_[k], filledOnly) +
+                    quoteId(name) + " ON " + tableOf(file_) + " (" + indexColumns(kd, keyFields_[k], filledOnly) +
                     ")";
   if (filledOnly) {
     std::string w;
-    for (int fi : f.keyFields_[k]) {
-      const rt::Field& fd = f.layout().fields[fi];
+    for (int fi : keyFields_[k]) {
+      const rt::Field& fd = file_.layout().fields[fi];
       w += (w.empty() ? "" : " OR ") + quoteId(columnName(fd)) + (fd.type == rt::FieldType::String ? " <> ''" : " <> 0");
     }
     sql += " WHERE " + w;
@@ -191,11 +189,11 @@ bool ServerFile::buildIndex(KeyedFile& f, int k, bool filledOnly) {
   return false;
 }
 
-bool ServerFile::buildIndexes(KeyedFile& f) {
-  for (int k = 0; k < f.keyCount(); ++k) {
-    const KeyDef& kd = f.keys_[k];
-    if (!buildIndex(f, k, false)) return false;
-    if (kd.unique && kd.blanksRepeat && !buildIndex(f, k, true)) return false;
+bool ServerFile::buildIndexes() {
+  for (int k = 0; k < file_.keyCount(); ++k) {
+    const KeyDef& kd = keys_[k];
+    if (!buildIndex(k, false)) return false;
+    if (kd.unique && kd.blanksRepeat && !buildIndex(k, true)) return false;
   }
   return true;
 }
@@ -204,13 +202,13 @@ bool ServerFile::buildIndexes(KeyedFile& f) {
 // holds that key as one unique index: it becomes the key's two indexes, and
 // every record stays. Done once, with the table locked against other
 // writers, by whichever user opens it first.
-bool ServerFile::upgradeKeys(KeyedFile& f) {
+bool ServerFile::upgradeKeys() {
   auto oldKeys = [&](std::vector<int>& keys) {
     keys.clear();
     server::Result r = server::run(
         "SELECT c.relname, i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
         "WHERE i.indrelid = to_regclass($1::text)",
-        {tableOf(f)});
+        {tableOf(file_)});
     if (!r) return false;
     auto form = [&](const std::string& name, bool& unique) {
       for (int row = 0; row < PQntuples(r.get()); ++row)
@@ -220,11 +218,11 @@ bool ServerFile::upgradeKeys(KeyedFile& f) {
         }
       return false;
     };
-    for (int k = 0; k < f.keyCount(); ++k) {
-      const KeyDef& kd = f.keys_[k];
+    for (int k = 0; k < file_.keyCount(); ++k) {
+      const KeyDef& kd = keys_[k];
       bool unique = false, ignored = false;
-      if (kd.unique && kd.blanksRepeat && form(f.indexName(kd), unique) && unique &&
-          !form(f.uniqueIndexName(kd), ignored))
+      if (kd.unique && kd.blanksRepeat && form(indexName(kd), unique) && unique &&
+          !form(uniqueIndexName(kd), ignored))
         keys.push_back(k);
     }
     return true;
@@ -233,17 +231,17 @@ bool ServerFile::upgradeKeys(KeyedFile& f) {
   if (!oldKeys(keys)) return false;
   if (keys.empty()) return true;
   return ownTransaction([&] {
-    if (!server::exec("LOCK TABLE " + tableOf(f) + " IN SHARE ROW EXCLUSIVE MODE") || !oldKeys(keys)) return false;
+    if (!server::exec("LOCK TABLE " + tableOf(file_) + " IN SHARE ROW EXCLUSIVE MODE") || !oldKeys(keys)) return false;
     for (int k : keys)
-      if (!server::exec("DROP INDEX " + quoteId(f.indexName(f.keys_[k]))) || !buildIndex(f, k, false) ||
-          !buildIndex(f, k, true))
+      if (!server::exec("DROP INDEX " + quoteId(indexName(keys_[k]))) || !buildIndex(k, false) ||
+          !buildIndex(k, true))
         return false;
     return true;
   });
 }
 
-bool ServerFile::exists(KeyedFile& f) {
-  server::Result r = server::run("SELECT to_regclass($1::text) IS NOT NULL", {tableOf(f)});
+bool ServerFile::exists() {
+  server::Result r = server::run("SELECT to_regclass($1::text) IS NOT NULL", {tableOf(file_)});
   return r && PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
@@ -251,18 +249,18 @@ bool ServerFile::exists(KeyedFile& f) {
 // wait for a lock does not refresh it: after one, a table that another user
 // committed meanwhile is found by reading the catalog as it is now (which
 // also refreshes the cache for the look-up beside it).
-bool ServerFile::existsNow(KeyedFile& f) {
+bool ServerFile::existsNow() {
   server::Result r = server::run(
       "SELECT EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "WHERE n.nspname = current_schema() AND c.relname = $2::text) OR to_regclass($1::text) IS NOT NULL",
-      {tableOf(f), f.name()});
+      {tableOf(file_), file_.name()});
   return r && PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
 // The table's columns: "_RECNO" bigint as its identity and primary key, then
 // one per field, in order, of the field's type, texts compared bytewise.
 // Sets 47 or 90.
-bool ServerFile::validateTable(KeyedFile& f) {
+bool ServerFile::validateTable() {
   server::Result r = server::run(
       "SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce(c.collname, ''), "
       "a.attidentity, a.attnotnull, coalesce(i.indisprimary, false) "
@@ -271,10 +269,10 @@ bool ServerFile::validateTable(KeyedFile& f) {
       "AND i.indnatts = 1 AND i.indkey[0] = a.attnum "
       "WHERE a.attrelid = to_regclass($1::text) AND a.attnum > 0 AND NOT a.attisdropped "
       "ORDER BY a.attnum",
-      {tableOf(f)});
+      {tableOf(file_)});
   if (!r) return false;
   const PGresult* res = r.get();
-  const auto& fields = f.layout().fields;
+  const auto& fields = file_.layout().fields;
   if (PQntuples(res) != static_cast<int>(fields.size()) + 1) return fail(ERR_INVALID_FILE);
   auto col = [&](int row, int c) { return std::string(PQgetvalue(res, row, c)); };
   if (!iequal(col(0, 0), kRecno) || col(0, 1) != "bigint" || col(0, 5) != "t")
@@ -291,20 +289,20 @@ bool ServerFile::validateTable(KeyedFile& f) {
 
 // Each key's index: present and usable, unique as declared, over the
 // declared components and no other rows left out. Sets 46 or 90.
-bool ServerFile::validateIndexes(KeyedFile& f) {
+bool ServerFile::validateIndexes() {
   server::Result r = server::run(
       "SELECT c.relname, i.indisunique, i.indisvalid AND i.indisready, i.indpred IS NULL, "
       "pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
       "WHERE i.indrelid = to_regclass($1::text)",
-      {tableOf(f)});
+      {tableOf(file_)});
   if (!r) return false;
   const PGresult* res = r.get();
   // An index over the columns: over every record, or (`filledOnly`) the
   // unique one over the records with a value.
   auto valid = [&](int k, bool filledOnly) {
-    const KeyDef& kd = f.keyDef(k + 1);
-    std::string name = filledOnly ? f.uniqueIndexName(kd) : f.indexName(kd);
-    std::string want = "USING btree (" + unquoted(indexColumns(f, kd, f.keyFields_[k], filledOnly)) + ")";
+    const KeyDef& kd = file_.keyDef(k + 1);
+    std::string name = filledOnly ? uniqueIndexName(kd) : indexName(kd);
+    std::string want = "USING btree (" + unquoted(indexColumns(kd, keyFields_[k], filledOnly)) + ")";
     bool good = false;
     for (int row = 0; row < PQntuples(res); ++row) {
       if (PQgetvalue(res, row, 0) != name) continue;
@@ -317,8 +315,8 @@ bool ServerFile::validateIndexes(KeyedFile& f) {
     }
     return good;
   };
-  for (int k = 0; k < f.keyCount(); ++k) {
-    const KeyDef& kd = f.keyDef(k + 1);
+  for (int k = 0; k < file_.keyCount(); ++k) {
+    const KeyDef& kd = file_.keyDef(k + 1);
     if (!valid(k, false)) return fail(ERR_INVALID_KEY);
     if (kd.unique && kd.blanksRepeat && !valid(k, true)) return fail(ERR_INVALID_KEY);
   }
@@ -326,123 +324,133 @@ bool ServerFile::validateIndexes(KeyedFile& f) {
 }
 
 // The table's change trigger, present and enabled. Sets 46 or 90.
-static bool validateTrigger(KeyedFile& f) {
+bool ServerFile::validateTrigger() {
   server::Result r = server::run(
       "SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass($1::text) AND tgname = $2::text "
       "AND tgenabled <> 'D'",
-      {tableOf(f), triggerOf(f)});
+      {tableOf(file_), triggerOf(file_)});
   if (!r) return false;
   return PQgetvalue(r.get(), 0, 0) == std::string("1") ? true : fail(ERR_INVALID_KEY);
 }
 
-bool ServerFile::validate(KeyedFile& f) {
-  return validateTable(f) && validateIndexes(f) && validateTrigger(f);
+bool ServerFile::validate() {
+  return validateTable() && validateIndexes() && validateTrigger();
 }
+
+// ---- the store --------------------------------------------------------------------
+
+namespace {
+
+class ServerStore final : public Store {
+ public:
+  bool takes(bool picked) const override { return ServerFile::chosen(picked); }
+  std::unique_ptr<StoreFile> file(KeyedFile& f) override { return std::make_unique<ServerFile>(f); }
+  std::string where() const override { return server::describe(); }
+  bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
+                      KeyedFile*& found) override {
+    return ServerFile::createTogether(files, fill, found);
+  }
+  bool begin(const std::vector<KeyedFile*>& files, int waitMs) override { return ServerFile::begin(files, waitMs); }
+  bool commit() override { return ServerFile::commit(); }
+  bool rollback() override { return ServerFile::rollback(); }
+  bool inTransaction() const override { return ServerFile::inTransaction(); }
+  void endAllReads() override { ServerFile::endAllSteps(); }
+};
+
+}  // namespace
+
+Store& serverStore() {
+  static ServerStore store;
+  return store;
+}
+
+ServerFile::ServerFile(KeyedFile& f) : StoreFile(serverStore(), f), table(tableOf(f)) {}
+
+// At exit: the step ends, nothing else.
+ServerFile::~ServerFile() { endReads(); }
 
 // ---- open, create, close, remove, rebuild ----------------------------------------
 
-bool ServerFile::open(KeyedFile& f) {
+bool ServerFile::open() {
   clearError();
-  if (f.isOpen()) return fail(ERR_ALREADY_OPEN);
-  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
-  f.server_ = std::make_unique<KeyedFile::Server>();
-  f.server_->table = tableOf(f);
-  bool ok = exists(f) ? upgradeKeys(f) && validate(f) : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
-  server::Result channel;
+  if (!validFileName(name_)) return fail(ERR_ACCESS_DENIED);
+  bool ok = exists() ? upgradeKeys() && validate() : (gError.code == 0 ? fail(ERR_NOT_FOUND) : false);
+  server::Result heard;
   if (ok)
-    channel = server::run("SELECT 'vantor_' || md5(n.nspname || '.' || c.relname) FROM pg_class c "
+    heard = server::run("SELECT 'vantor_' || md5(n.nspname || '.' || c.relname) FROM pg_class c "
                           "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = to_regclass($1::text)",
-                          {tableOf(f)});
-  if (!ok || !channel || PQntuples(channel.get()) != 1) {
-    f.server_.reset();
-    return false;
-  }
-  f.server_->channel = PQgetvalue(channel.get(), 0, 0);
-  server::listen(f.server_->channel);
-  f.current_ = 0;
-  f.image_.clear();
-  f.imageId_ = 0;
-  *f.cursor_ = KeyedFile::Cursor{};
+                          {tableOf(file_)});
+  if (!ok || !heard || PQntuples(heard.get()) != 1) return false;
+  channel = PQgetvalue(heard.get(), 0, 0);
+  server::listen(channel);
   return true;
 }
 
-bool ServerFile::create(KeyedFile& f) {
+bool ServerFile::create() {
   clearError();
-  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  if (!validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   if (inTransaction()) return fail(ERR_TRANSACTION);
   endAllReads();
-  const bool own = !f.server_;  // a closed file: its statements for this once
-  if (own) f.server_ = std::make_unique<KeyedFile::Server>();
-  bool ok = ownTransaction([&] {
+  return ownTransaction([&] {
     // Two users creating at once: the second waits here, then finds the
     // table. (One lock for the schema: its tables share the trigger's
     // function.)
     if (!server::run(server::kCreationLock, {})) return false;
-    if (existsNow(f)) return true;  // never rebuild a user's table
+    if (existsNow()) return true;  // never rebuild a user's table
     if (gError.code != 0) return false;
-    return buildTable(f);
+    return buildTable();
   });
-  if (own) f.server_.reset();
-  return ok;
 }
 
-bool ServerFile::buildTable(KeyedFile& f) {
-  std::string sql = "CREATE TABLE " + tableOf(f) + " (" + quoteId(kRecno) +
+bool ServerFile::buildTable() {
+  std::string sql = "CREATE TABLE " + tableOf(file_) + " (" + quoteId(kRecno) +
                     " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
-  for (const rt::Field& fd : f.layout_.fields) {
+  for (const rt::Field& fd : layout_.fields) {
     sql += ", " + quoteId(columnName(fd)) + " " + server::columnType(fd.type);
     if (fd.type == rt::FieldType::String) sql += " COLLATE \"C\"";
     sql += " NOT NULL";
   }
-  return server::exec(sql + ")") && buildIndexes(f) && buildTrigger(f);
+  return server::exec(sql + ")") && buildIndexes() && buildTrigger(file_);
 }
 
-bool ServerFile::rebuildKeys(KeyedFile& f) {
+bool ServerFile::rebuildKeys() {
   clearError();
   if (inTransaction()) return fail(ERR_TRANSACTION);
-  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  if (!validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   endAllReads();
-  const bool own = !f.server_;  // a closed file: its statements for this once
-  if (own) f.server_ = std::make_unique<KeyedFile::Server>();
-  bool ok = ownTransaction([&] {
-    if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
+  return ownTransaction([&] {
+    if (!exists()) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
     if (!server::run(server::kCreationLock, {})) return false;
-    for (const KeyDef& kd : f.keys_)
-      if (!server::exec("DROP INDEX IF EXISTS " + quoteId(f.indexName(kd))) ||
-          !server::exec("DROP INDEX IF EXISTS " + quoteId(f.uniqueIndexName(kd))))
+    for (const KeyDef& kd : keys_)
+      if (!server::exec("DROP INDEX IF EXISTS " + quoteId(indexName(kd))) ||
+          !server::exec("DROP INDEX IF EXISTS " + quoteId(uniqueIndexName(kd))))
         return false;
-    return buildIndexes(f) && buildTrigger(f);
+    return buildIndexes() && buildTrigger(file_);
   });
-  if (own) f.server_.reset();
-  return ok;
 }
 
-void ServerFile::close(KeyedFile& f) {
-  if (!f.server_) return;
+void ServerFile::close() {
   // A file cannot leave in the middle of a transaction.
   if (inTransaction()) rollback();
-  endReads(f);
-  server::unlisten(f.server_->channel);
-  f.server_.reset();
-  f.current_ = 0;
-  f.image_.clear();
-  f.imageId_ = 0;
-  *f.cursor_ = KeyedFile::Cursor{};
+  endReads();
+  server::unlisten(channel);
 }
 
-bool ServerFile::remove(KeyedFile& f) {
-  close(f);
+bool ServerFile::salvage(KeyedFile::Salvaged& out) {
+  out = KeyedFile::Salvaged{};
   clearError();
-  if (!validFileName(f.name_)) return fail(ERR_ACCESS_DENIED);
+  return fail(ERR_DAMAGED);  // a server keeps its own tables whole
+}
+
+bool ServerFile::remove() {
+  clearError();
+  if (!validFileName(name_)) return fail(ERR_ACCESS_DENIED);
   if (inTransaction()) return fail(ERR_TRANSACTION);
   endAllReads();
-  f.server_ = std::make_unique<KeyedFile::Server>();
-  bool ok = ownTransaction([&] {
-    if (!exists(f)) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
-    return server::exec("DROP TABLE " + tableOf(f));
+  return ownTransaction([&] {
+    if (!exists()) return gError.code == 0 ? fail(ERR_NOT_FOUND) : false;
+    return server::exec("DROP TABLE " + tableOf(file_));
   });
-  f.server_.reset();
-  return ok;
 }
 
 }  // namespace files

@@ -1,7 +1,8 @@
 // Keyed files as tables on a PostgreSQL server: the second store of the
-// keyed file manager, chosen by a connection string ($VANTOR_DATABASE) for
-// the files of the data folder. Not for callers: they include keyed_file.h
-// and see the same operations, errors and position texts on either store.
+// keyed file manager (store.h), chosen by a connection string
+// ($VANTOR_DATABASE) for the files of the data folder. Not for callers: they
+// include keyed_file.h and see the same operations, errors and position
+// texts on either store.
 //
 // Each file is a table named like the file in the connection's current
 // schema: "_RECNO" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY (insertion
@@ -39,13 +40,87 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/files/keyed_internal.h"
 #include "platform/files/server_link.h"
+#include "platform/files/store.h"
 
 namespace files {
 
-// What a file open on the server keeps.
-struct KeyedFile::Server {
+Store& serverStore();
+
+// A file in the server store: its table, its statements and its step of reads.
+class ServerFile final : public StoreFile {
+ public:
+  using Cursor = KeyedFile::Cursor;
+
+  explicit ServerFile(KeyedFile& f);
+  ~ServerFile() override;
+
+  // The data folder's files go to the server when a connection string is
+  // set; a file at an explicit path (one the user picked) stays a file.
+  static bool chosen(bool picked);
+
+  bool open() override;
+  bool create() override;
+  bool exists() override;
+  // exists(), as committed now: after a wait for a lock.
+  bool existsNow();
+  bool remove() override;
+  bool rebuildKeys() override;
+  // A server keeps its own tables whole: nothing to salvage (48).
+  bool salvage(KeyedFile::Salvaged& out) override;
+  void close() override;
+  bool readOnly() const override { return false; }
+
+  bool seek(bool forward) override;
+  bool reset(Key key, std::string_view position) override;
+  bool reget(Key key, std::string_view position) override;
+  bool get(RecordId id) override;
+  void beginReads() override;
+  void holdReads() override;
+  void endReads() override;
+  bool readsHeld() const override { return wanted; }
+  void stopStepping() override;
+
+  bool add() override;
+  bool put() override;
+  bool erase() override;
+  long records() override;
+  bool empty() override;
+
+  bool changeCount(std::int64_t& now) override;
+
+  // ---- over every server file ---------------------------------------------
+  // createTogether on the server: one transaction that checks, creates,
+  // fills and commits.
+  static bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
+                             KeyedFile*& found);
+  static bool begin(const std::vector<KeyedFile*>& files, int waitMs);
+  static bool commit();
+  static bool rollback();
+  static bool inTransaction();
+  // The connection broke: what lived on it is forgotten.
+  static void connectionLost();
+  static void endAllSteps();
+
+ private:
+  server::Result run(const std::string& id, const std::vector<std::string>& params,
+                     const std::function<std::string()>& makeSql);
+  // The step's copy of record `id`, when it fetched it: the result and row.
+  bool seenInStep(RecordId id, const PGresult*& r, int& row);
+  // A row of a result into the buffer; takeRow also puts the cursor on it.
+  void readRow(const PGresult* r, int row);
+  void takeRow(const PGresult* r, int row);
+  bool validate();
+  bool validateTable();
+  bool validateIndexes();
+  bool validateTrigger();
+  std::string indexColumns(const KeyDef& kd, const std::vector<int>& fields, bool filledOnly = false) const;
+  bool buildIndex(int k, bool filledOnly);
+  bool buildIndexes();
+  // The table, its indexes and its trigger, in the transaction under way.
+  bool buildTable();
+  bool upgradeKeys();
+
   std::string table;    // the quoted table name
   std::string channel;  // where its trigger tells of changes
   // The SQL of this file's statements by their id, made on first use (the
@@ -56,6 +131,8 @@ struct KeyedFile::Server {
   // joined the connection's read transaction.
   bool wanted = false;
   bool held = false;
+  // The record last read (image_) was read in this step's snapshot.
+  bool imageInStep = false;
   // Everything the step fetched: the step reads one snapshot, so a record
   // read again in it (a reget, a get) is taken from here.
   std::vector<server::Result> seen;
@@ -69,70 +146,6 @@ struct KeyedFile::Server {
   int fetches = 0;  // fetches in this positioning: the first asks for few
 };
 
-// The server store's operations on a keyed file, called by KeyedFile's own
-// when the file is (or is to be) on the server.
-struct ServerFile {
-  // The data folder's files go to the server when a connection string is
-  // set; a file at an explicit path (one the user picked) stays a file.
-  static bool chosen(const KeyedFile& f);
-
-  static bool open(KeyedFile& f);
-  static bool create(KeyedFile& f);
-  // createTogether on the server: one transaction that checks, creates,
-  // fills and commits.
-  static bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
-                             KeyedFile*& found);
-  static bool rebuildKeys(KeyedFile& f);
-  static void close(KeyedFile& f);
-  static bool remove(KeyedFile& f);
-  static bool exists(KeyedFile& f);
-  // exists(), as committed now: after a wait for a lock.
-  static bool existsNow(KeyedFile& f);
-
-  static bool seek(KeyedFile& f, bool forward);
-  static bool reset(KeyedFile& f, Key key, std::string_view position);
-  static bool reget(KeyedFile& f, Key key, std::string_view position);
-  static bool get(KeyedFile& f, RecordId id);
-  static void stopStepping(KeyedFile& f);
-
-  static void beginReads(KeyedFile& f);
-  static void holdReads(KeyedFile& f);
-  static void endReads(KeyedFile& f);
-
-  static bool add(KeyedFile& f);
-  static bool put(KeyedFile& f);
-  static bool erase(KeyedFile& f);
-  static long records(KeyedFile& f);
-  static bool empty(KeyedFile& f);
-
-  static bool anyOnServer(const std::vector<KeyedFile*>& files);
-  static bool begin(const std::vector<KeyedFile*>& files, int waitMs);
-  static bool commit();
-  static bool rollback();
-  static bool inTransaction();
-  // The connection broke: what lived on it is forgotten.
-  static void connectionLost();
-
-  // ---- shared by the server store's files ---------------------------------
-  static server::Result run(KeyedFile& f, const std::string& id, const std::vector<std::string>& params,
-                            const std::function<std::string()>& makeSql);
-  // The step's copy of record `id`, when it fetched it: the result and row.
-  static bool seenInStep(KeyedFile& f, RecordId id, const PGresult*& r, int& row);
-  // A row of a result into the buffer; takeRow also puts the cursor on it.
-  static void readRow(KeyedFile& f, const PGresult* r, int row);
-  static void takeRow(KeyedFile& f, const PGresult* r, int row);
-  static bool validate(KeyedFile& f);
-  static bool validateTable(KeyedFile& f);
-  static bool validateIndexes(KeyedFile& f);
-  static std::string indexColumns(const KeyedFile& f, const KeyDef& kd, const std::vector<int>& fields,
-                                  bool filledOnly = false);
-  static bool buildIndex(KeyedFile& f, int k, bool filledOnly);
-  static bool buildIndexes(KeyedFile& f);
-  // The table, its indexes and its trigger, in the transaction under way.
-  static bool buildTable(KeyedFile& f);
-  static bool upgradeKeys(KeyedFile& f);
-};
-
 namespace server {
 
 // The lock that every creation of a table in the schema takes for its
@@ -140,10 +153,6 @@ namespace server {
 // table, or of a set of tables, take turns, and the second finds the first's.
 inline constexpr const char* kCreationLock =
     "SELECT pg_advisory_xact_lock(hashtext('vantor ' || current_schema()))";
-
-// Ends every server file's step of reads (a change or a transaction must not
-// run inside the read-only transaction).
-void endAllReads();
 
 // ---- SQL text for the server ------------------------------------------------
 // A key component as its index has it: "NAME" or lower("NAME").

@@ -40,93 +40,72 @@ bool keyOfIndex(const KeyedFile& f) {
 
 // ---- changes ----------------------------------------------------------------------
 
-bool ServerFile::add(KeyedFile& f) {
-  clearError();
-  if (!f.ensureOpen()) return false;
-  endAllReads();  // a change waits for no reader of this process
-  const auto& fields = f.layout_.fields;
+bool ServerFile::add() {
+  const auto& fields = layout_.fields;
   std::vector<std::string> params;
-  for (const rt::Field& fd : fields) params.push_back(server::param(fd, f.record_));
-  server::Result r = run(f, "insert", params, [&] {
+  for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
+  server::Result r = run("insert", params, [&] {
     std::string cols, vals;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
       vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
     }
-    return "INSERT INTO " + f.server_->table + " (" + cols + ") VALUES (" + vals + ") RETURNING " +
+    return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") RETURNING " +
            quoteId(kRecno);
   });
-  if (!r) return keyOfIndex(f);
-  f.current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
-  f.keepImage();
-  f.cursor_->mode = KeyedFile::Cursor::OnRecord;
-  f.cursor_->id = f.current_;
-  f.takeKeyValues();
-  ++f.version_;
+  if (!r) return keyOfIndex(file_);
+  current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+  keepImage();
+  cursor_->mode = Cursor::OnRecord;
+  cursor_->id = current_;
+  takeKeyValues();
+  ++version_;
   return true;
 }
 
-bool ServerFile::put(KeyedFile& f) {
-  clearError();
-  if (!f.ensureOpen()) return false;
-  endAllReads();
-  if (f.current_ == 0) return fail(ERR_NO_RECORD);
-  const auto& fields = f.layout_.fields;
+bool ServerFile::put() {
+  const auto& fields = layout_.fields;
   std::vector<std::string> params;
-  for (const rt::Field& fd : fields) params.push_back(server::param(fd, f.record_));
-  params.push_back(std::to_string(f.current_));
-  server::Result r = run(f, "update", params, [&] {
+  for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
+  params.push_back(std::to_string(current_));
+  server::Result r = run("update", params, [&] {
     std::string set;
     for (std::size_t i = 0; i < fields.size(); ++i)
       set += (i ? ", " : "") + quoteId(columnName(fields[i])) + " = $" + std::to_string(i + 1) +
              "::" + server::columnType(fields[i].type);
-    return "UPDATE " + f.server_->table + " SET " + set + " WHERE " + quoteId(kRecno) + " = $" +
+    return "UPDATE " + table + " SET " + set + " WHERE " + quoteId(kRecno) + " = $" +
            std::to_string(fields.size() + 1) + "::bigint";
   });
-  if (!r) return keyOfIndex(f);
+  if (!r) return keyOfIndex(file_);
   if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
-  f.keepImage();
-  if (f.cursor_->mode == KeyedFile::Cursor::OnRecord && f.cursor_->id == f.current_) f.takeKeyValues();
-  ++f.version_;
+  keepImage();
+  if (cursor_->mode == Cursor::OnRecord && cursor_->id == current_) takeKeyValues();
+  ++version_;
   return true;
 }
 
-bool ServerFile::erase(KeyedFile& f) {
-  clearError();
-  if (!f.ensureOpen()) return false;
-  endAllReads();
-  if (f.current_ == 0) return fail(ERR_NO_RECORD);
-  server::Result r = run(f, "delete", {std::to_string(f.current_)}, [&] {
-    return "DELETE FROM " + f.server_->table + " WHERE " + quoteId(kRecno) + " = $1::bigint";
+bool ServerFile::erase() {
+  server::Result r = run("delete", {std::to_string(current_)}, [&] {
+    return "DELETE FROM " + table + " WHERE " + quoteId(kRecno) + " = $1::bigint";
   });
   if (!r) return false;
   if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
-  f.current_ = 0;  // the cursor still stands where the record was
-  ++f.version_;
+  current_ = 0;  // the cursor still stands where the record was
+  ++version_;
   return true;
 }
 
-long ServerFile::records(KeyedFile& f) {
-  clearError();
-  if (!f.ensureOpen()) return 0;
-  holdReads(f);
-  server::Result r = run(f, "count", {}, [&] { return "SELECT count(*) FROM " + f.server_->table; });
+long ServerFile::records() {
+  server::Result r = run("count", {}, [&] { return "SELECT count(*) FROM " + table; });
   return r ? std::strtol(PQgetvalue(r.get(), 0, 0), nullptr, 10) : 0;
 }
 
-bool ServerFile::empty(KeyedFile& f) {
-  clearError();
-  if (!f.ensureOpen()) return true;
-  holdReads(f);
-  server::Result r = run(f, "any", {}, [&] { return "SELECT 1 FROM " + f.server_->table + " LIMIT 1"; });
+bool ServerFile::empty() {
+  server::Result r = run("any", {}, [&] { return "SELECT 1 FROM " + table + " LIMIT 1"; });
   return !r || PQntuples(r.get()) == 0;
 }
 
 // ---- transactions ----------------------------------------------------------------
-
-bool ServerFile::anyOnServer(const std::vector<KeyedFile*>& files) {
-  return std::any_of(files.begin(), files.end(), [](KeyedFile* f) { return f && f->server_; });
-}
 
 bool ServerFile::begin(const std::vector<KeyedFile*>& list, int waitMs) {
   clearError();
@@ -137,13 +116,13 @@ bool ServerFile::begin(const std::vector<KeyedFile*>& list, int waitMs) {
   if (files.empty()) return fail(ERR_TRANSACTION);
   for (KeyedFile* f : files) {
     if (!f->isOpen()) return fail(ERR_NOT_OPEN);
-    if (!f->server_) return fail(ERR_TRANSACTION);  // a file of the other store
+    if (!dynamic_cast<ServerFile*>(StoreFile::of(*f))) return fail(ERR_TRANSACTION);  // a file of another store
   }
   endAllReads();
   // Tables locked in one order by everyone, so two transactions never wait
   // for each other.
   std::vector<std::string> tables;
-  for (KeyedFile* f : files) tables.push_back(f->server_->table);
+  for (KeyedFile* f : files) tables.push_back(static_cast<ServerFile*>(StoreFile::of(*f))->table);
   std::sort(tables.begin(), tables.end());
   std::string lock;
   for (const std::string& t : tables) lock += (lock.empty() ? "" : ", ") + t;
@@ -199,7 +178,7 @@ constexpr int kSetWaitMs = 30000;
 // creation lock, it sees a set that another user committed meanwhile.
 bool firstThere(const std::vector<KeyedFile*>& files, KeyedFile*& found) {
   for (KeyedFile* f : files) {
-    if (ServerFile::existsNow(*f)) {
+    if (ServerFile(*f).existsNow()) {
       found = f;
       return true;
     }
@@ -227,10 +206,7 @@ bool ServerFile::createTogether(const std::vector<KeyedFile*>& files, const std:
   bool ok = server::run(server::kCreationLock, {}) && firstThere(files, found);
   for (std::size_t i = 0; ok && !found && i < files.size(); ++i) {
     KeyedFile& f = *files[i];
-    f.server_ = std::make_unique<KeyedFile::Server>();  // its statements while it is built
-    ok = buildTable(f);
-    f.server_.reset();
-    ok = ok && open(f);
+    ok = ServerFile(f).buildTable() && f.open();
   }
   ok = ok && (found || fill());
   if (ok && !found) {
@@ -239,7 +215,7 @@ bool ServerFile::createTogether(const std::vector<KeyedFile*>& files, const std:
     rollback();
   }
   KeepError keep;
-  for (KeyedFile* f : files) close(*f);
+  for (KeyedFile* f : files) f->close();
   return ok;
 }
 

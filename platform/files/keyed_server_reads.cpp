@@ -20,14 +20,14 @@ namespace {
 
 // The server files whose step of reads holds the connection's read
 // transaction now.
-std::vector<KeyedFile*>& holding() {
-  static auto* files = new std::vector<KeyedFile*>;
+std::vector<ServerFile*>& holding() {
+  static auto* files = new std::vector<ServerFile*>;
   return *files;
 }
 
 // Wanted steps, so that the end of every wait and every change end them all.
-std::vector<KeyedFile*>& wanting() {
-  static auto* files = new std::vector<KeyedFile*>;
+std::vector<ServerFile*>& wanting() {
+  static auto* files = new std::vector<ServerFile*>;
   return *files;
 }
 
@@ -43,7 +43,6 @@ constexpr int kLaterFetch = 64;
 // The SQL of the seeks in one key. Parameters $1..$n are the key values,
 // $n+1 the record number (keys with duplicates), the last one the limit.
 struct SeekSql {
-  const KeyedFile& f;
   const std::string& table;
   const KeyDef& kd;
   const std::vector<int>& idx;
@@ -77,12 +76,6 @@ struct SeekSql {
   }
 };
 
-std::vector<Value::Kind> keyKinds(const rt::Layout& layout, const std::vector<int>& fields) {
-  std::vector<Value::Kind> kinds;
-  for (int fi : fields) kinds.push_back(valueKind(layout.fields[fi].type));
-  return kinds;
-}
-
 Value textValue(const rt::Field& f, const PGresult* r, int row, int col) {
   Value v;
   v.kind = valueKind(f.type);
@@ -96,63 +89,58 @@ Value textValue(const rt::Field& f, const PGresult* r, int row, int col) {
   return v;
 }
 
-std::string_view trimmedPosition(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 // ---- a step of reads -----------------------------------------------------------
 
-void ServerFile::beginReads(KeyedFile& f) {
-  KeyedFile::Server& s = *f.server_;
+void ServerFile::beginReads() {
+  ServerFile& s = *this;
   if (inTransaction() || s.wanted) return;
   s.wanted = true;
-  wanting().push_back(&f);
+  wanting().push_back(this);
 }
 
 // Called by every read: joins the connection's read transaction, beginning
 // it when no other file holds it.
-void ServerFile::holdReads(KeyedFile& f) {
-  KeyedFile::Server& s = *f.server_;
+void ServerFile::holdReads() {
+  ServerFile& s = *this;
   if (!s.wanted || s.held || inTransaction()) return;
   if (holding().empty()) server::deferBegin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   s.held = true;
-  holding().push_back(&f);
+  holding().push_back(this);
 }
 
-void ServerFile::endReads(KeyedFile& f) {
-  stopStepping(f);
-  KeyedFile::Server& s = *f.server_;
+void ServerFile::endReads() {
+  stopStepping();
+  ServerFile& s = *this;
   if (!s.wanted) return;
   s.wanted = false;
   s.seen.clear();
-  f.reads_->imageInStep = false;
-  std::erase(wanting(), &f);
+  imageInStep = false;
+  std::erase(wanting(), this);
   if (!s.held) return;
   s.held = false;
-  std::erase(holding(), &f);
+  std::erase(holding(), this);
   if (!holding().empty() || inTransaction()) return;
   server::commitWithoutWaiting();
 }
 
 // A lost connection took the read transaction with it.
 void ServerFile::connectionLost() {
-  for (KeyedFile* f : holding()) {
-    f->server_->held = false;
-    f->server_->ahead = nullptr;
-    f->server_->seen.clear();
+  for (ServerFile* f : holding()) {
+    f->held = false;
+    f->ahead = nullptr;
+    f->seen.clear();
   }
   holding().clear();
 }
 
-void server::endAllReads() {
-  while (!wanting().empty()) ServerFile::endReads(*wanting().back());
+void ServerFile::endAllSteps() {
+  while (!wanting().empty()) wanting().back()->endReads();
 }
 
-void ServerFile::stopStepping(KeyedFile& f) {
-  KeyedFile::Server& s = *f.server_;
+void ServerFile::stopStepping() {
+  ServerFile& s = *this;
   s.ahead = nullptr;
   s.aheadRow = 0;
   s.fetches = 0;
@@ -160,29 +148,29 @@ void ServerFile::stopStepping(KeyedFile& f) {
 
 // ---- seeking ---------------------------------------------------------------------
 
-bool ServerFile::seek(KeyedFile& f, bool forward) {
-  KeyedFile::Server& s = *f.server_;
-  KeyedFile::Cursor& c = *f.cursor_;
-  using M = KeyedFile::Cursor::Mode;
+bool ServerFile::seek(bool forward) {
+  ServerFile& s = *this;
+  Cursor& c = *cursor_;
+  using M = Cursor::Mode;
   // Going on in the direction of the read before: the record fetched ahead
   // is the one a new seek would find.
   if (s.ahead && s.aheadForward == forward) {
     if (s.aheadRow < PQntuples(s.ahead)) {
-      takeRow(f, s.ahead, s.aheadRow++);
+      takeRow(s.ahead, s.aheadRow++);
       return true;
     }
     if (!s.aheadFull) {
       c.mode = forward ? M::AfterLast : M::BeforeFirst;
-      stopStepping(f);
+      stopStepping();
       return fail(ERR_NO_RECORD);
     }
   }
   int fetches = s.ahead && s.aheadForward == forward ? s.fetches : 0;
-  stopStepping(f);
+  stopStepping();
 
   const int k = c.key - 1;
-  const KeyDef& kd = f.keys_[k];
-  const SeekSql sql{f, s.table, kd, f.keyFields_[k], f.layout_};
+  const KeyDef& kd = keys_[k];
+  const SeekSql sql{s.table, kd, keyFields_[k], layout_};
   const int want = !s.held ? 1 : fetches == 0 ? kFirstFetch : kLaterFetch;
   const std::string kn = std::to_string(k);
   std::vector<std::string> params;
@@ -195,11 +183,11 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
   server::Result r;
   auto end = [&](bool first) {
     params.push_back(std::to_string(want));
-    r = run(f, std::string(first ? "first" : "last") + kn, params, [&] { return sql.end(first); });
+    r = run(std::string(first ? "first" : "last") + kn, params, [&] { return sql.end(first); });
   };
   auto beyond = [&](const char* op, bool desc, bool withId) {
     values(withId);
-    r = run(f, std::string(withId ? "rec" : "val") + op + kn, params,
+    r = run(std::string(withId ? "rec" : "val") + op + kn, params,
             [&] { return sql.beyond(op, desc, withId); });
   };
   // From a record: a unique key has no other record with its key values, so
@@ -234,7 +222,7 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
     c.mode = forward ? M::AfterLast : M::BeforeFirst;
     return fail(ERR_NO_RECORD);
   }
-  takeRow(f, r.get(), 0);
+  takeRow(r.get(), 0);
   if (s.held) {
     s.aheadFull = PQntuples(r.get()) == want;
     s.ahead = r.get();
@@ -247,20 +235,20 @@ bool ServerFile::seek(KeyedFile& f, bool forward) {
 }
 
 // The row just read: the cursor on it, at its key values.
-void ServerFile::takeRow(KeyedFile& f, const PGresult* r, int row) {
-  readRow(f, r, row);
-  KeyedFile::Cursor& c = *f.cursor_;
-  c.mode = KeyedFile::Cursor::OnRecord;
-  c.id = f.current_;
+void ServerFile::takeRow(const PGresult* r, int row) {
+  readRow(r, row);
+  Cursor& c = *cursor_;
+  c.mode = Cursor::OnRecord;
+  c.id = current_;
   c.values.clear();
-  for (int fi : f.keyFields_[c.key - 1]) c.values.push_back(textValue(f.layout_.fields[fi], r, row, fi + 1));
+  for (int fi : keyFields_[c.key - 1]) c.values.push_back(textValue(layout_.fields[fi], r, row, fi + 1));
 }
 
 // ---- positions and identities ---------------------------------------------------
 
-bool ServerFile::seenInStep(KeyedFile& f, RecordId id, const PGresult*& r, int& row) {
+bool ServerFile::seenInStep(RecordId id, const PGresult*& r, int& row) {
   const std::string want = std::to_string(id);
-  for (const server::Result& res : f.server_->seen)
+  for (const server::Result& res : seen)
     for (int i = 0; i < PQntuples(res.get()); ++i)
       if (want == PQgetvalue(res.get(), i, 0)) {
         r = res.get();
@@ -270,96 +258,101 @@ bool ServerFile::seenInStep(KeyedFile& f, RecordId id, const PGresult*& r, int& 
   return false;
 }
 
-bool ServerFile::reset(KeyedFile& f, Key key, std::string_view position) {
-  clearError();
-  if (!f.ensureOpen() || !f.checkKey(key)) return false;
-  const std::vector<int>& fields = f.keyFields_[key.number - 1];
+bool ServerFile::reset(Key key, std::string_view position) {
+  const std::vector<int>& fields = keyFields_[key.number - 1];
   Position pp;
-  if (!parsePosition(position, keyKinds(f.layout_, fields), pp) || pp.key != key.number)
+  if (!parsePosition(position, keyKinds(layout_, fields), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
-  KeyedFile::Cursor c;
+  Cursor c;
   c.key = key.number;
-  c.mode = KeyedFile::Cursor::AtRecord;
+  c.mode = Cursor::AtRecord;
   c.id = pp.id;
   if (pp.withValues) {
     c.values = std::move(pp.values);
   } else {
     // Only the record number: take the key values from the record itself.
-    holdReads(f);
-    server::Result r = run(f, "get", {std::to_string(pp.id)}, [&] {
-      return "SELECT " + selectList(f.layout_) + " FROM " + f.server_->table + " WHERE " +
+    holdReads();
+    server::Result r = run("get", {std::to_string(pp.id)}, [&] {
+      return "SELECT " + selectList(layout_) + " FROM " + table + " WHERE " +
              quoteId(kRecno) + " = $1::bigint";
     });
     if (!r) return false;
     if (PQntuples(r.get()) == 0) return fail(ERR_RECORD_NOT_FOUND);
-    for (int fi : fields) c.values.push_back(textValue(f.layout_.fields[fi], r.get(), 0, fi + 1));
+    for (int fi : fields) c.values.push_back(textValue(layout_.fields[fi], r.get(), 0, fi + 1));
   }
-  stopStepping(f);
-  *f.cursor_ = std::move(c);
+  stopStepping();
+  *cursor_ = std::move(c);
   return true;
 }
 
-bool ServerFile::reget(KeyedFile& f, Key key, std::string_view position) {
-  clearError();
-  if (!f.ensureOpen() || !f.checkKey(key)) return false;
+bool ServerFile::reget(Key key, std::string_view position) {
   const int k = key.number - 1;
   Position pp;
-  if (!parsePosition(position, keyKinds(f.layout_, f.keyFields_[k]), pp) || pp.key != key.number)
+  if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
-  if (!pp.withValues) return get(f, pp.id);
-  if (f.reads_->imageInStep && pp.id == f.imageId_ && f.position(key) == trimmedPosition(position))
-    return f.takeImage();
+  if (!pp.withValues) return get(pp.id);
+  if (imageInStep && pp.id == imageId_ && StoreFile::position(key) == trimmedPosition(position))
+    return takeImage();
   const PGresult* seen = nullptr;
   int row = 0;
-  if (seenInStep(f, pp.id, seen, row)) {
+  if (seenInStep(pp.id, seen, row)) {
     // The snapshot's record: its key as the position says, or not there
     // (and then nothing read, as from the server).
-    auto* buffer = static_cast<unsigned char*>(f.record_);
-    std::vector<unsigned char> record(buffer, buffer + f.layout_.size), image(f.image_);
-    RecordId current = f.current_, imageId = f.imageId_;
-    bool inStep = f.reads_->imageInStep;
-    readRow(f, seen, row);
-    if (f.position(key) == trimmedPosition(position)) return true;
+    auto* buffer = static_cast<unsigned char*>(record_);
+    std::vector<unsigned char> record(buffer, buffer + layout_.size), image(image_);
+    RecordId current = current_, imageId = imageId_;
+    bool inStep = imageInStep;
+    readRow(seen, row);
+    if (StoreFile::position(key) == trimmedPosition(position)) return true;
     std::copy(record.begin(), record.end(), buffer);
-    f.image_ = std::move(image);
-    f.current_ = current;
-    f.imageId_ = imageId;
-    f.reads_->imageInStep = inStep;
+    image_ = std::move(image);
+    current_ = current;
+    imageId_ = imageId;
+    imageInStep = inStep;
     return fail(ERR_RECORD_NOT_FOUND);
   }
-  holdReads(f);
+  holdReads();
   std::vector<std::string> params{std::to_string(pp.id)};
   for (const Value& v : pp.values) params.push_back(server::param(v));
-  server::Result r = run(f, "reget" + std::to_string(k), params, [&] {
+  server::Result r = run("reget" + std::to_string(k), params, [&] {
     std::string w = quoteId(kRecno) + " = $1::bigint";
-    const KeyDef& kd = f.keys_[k];
-    for (std::size_t i = 0; i < f.keyFields_[k].size(); ++i) {
-      const rt::Field& fd = f.layout_.fields[f.keyFields_[k][i]];
+    const KeyDef& kd = keys_[k];
+    for (std::size_t i = 0; i < keyFields_[k].size(); ++i) {
+      const rt::Field& fd = layout_.fields[keyFields_[k][i]];
       w += " AND " + server::keyExpr(kd, fd) + " = " + server::keyParam(kd, fd, static_cast<int>(i) + 2);
     }
-    return "SELECT " + selectList(f.layout_) + " FROM " + f.server_->table + " WHERE " + w;
+    return "SELECT " + selectList(layout_) + " FROM " + table + " WHERE " + w;
   });
   if (!r) return false;
   if (PQntuples(r.get()) == 0) return fail(ERR_RECORD_NOT_FOUND);
-  readRow(f, r.get(), 0);
+  readRow(r.get(), 0);
   return true;
 }
 
-bool ServerFile::get(KeyedFile& f, RecordId id) {
-  clearError();
-  if (!f.ensureOpen()) return false;
-  if (f.reads_->imageInStep && id == f.imageId_) return f.takeImage();
+bool ServerFile::get(RecordId id) {
+  if (imageInStep && id == imageId_) return takeImage();
   const PGresult* seen = nullptr;
   int row = 0;
-  if (seenInStep(f, id, seen, row)) return readRow(f, seen, row), true;
-  holdReads(f);
-  server::Result r = run(f, "get", {std::to_string(id)}, [&] {
-    return "SELECT " + selectList(f.layout_) + " FROM " + f.server_->table + " WHERE " +
+  if (seenInStep(id, seen, row)) return readRow(seen, row), true;
+  holdReads();
+  server::Result r = run("get", {std::to_string(id)}, [&] {
+    return "SELECT " + selectList(layout_) + " FROM " + table + " WHERE " +
            quoteId(kRecno) + " = $1::bigint";
   });
   if (!r) return false;
   if (PQntuples(r.get()) == 0) return fail(ERR_RECORD_NOT_FOUND);
-  readRow(f, r.get(), 0);
+  readRow(r.get(), 0);
+  return true;
+}
+
+// ---- other users' changes ----------------------------------------------------
+
+// The notifications of the table's trigger heard on the connection, one for
+// every transaction that changed the table, from whoever made it; counting
+// them asks the server nothing.
+bool ServerFile::changeCount(std::int64_t& now) {
+  if (inTransaction() || wanted) return false;
+  now = server::heard(channel);
   return true;
 }
 

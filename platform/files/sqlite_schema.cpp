@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -161,7 +160,7 @@ bool detail::useRollbackJournal(sqlite3* d) {
   return exec(d, "PRAGMA journal_mode=DELETE");
 }
 
-bool KeyedFile::buildSchema(sqlite3* d, bool tableToo) {
+bool SqliteFile::buildSchema(sqlite3* d, bool tableToo) {
   std::string table = quoteId(name_);
   if (tableToo) {
     std::string sql = "CREATE TABLE " + table + " (" + quoteId(kRecno) +
@@ -185,7 +184,7 @@ bool KeyedFile::buildSchema(sqlite3* d, bool tableToo) {
 // holds that key as one unique index over every record: it becomes the key's
 // two indexes, and every record stays. Done once, under the write lock, by
 // whichever user opens the file first.
-bool KeyedFile::upgradeKeys(sqlite3* d) {
+bool SqliteFile::upgradeKeys(sqlite3* d) {
   auto oldForm = [&](const KeyDef& kd, bool& old) {
     old = false;
     if (!kd.unique || !kd.blanksRepeat) return true;
@@ -224,7 +223,7 @@ bool KeyedFile::upgradeKeys(sqlite3* d) {
 }
 
 // Checks that the database holds our table and our indexes. Sets 47, 46 or 90.
-bool KeyedFile::validate(sqlite3* d, const std::string& schemaName) {
+bool SqliteFile::validate(sqlite3* d, const std::string& schemaName) {
   const std::string sch = quoteId(schemaName);
   if (!validateTable(d, sch, name_, layout_)) return false;
   std::vector<std::string> indexes;
@@ -246,15 +245,14 @@ bool KeyedFile::validate(sqlite3* d, const std::string& schemaName) {
   return true;
 }
 
-bool KeyedFile::rebuildKeys() {
-  if (onServer()) return ServerFile::rebuildKeys(*this);
+bool SqliteFile::rebuildKeys() {
   clearError();
   if (txnConn_) return fail(ERR_TRANSACTION);
   endAllReads();
   sqlite3* d = nullptr;
   bool own = false;
   if (conn_) {
-    d = conn_->db;
+    d = conn_;
   } else {
     if (explicitPath_.empty() && !validFileName(name_)) return fail(ERR_ACCESS_DENIED);
     std::error_code ec;

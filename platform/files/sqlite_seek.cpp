@@ -1,11 +1,10 @@
-// Keyset seeking: positioning in the order of one key and reading next or
-// previous from there, each read one indexed lookup for the record beyond
-// the cursor (keyed_internal.h draws the cursor's modes); and the reads by
-// position text or record identity.
+// Keyset seeking on SQLite: reading next or previous in the order of one
+// key, each read one indexed lookup for the record beyond the cursor
+// (keyed_internal.h draws the cursor's modes); and the reads by position
+// text or record identity.
 #include <cstring>
 
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -77,18 +76,18 @@ struct KeySql {
 // The row a statement stands on: into the buffer, and the cursor on it. The
 // key values of a row that a step keeps stepping over are needed only when
 // the stepping stops (stopStepping takes them then).
-void KeyedFile::takeRow(sqlite3_stmt* s, bool keep) {
+void SqliteFile::takeRow(sqlite3_stmt* s, bool keep) {
   readRow(s);
   Cursor& c = *cursor_;
   c.mode = Cursor::OnRecord;
   c.id = current_;
   if (keep)
-    reads_->valuesOnRow = reads_->phase == Reads::Beyond;
+    reads_.valuesOnRow = reads_.phase == Reads::Beyond;
   else
     takeColumnValues(s);
 }
 
-void KeyedFile::takeColumnValues(sqlite3_stmt* s) const {
+void SqliteFile::takeColumnValues(sqlite3_stmt* s) const {
   Cursor& c = *cursor_;
   c.values.clear();
   for (int fi : keyFields_[c.key - 1])
@@ -97,8 +96,8 @@ void KeyedFile::takeColumnValues(sqlite3_stmt* s) const {
 
 // The cursor's key values, taken from the row the step's statement stands on
 // when they are still there.
-void KeyedFile::settleValues() const {
-  Reads& r = *reads_;
+void SqliteFile::settleValues() const {
+  Reads& r = reads_;
   if (!r.valuesOnRow) return;
   takeColumnValues(r.stepping);
   r.valuesOnRow = false;
@@ -107,29 +106,28 @@ void KeyedFile::settleValues() const {
 // Steps a row statement once: true with the row taken; false with 33 (no
 // row) or the driver error. A statement the step of reads keeps stepping
 // stays on its row; any other is reset.
-bool KeyedFile::fetch(sqlite3_stmt* s, bool keep) {
+bool SqliteFile::fetch(sqlite3_stmt* s, bool keep) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     takeRow(s, keep);
     if (keep)
-      reads_->stepping = s;
+      reads_.stepping = s;
     else
       sqlite3_reset(s);
     return true;
   }
   failStep(db(), rc, ERR_NO_RECORD);
   sqlite3_reset(s);
-  if (reads_->stepping == s) {
-    reads_->stepping = nullptr;
-    reads_->valuesOnRow = false;
+  if (reads_.stepping == s) {
+    reads_.stepping = nullptr;
+    reads_.valuesOnRow = false;
   }
   return false;
 }
 
-bool KeyedFile::seek(bool forward) {
-  if (server_) return ServerFile::seek(*this, forward);
+bool SqliteFile::seek(bool forward) {
   Cursor& c = *cursor_;
-  Reads& r = *reads_;
+  Reads& r = reads_;
   using M = Cursor::Mode;
   // Going on in the direction of the read before: the next row of its
   // statement is the record a new seek would find.
@@ -222,60 +220,9 @@ bool KeyedFile::seek(bool forward) {
   return found;
 }
 
-// ---- positioning and sequential reading --------------------------------------
-
-bool KeyedFile::set(Key key) {
-  clearError();
-  if (!ensureOpen() || !checkKey(key)) return false;
-  stopStepping();
-  *cursor_ = Cursor{};
-  cursor_->key = key.number;
-  cursor_->mode = Cursor::Start;
-  return true;
-}
-
-bool KeyedFile::setEnd(Key key) {
-  if (!set(key)) return false;
-  cursor_->mode = Cursor::AfterLast;
-  return true;
-}
-
-bool KeyedFile::setAt(Key key) {
-  if (!set(key)) return false;
-  cursor_->mode = Cursor::AtValue;
-  for (int fi : keyFields_[key.number - 1])
-    cursor_->values.push_back(fieldValue(layout_.fields[fi], record_));
-  return true;
-}
-
-bool KeyedFile::next() {
-  clearError();
-  if (!ensureOpen()) return false;
-  holdReads();
-  return seek(true);
-}
-
-bool KeyedFile::previous() {
-  clearError();
-  if (!ensureOpen()) return false;
-  holdReads();
-  return seek(false);
-}
-
 // ---- positions and identities --------------------------------------------------
 
 namespace {
-
-std::vector<Value::Kind> keyKinds(const rt::Layout& layout, const std::vector<int>& fields) {
-  std::vector<Value::Kind> kinds;
-  for (int fi : fields) kinds.push_back(valueKind(layout.fields[fi].type));
-  return kinds;
-}
-
-std::string_view trimmedPosition(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
 
 // The record with the record number ?1.
 std::string recordSql(const std::string& schema, const std::string& name,
@@ -286,55 +233,7 @@ std::string recordSql(const std::string& schema, const std::string& name,
 
 }  // namespace
 
-std::string KeyedFile::position(Key key) const {
-  if (!checkKey(key)) return "";
-  const void* rec = image_.empty() ? record_ : static_cast<const void*>(image_.data());
-  PositionWriter w(key.number, image_.empty() ? 0 : imageId_);
-  // The values as fieldValue gives them, written straight from the record.
-  for (int fi : keyFields_[key.number - 1]) {
-    const rt::Field& f = layout_.fields[fi];
-    switch (valueKind(f.type)) {
-      case Value::Text: {
-        std::string_view t(static_cast<const char*>(rec) + f.offset, f.size);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-        w.text(t);
-        break;
-      }
-      case Value::Real: w.real(rt::fieldReal(f, rec)); break;
-      case Value::Int: w.number(rt::fieldNumber(f, rec)); break;
-    }
-  }
-  return w.done();
-}
-
-// The record last read, again into the buffer (see Reads::imageInStep).
-bool KeyedFile::takeImage() {
-  std::memcpy(record_, image_.data(), image_.size());
-  current_ = imageId_;
-  return true;
-}
-
-bool KeyedFile::standsOn(Key key, std::string_view position) const {
-  settleValues();
-  const Cursor& c = *cursor_;
-  if (!isOpen() || !checkKey(key) || c.key != key.number || c.mode != Cursor::OnRecord) return false;
-  Position pp;
-  if (!parsePosition(position, keyKinds(layout_, keyFields_[key.number - 1]), pp) || pp.key != key.number ||
-      pp.id != c.id)
-    return false;
-  if (!pp.withValues) return true;
-  if (pp.values.size() != c.values.size()) return false;
-  for (std::size_t i = 0; i < pp.values.size(); ++i) {
-    const Value &a = pp.values[i], &b = c.values[i];
-    if (a.kind != b.kind || a.i != b.i || a.d != b.d || a.s != b.s) return false;
-  }
-  return true;
-}
-
-bool KeyedFile::reset(Key key, std::string_view position) {
-  if (server_) return ServerFile::reset(*this, key, position);
-  clearError();
-  if (!ensureOpen() || !checkKey(key)) return false;
+bool SqliteFile::reset(Key key, std::string_view position) {
   const std::vector<int>& fields = keyFields_[key.number - 1];
   Position pp;
   if (!parsePosition(position, keyKinds(layout_, fields), pp) || pp.key != key.number)
@@ -361,16 +260,13 @@ bool KeyedFile::reset(Key key, std::string_view position) {
   return true;
 }
 
-bool KeyedFile::reget(Key key, std::string_view position) {
-  if (server_) return ServerFile::reget(*this, key, position);
-  clearError();
-  if (!ensureOpen() || !checkKey(key)) return false;
+bool SqliteFile::reget(Key key, std::string_view position) {
   const int k = key.number - 1;
   Position pp;
   if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
   if (!pp.withValues) return get(pp.id);
-  if (reads_->imageInStep && pp.id == imageId_ && this->position(key) == trimmedPosition(position))
+  if (reads_.imageInStep && pp.id == imageId_ && StoreFile::position(key) == trimmedPosition(position))
     return takeImage();
   holdReads();
   const int n = static_cast<int>(keyFields_[k].size());
@@ -392,11 +288,8 @@ bool KeyedFile::reget(Key key, std::string_view position) {
   return true;
 }
 
-bool KeyedFile::get(RecordId id) {
-  if (server_) return ServerFile::get(*this, id);
-  clearError();
-  if (!ensureOpen()) return false;
-  if (reads_->imageInStep && id == imageId_) return takeImage();
+bool SqliteFile::get(RecordId id) {
+  if (reads_.imageInStep && id == imageId_) return takeImage();
   holdReads();
   sqlite3_stmt* s = stmt("get", [&] { return recordSql(schema(), name_, layout_); });
   if (!s) return false;

@@ -1,4 +1,4 @@
-// Transactions over several files: the first file's connection attaches the
+// Transactions over several SQLite files: the first file's connection attaches the
 // others, so one BEGIN IMMEDIATE locks them all and one COMMIT is atomic
 // over them (SQLite's super-journal, on rollback journals).
 //
@@ -7,8 +7,7 @@
 //   active          -> no transaction  [close of a file in it: rollback]
 #include <algorithm>
 
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -19,7 +18,7 @@ namespace {
 // The active transaction of the process.
 struct Txn {
   bool active = false;
-  KeyedFile::Conn* conn = nullptr;
+  sqlite3* conn = nullptr;
   std::vector<KeyedFile*> files;
   std::vector<std::string> aliases;  // attached schemas, files[1..]
 };
@@ -55,73 +54,68 @@ std::vector<KeyedFile*> distinct(const std::vector<KeyedFile*>& list) {
 
 }  // namespace
 
-// The transaction code's way into a file: its connection, and routing its
-// statements through the transaction's connection while one is active.
-struct TxnAccess {
-  static void enter(KeyedFile* f, KeyedFile::Conn* c, const std::string& schema) {
-    f->txnConn_ = c;
-    f->txnSchema_ = schema;
-  }
-  static void leave(KeyedFile* f) {
-    f->finalizeStatements(true);
-    f->txnConn_ = nullptr;
-    f->txnSchema_.clear();
-  }
-  static KeyedFile::Conn* conn(KeyedFile* f) { return f->conn_; }
-  static std::filesystem::path path(KeyedFile* f) { return f->path(); }
-};
+void SqliteFile::enter(sqlite3* txn, const std::string& schema) {
+  txnConn_ = txn;
+  txnSchema_ = schema;
+}
+
+void SqliteFile::leave() {
+  finalizeStatements(true);
+  txnConn_ = nullptr;
+  txnSchema_.clear();
+}
 
 namespace {
 
 void endTransaction() {
-  for (KeyedFile* f : gTxn.files) TxnAccess::leave(f);
-  detachAll(gTxn.conn->db, gTxn.aliases);
-  sqlite3_busy_timeout(gTxn.conn->db, kBusyMs);
+  for (KeyedFile* f : gTxn.files) SqliteFile::of(*f)->leave();
+  detachAll(gTxn.conn, gTxn.aliases);
+  sqlite3_busy_timeout(gTxn.conn, kBusyMs);
   gTxn = Txn{};
 }
 
 }  // namespace
 
-bool begin(const std::vector<KeyedFile*>& list, int waitMs) {
-  if (ServerFile::anyOnServer(list)) return ServerFile::begin(list, waitMs);
+bool sqliteBegin(const std::vector<KeyedFile*>& list, int waitMs) {
   clearError();
   if (gTxn.active) return fail(ERR_TRANSACTION);
   std::vector<KeyedFile*> files = distinct(list);
   if (files.empty()) return fail(ERR_TRANSACTION);
-  for (KeyedFile* f : files)
+  for (KeyedFile* f : files) {
     if (!f->isOpen()) return fail(ERR_NOT_OPEN);
+    if (!SqliteFile::of(*f)) return fail(ERR_TRANSACTION);  // a file of another store
+  }
   endAllReads();  // BEGIN IMMEDIATE on a connection that reads would fail
-  KeyedFile::Conn* c = TxnAccess::conn(files[0]);
+  sqlite3* c = SqliteFile::of(*files[0])->ownDb();
   Txn t;
   t.conn = c;
   t.files = files;
   for (std::size_t i = 1; i < files.size(); ++i) {
     std::string alias = "f" + std::to_string(i);
-    if (!attach(c->db, TxnAccess::path(files[i]), alias)) {
-      detachAll(c->db, t.aliases);
+    if (!attach(c, files[i]->path(), alias)) {
+      detachAll(c, t.aliases);
       return false;
     }
     t.aliases.push_back(alias);
   }
-  sqlite3_busy_timeout(c->db, waitMs);
-  if (!exec(c->db, "BEGIN IMMEDIATE")) {
+  sqlite3_busy_timeout(c, waitMs);
+  if (!exec(c, "BEGIN IMMEDIATE")) {
     KeepError keep;
-    detachAll(c->db, t.aliases);
-    sqlite3_busy_timeout(c->db, kBusyMs);
+    detachAll(c, t.aliases);
+    sqlite3_busy_timeout(c, kBusyMs);
     return false;
   }
   t.active = true;
   gTxn = t;
   for (std::size_t i = 0; i < files.size(); ++i)
-    TxnAccess::enter(files[i], c, i == 0 ? "main" : t.aliases[i - 1]);
+    SqliteFile::of(*files[i])->enter(c, i == 0 ? "main" : t.aliases[i - 1]);
   return true;
 }
 
-bool commit() {
-  if (ServerFile::inTransaction()) return ServerFile::commit();
+bool sqliteCommit() {
   clearError();
   if (!gTxn.active) return fail(ERR_TRANSACTION);
-  sqlite3* d = gTxn.conn->db;
+  sqlite3* d = gTxn.conn;
   bool ok = exec(d, "COMMIT");
   if (!ok) {
     // A commit that could not get its locks leaves the transaction open.
@@ -132,11 +126,10 @@ bool commit() {
   return ok;
 }
 
-bool rollback() {
-  if (ServerFile::inTransaction()) return ServerFile::rollback();
+bool sqliteRollback() {
   LastError before = gError;
   if (!gTxn.active) return fail(ERR_TRANSACTION);
-  sqlite3* d = gTxn.conn->db;
+  sqlite3* d = gTxn.conn;
   bool ok = true;
   if (!sqlite3_get_autocommit(d)) ok = exec(d, "ROLLBACK");
   LastError after = gError;
@@ -146,6 +139,6 @@ bool rollback() {
   return ok;
 }
 
-bool inTransaction() { return gTxn.active || ServerFile::inTransaction(); }
+bool sqliteInTransaction() { return gTxn.active; }
 
 }  // namespace files

@@ -13,8 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -109,6 +108,8 @@ bool linkInPlace(const std::vector<KeyedFile*>& files, const std::filesystem::pa
   return true;
 }
 
+}  // namespace
+
 bool createTogetherInFolder(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
                             KeyedFile*& found) {
   namespace fs = std::filesystem;
@@ -141,19 +142,5 @@ bool createTogetherInFolder(const std::vector<KeyedFile*>& files, const std::fun
   return ok;
 }
 
-}  // namespace
-
-bool createTogether(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
-                    KeyedFile*& found) {
-  clearError();
-  found = nullptr;
-  if (files.empty() || inTransaction()) return fail(ERR_TRANSACTION);
-  for (KeyedFile* f : files) {
-    if (!f->explicitPath_.empty() || !validFileName(f->name())) return fail(ERR_ACCESS_DENIED);
-    if (f->isOpen()) return fail(ERR_ALREADY_OPEN);
-  }
-  if (files.front()->onServer()) return ServerFile::createTogether(files, fill, found);
-  return createTogetherInFolder(files, fill, found);
-}
 
 }  // namespace files

@@ -2,30 +2,30 @@
 // record buffer's values bound to statements and read back from rows.
 #include <cctype>
 
-#include "platform/files/keyed_internal.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
 using namespace detail;
 
+// ---- errors --------------------------------------------------------------
+
+bool detail::failSqlite(sqlite3* db, int rc) {
+  if (db) return failDriver(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  return failDriver(rc, sqlite3_errstr(rc));
+}
+
+bool detail::failStep(sqlite3* db, int rc, int missing) {
+  return rc == SQLITE_DONE ? fail(missing) : failSqlite(db, rc);
+}
+
+bool detail::failNotOurs(sqlite3* db) {
+  int e = sqlite3_extended_errcode(db);
+  if ((e & 0xFF) == SQLITE_NOTADB) return failWith(ERR_INVALID_FILE, e, sqlite3_errmsg(db));
+  return failDriver(e, sqlite3_errmsg(db));
+}
+
 // ---- SQL text --------------------------------------------------------------
-
-std::string detail::quoteId(std::string_view id) {
-  std::string q = "\"";
-  for (char c : id) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
-}
-
-std::string detail::upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-bool detail::iequal(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
 
 const char* detail::sqlType(rt::FieldType t) {
   if (t == rt::FieldType::String) return "TEXT";
@@ -33,31 +33,11 @@ const char* detail::sqlType(rt::FieldType t) {
   return "INTEGER";
 }
 
-std::string detail::columnName(const rt::Field& f) {
-  auto colon = f.name.rfind(':');
-  return colon == std::string::npos ? f.name : f.name.substr(colon + 1);
-}
-
-std::string detail::selectList(const rt::Layout& layout) {
-  std::string sel = quoteId(kRecno);
-  for (const rt::Field& f : layout.fields) sel += ", " + quoteId(columnName(f));
-  return sel;
-}
-
 std::string detail::keyColumn(const KeyDef& kd, const rt::Field& f) {
   std::string e = quoteId(columnName(f));
   if (kd.noCase && f.type == rt::FieldType::String) e += " COLLATE NOCASE";
   return e;
 }
-
-// "RCP:KEY_NAME" in RECIPE -> index "RECIPE_KEY_NAME".
-std::string KeyedFile::indexName(const KeyDef& kd) const {
-  auto colon = kd.name.rfind(':');
-  return name_ + "_" + (colon == std::string::npos ? kd.name : kd.name.substr(colon + 1));
-}
-
-// The uniqueness of a key whose blank values repeat: "RECIPE_KEY_NAME_UNIQUE".
-std::string KeyedFile::uniqueIndexName(const KeyDef& kd) const { return indexName(kd) + "_UNIQUE"; }
 
 // ---- connections and statements --------------------------------------------
 
@@ -82,11 +62,11 @@ bool detail::openDb(const std::filesystem::path& p, int flags, sqlite3** out) {
   return true;
 }
 
-std::string KeyedFile::schema() const { return txnConn_ ? txnSchema_ : std::string("main"); }
+std::string SqliteFile::schema() const { return txnConn_ ? txnSchema_ : std::string("main"); }
 
-sqlite3* KeyedFile::db() const { return txnConn_ ? txnConn_->db : conn_->db; }
+sqlite3* SqliteFile::db() const { return txnConn_ ? txnConn_ : conn_; }
 
-void KeyedFile::finalizeStatements(bool txnOnly) {
+void SqliteFile::finalizeStatements(bool txnOnly) {
   for (auto& [id, s] : txnStmts_) sqlite3_finalize(s);
   txnStmts_.clear();
   if (txnOnly) return;
@@ -95,24 +75,6 @@ void KeyedFile::finalizeStatements(bool txnOnly) {
 }
 
 // ---- values ------------------------------------------------------------------
-
-Value::Kind detail::valueKind(rt::FieldType t) {
-  if (t == rt::FieldType::String) return Value::Text;
-  if (t == rt::FieldType::Real) return Value::Real;
-  return Value::Int;
-}
-
-Value detail::fieldValue(const rt::Field& f, const void* rec) {
-  Value v;
-  v.kind = valueKind(f.type);
-  if (v.kind == Value::Text)
-    v.s = rt::fieldText(f, rec);
-  else if (v.kind == Value::Real)
-    v.d = rt::fieldReal(f, rec);
-  else
-    v.i = rt::fieldNumber(f, rec);
-  return v;
-}
 
 Value detail::columnValue(const rt::Field& f, sqlite3_stmt* s, int col) {
   Value v;
@@ -140,12 +102,12 @@ void detail::bindValue(sqlite3_stmt* s, int param, const Value& v) {
 
 // ---- the record buffer and rows --------------------------------------------
 
-void KeyedFile::bindRecord(sqlite3_stmt* s, int first) const {
+void SqliteFile::bindRecord(sqlite3_stmt* s, int first) const {
   for (std::size_t i = 0; i < layout_.fields.size(); ++i)
     bindValue(s, first + static_cast<int>(i), fieldValue(layout_.fields[i], record_));
 }
 
-void KeyedFile::readRow(sqlite3_stmt* s) {
+void SqliteFile::readRow(sqlite3_stmt* s) {
   // Column 0 is the record number, then the fields in order (selectList).
   current_ = sqlite3_column_int64(s, 0);
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
@@ -164,13 +126,7 @@ void KeyedFile::readRow(sqlite3_stmt* s) {
     }
   }
   keepImage();
-  reads_->imageInStep = reads_->held;
-}
-
-void KeyedFile::keepImage() {
-  const auto* b = static_cast<const unsigned char*>(record_);
-  image_.assign(b, b + layout_.size);
-  imageId_ = current_;
+  reads_.imageInStep = reads_.held;
 }
 
 }  // namespace files

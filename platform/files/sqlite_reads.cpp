@@ -1,13 +1,11 @@
 // A step of reads: one read transaction over a reader's several reads, and
 // the statement kept stepping while they go on in one direction
-// (keyed_internal.h draws the states).
+// (sqlite_store.h draws the states).
 //
 //   none   -> wanted  [beginReads]
 //   wanted -> held    [the first read: BEGIN, then the lock comes with the read]
 //   wanted, held -> none  [endReads, a change, begin(), close: stepping ends, COMMIT]
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
-#include "platform/runtime/scheduler.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -17,14 +15,10 @@ namespace {
 
 // The files whose step of reads holds a read transaction now. Never
 // destroyed: program-wide files end their steps when they are destroyed.
-std::vector<KeyedFile*>& holding() {
-  static auto* files = new std::vector<KeyedFile*>;
+std::vector<SqliteFile*>& holding() {
+  static auto* files = new std::vector<SqliteFile*>;
   return *files;
 }
-
-// A thread that waits for the user holds no step of reads, even one its
-// caller left open.
-[[maybe_unused]] const bool gEndedAtEveryWait = (rt::detail::beforeEveryWait(&endAllReads), true);
 
 // Runs a cached statement without rows (BEGIN, COMMIT).
 int runOnce(sqlite3_stmt* s) {
@@ -36,52 +30,45 @@ int runOnce(sqlite3_stmt* s) {
 
 }  // namespace
 
-void KeyedFile::beginReads() {
-  if (server_) return ServerFile::beginReads(*this);
-  if (!conn_ || txnConn_ || reads_->wanted) return;
-  reads_->wanted = true;
+void SqliteFile::beginReads() {
+  if (!conn_ || txnConn_ || reads_.wanted) return;
+  reads_.wanted = true;
   holding().push_back(this);
 }
 
 // Called by every read: a step that reads nothing costs nothing.
-void KeyedFile::holdReads() {
-  if (server_) return ServerFile::holdReads(*this);
-  if (!reads_->wanted || reads_->held || txnConn_) return;
+void SqliteFile::holdReads() {
+  if (!reads_.wanted || reads_.held || txnConn_) return;
   KeepError keep;  // without the transaction the reads go on one by one: nothing to report
   if (runOnce(stmt("begin-reads", [] { return std::string("BEGIN"); })) == SQLITE_DONE)
-    reads_->held = true;
+    reads_.held = true;
 }
 
-void KeyedFile::endReads() {
-  if (server_) return ServerFile::endReads(*this);
+void SqliteFile::endReads() {
   stopStepping();
-  if (!reads_->wanted) return;
-  reads_->wanted = false;
-  reads_->imageInStep = false;
+  if (!reads_.wanted) return;
+  reads_.wanted = false;
+  reads_.imageInStep = false;
   std::erase(holding(), this);
-  if (!reads_->held) return;
-  reads_->held = false;
+  if (!reads_.held) return;
+  reads_.held = false;
   KeepError keep;
   // A transaction that only read commits without waiting for anyone.
   if (runOnce(stmt("end-reads", [] { return std::string("COMMIT"); })) != SQLITE_DONE &&
-      !sqlite3_get_autocommit(conn_->db))
-    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      !sqlite3_get_autocommit(conn_))
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool KeyedFile::readsHeld() const { return server_ ? server_->wanted : reads_->wanted; }
-
-void KeyedFile::stopStepping() {
-  if (server_) return ServerFile::stopStepping(*this);
-  Reads& r = *reads_;
+void SqliteFile::stopStepping() {
+  Reads& r = reads_;
   if (!r.stepping) return;
   settleValues();
   sqlite3_reset(r.stepping);
   r.stepping = nullptr;
 }
 
-void detail::endAllReads() {
+void SqliteFile::endAllSteps() {
   while (!holding().empty()) holding().back()->endReads();
-  server::endAllReads();
 }
 
 }  // namespace files

@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/files/keyed_internal.h"
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -46,11 +46,10 @@ void copyColumn(sqlite3_stmt* from, int col, sqlite3_stmt* to, int param) {
 
 }  // namespace
 
-bool KeyedFile::salvage(Salvaged& out) {
-  out = Salvaged{};
+bool SqliteFile::salvage(KeyedFile::Salvaged& out) {
+  out = KeyedFile::Salvaged{};
   clearError();
-  if (onServer()) return fail(ERR_DAMAGED);  // a server keeps its own tables whole
-  if (isOpen()) return fail(ERR_ALREADY_OPEN);
+  if (file_.isOpen()) return fail(ERR_ALREADY_OPEN);
   namespace fs = std::filesystem;
   const fs::path p = path();
   std::error_code ec;

@@ -1,6 +1,5 @@
-// Changes to a file's records (add, put, erase) and counting them.
-#include "platform/files/keyed_internal.h"
-#include "platform/files/keyed_server.h"
+// Changes to a SQLite file's records (add, put, erase) and counting them.
+#include "platform/files/sqlite_store.h"
 
 namespace files {
 
@@ -30,24 +29,13 @@ std::string clashingKey(const std::string& msg, const std::string& table,
 }  // namespace
 
 // The failure of an INSERT or UPDATE: 40 naming the clashing key, or 90.
-bool KeyedFile::failWrite(int rc) {
+bool SqliteFile::failWrite(int rc) {
   if ((rc & 0xFF) != SQLITE_CONSTRAINT) return failSqlite(db(), rc);
   std::string msg = sqlite3_errmsg(db());
   return failDuplicate(rc, msg, clashingKey(msg, name_, keys_, keyFields_, layout_));
 }
 
-// The cursor stands on the current record, at its key values in the buffer.
-void KeyedFile::takeKeyValues() {
-  Cursor& c = *cursor_;
-  c.values.clear();
-  for (int fi : keyFields_[c.key - 1]) c.values.push_back(fieldValue(layout_.fields[fi], record_));
-}
-
-bool KeyedFile::add() {
-  if (server_) return ServerFile::add(*this);
-  clearError();
-  if (!ensureOpen()) return false;
-  endAllReads();  // a change waits for no reader of this process
+bool SqliteFile::add() {
   const std::size_t n = layout_.fields.size();
   sqlite3_stmt* s = stmt("insert", [&] {
     std::string cols, vals;
@@ -72,12 +60,7 @@ bool KeyedFile::add() {
   return true;
 }
 
-bool KeyedFile::put() {
-  if (server_) return ServerFile::put(*this);
-  clearError();
-  if (!ensureOpen()) return false;
-  endAllReads();
-  if (current_ == 0) return fail(ERR_NO_RECORD);
+bool SqliteFile::put() {
   const std::size_t n = layout_.fields.size();
   sqlite3_stmt* s = stmt("update", [&] {
     std::string set;
@@ -100,12 +83,7 @@ bool KeyedFile::put() {
   return true;
 }
 
-bool KeyedFile::erase() {
-  if (server_) return ServerFile::erase(*this);
-  clearError();
-  if (!ensureOpen()) return false;
-  endAllReads();
-  if (current_ == 0) return fail(ERR_NO_RECORD);
+bool SqliteFile::erase() {
   sqlite3_stmt* s = stmt("delete", [&] {
     return "DELETE FROM " + quoteId(schema()) + "." + quoteId(name_) + " WHERE " +
            quoteId(kRecno) + " = ?1";
@@ -121,11 +99,7 @@ bool KeyedFile::erase() {
   return true;
 }
 
-long KeyedFile::records() {
-  if (server_) return ServerFile::records(*this);
-  clearError();
-  if (!ensureOpen()) return 0;
-  holdReads();
+long SqliteFile::records() {
   sqlite3_stmt* s = stmt("count", [&] {
     return "SELECT count(*) FROM " + quoteId(schema()) + "." + quoteId(name_);
   });
@@ -136,11 +110,7 @@ long KeyedFile::records() {
   return static_cast<long>(sqlite3_column_int64(s, 0));
 }
 
-bool KeyedFile::empty() {
-  if (server_) return ServerFile::empty(*this);
-  clearError();
-  if (!ensureOpen()) return true;
-  holdReads();
+bool SqliteFile::empty() {
   sqlite3_stmt* s = stmt("any", [&] {
     return "SELECT 1 FROM " + quoteId(schema()) + "." + quoteId(name_) + " LIMIT 1";
   });

@@ -10,7 +10,7 @@ find_program(WMF2SVG wmf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Svg PrintSupport)
 # Found here, used by targets of tests/: visible everywhere.
 set_target_properties(Qt6::Svg Qt6::PrintSupport PROPERTIES IMPORTED_GLOBAL TRUE)
-foreach(t test_qt_graph_output test_qt_report test_qt_chart_images)
+foreach(t test_qt_graph_output test_qt_report test_qt_chart_images test_qt_pictures)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE Qt6::Svg Qt6::PrintSupport)
     target_compile_definitions(${t} PRIVATE WMF2SVG="${WMF2SVG}")

@@ -7,9 +7,13 @@
 // (EXTTEXTOUT with a font object), lines stay polylines, rectangles,
 // ellipses and polygons stay shapes. What a metafile cannot hold is
 // approximated, not rasterised: translucent colours are mixed over white,
-// gradients and textures become their average colour, the dense fill
-// patterns a tint of their colour, and a clip becomes its bounding
-// rectangle.
+// gradients and large textures become their average colour, Qt's dense
+// fill patterns a tint of their colour, and a clip becomes its bounding
+// rectangle. A fill pattern (a small texture of a few colours, as the graph
+// draws its patterns) is drawn as geometry: its paper, then its ink as
+// rectangles clipped to the shape (wmf_patterns.cpp), since readers show
+// hatched and pattern brushes flat or each at its own scale. Qt's own hatch
+// styles stay hatched brushes.
 //
 // Coordinates: the device measures `size` pixels at `dpi` dots per inch (96
 // unless said, as a QImage has), so text and lines lay out the same on both.

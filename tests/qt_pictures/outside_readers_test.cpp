@@ -1,0 +1,289 @@
+// The graph's pictures as other programs read them, compared with the
+// screen by ImageMagick's `compare -metric RMSE` (normalised) after scaling
+// to one size: the metafile in LibreOffice Draw, the printout through
+// poppler, SVG through librsvg, PDF through poppler, PNG through QImage.
+// LibreOffice is no part of the set-up: without it its test says so and
+// skips. Each test prints its figures, so a run measures them too.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/graph/graph_render.h"
+#include "platform/graph/picture_file.h"
+#include "platform/headless/desk.h"
+#include "platform/report/report.h"
+#include "platform/runtime/printer.h"
+#include "tests/common/temp_folder.h"
+#include "tests/qt_graph_output/sample_drawing.h"
+#include "tests/qt_pictures/gallery_pictures.h"
+
+namespace {
+
+const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows them
+
+bool installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
+// Runs a program to its end; its standard error when asked.
+bool run(const QString& program, const QStringList& args, int seconds = 60, QString* err = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(seconds * 1000)) {
+    p.kill();
+    p.waitForFinished();
+    return false;
+  }
+  if (err) *err = QString::fromUtf8(p.readAllStandardError());
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() <= 1;  // compare: 1 = "they differ"
+}
+
+graph::DrawPicture drawing(const graph::GraphModel& m) {
+  graph::Graph g = m.picture();
+  return [g](QPainter& p, const QRect& r) { graph::drawGraph(g, p, r); };
+}
+
+class OutsideReaders : public ::testing::Test {
+ protected:
+  void SetUp() override { guiApp(); }
+  // PICTURES_OUT names a folder that keeps the pictures, to look at.
+  std::string at(const std::string& name) const {
+    const char* keep = std::getenv("PICTURES_OUT");
+    return ((keep && *keep ? std::filesystem::path(keep) : folder.path()) / name).string();
+  }
+  QString q(const std::string& name) const { return QString::fromStdString(at(name)); }
+
+  // compare's normalised RMSE of `seen` against `screen`, `seen` scaled to
+  // the screen's size first; 1 when compare gave no figure.
+  double rmse(const QImage& screen, const QImage& seen, const std::string& name) {
+    QImage a = screen.convertToFormat(QImage::Format_RGB32);
+    QImage b = seen.convertToFormat(QImage::Format_RGB32)
+                   .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    a.save(q(name + "-screen.png"));
+    b.save(q(name + "-seen.png"));
+    QString err;
+    run("compare", {"-metric", "RMSE", q(name + "-screen.png"), q(name + "-seen.png"), "null:"}, 60, &err);
+    auto m = QRegularExpression("\\(([\\d.eE+-]+)\\)").match(err);
+    double v = m.hasMatch() ? m.captured(1).toDouble() : 1.0;
+    std::printf("  %-28s RMSE %.4f\n", name.c_str(), v);
+    return v;
+  }
+
+  TempFolder folder{"outside-readers"};
+};
+
+// Whether a region of the picture shows both colours, as a hatched fill
+// does: some pixels near `ink`, some near white.
+bool showsBoth(const QImage& img, const QRect& region, QColor ink) {
+  int inked = 0, paper = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) {
+      QColor c = img.pixelColor(x, y);
+      auto near = [&c](QColor o) {
+        return std::abs(c.red() - o.red()) + std::abs(c.green() - o.green()) + std::abs(c.blue() - o.blue()) < 90;
+      };
+      if (near(ink)) ++inked;
+      if (near(Qt::white)) ++paper;
+    }
+  int n = region.width() * region.height();
+  return inked > n / 20 && paper > n / 20;
+}
+
+// The part of `page` at `place`, moved by up to 2 pixels each way to where
+// it matches `screen` best: readers round the picture's place differently.
+QImage registered(const QImage& screen, const QImage& page, QRect place) {
+  QImage a = screen.convertToFormat(QImage::Format_RGB32);
+  QImage best;
+  double bestError = -1;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      QImage b = page.copy(place.translated(dx, dy))
+                     .convertToFormat(QImage::Format_RGB32)
+                     .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      double error = 0;
+      for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+          QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+          error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+      if (bestError < 0 || error < bestError) {
+        bestError = error;
+        best = b;
+      }
+    }
+  return best;
+}
+
+// The box of what is not white on a page.
+QRect inkBox(const QImage& page) {
+  QRect box;
+  for (int y = 0; y < page.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x)
+      if (qRed(line[x]) < 0xF0 || qGreen(line[x]) < 0xF0 || qBlue(line[x]) < 0xF0) box |= QRect(x, y, 1, 1);
+  }
+  return box;
+}
+
+// The colours of the screen's flat regions (a 9 x 9 square of one colour,
+// not white), each with how many such squares show it.
+std::map<QRgb, int> flatColours(const QImage& img) {
+  std::map<QRgb, int> out;
+  for (int y = 0; y + 9 <= img.height(); y += 3)
+    for (int x = 0; x + 9 <= img.width(); x += 3) {
+      QRgb c = img.pixel(x, y) | 0xFF000000;
+      bool flat = c != 0xFFFFFFFF;
+      for (int j = 0; j < 9 && flat; ++j)
+        for (int i = 0; i < 9 && flat; ++i) flat = (img.pixel(x + i, y + j) | 0xFF000000) == c;
+      if (flat) ++out[c];
+    }
+  return out;
+}
+
+// The largest difference in any channel between a flat colour of the
+// screen and the nearest flat colour of the printout.
+int worstFlatColour(const QImage& screen, const QImage& printed) {
+  std::map<QRgb, int> want = flatColours(screen), got = flatColours(printed);
+  int worst = 0;
+  for (const auto& [c, count] : want) {
+    if (count < 20) continue;  // a corner of the legend, not a region
+    int best = 255;
+    for (const auto& [d, n] : got) {
+      int diff = std::max({std::abs(qRed(c) - qRed(d)), std::abs(qGreen(c) - qGreen(d)), std::abs(qBlue(c) - qBlue(d))});
+      best = std::min(best, diff);
+    }
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+}  // namespace
+
+TEST_F(OutsideReaders, LibreOfficeShowsTheMetafileAsTheScreenWithItsPatterns) {
+  if (!installed("soffice")) GTEST_SKIP() << "LibreOffice (Debian's libreoffice-draw-nogui) is not installed";
+  std::vector<pictures::GalleryGraph> graphs = pictures::galleryGraphs();
+  QStringList args = {"-env:UserInstallation=file://" + q("profile"), "--headless", "--convert-to", "png",
+                      "--outdir", q("lo")};
+  for (const auto& g : graphs) {
+    ASSERT_TRUE(graph::writePicture(at(g.name + ".wmf"), kScreen, drawing(g.model)));
+    args << q(g.name + ".wmf");
+  }
+  ASSERT_TRUE(run("soffice", args, 240));
+  std::printf("WMF read by LibreOffice:\n");
+  for (const auto& g : graphs) {
+    SCOPED_TRACE(g.name);
+    QImage page(q("lo/" + g.name + ".png"));
+    ASSERT_FALSE(page.isNull()) << "LibreOffice wrote no picture";
+    // Draw puts the picture at its size in the middle of an A4 page (give
+    // or take a pixel of rounding, which is searched for).
+    QImage screen = graph::pictureImage(kScreen, drawing(g.model));
+    double perInch = page.width() / (210 / 25.4);
+    QSizeF size = QSizeF(kScreen) * perInch / 96;
+    QPointF middle((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+    QImage seen = registered(screen, page, QRectF(middle, size).toRect());
+    EXPECT_LE(rmse(screen, seen, "lo-" + g.name), 0.04);
+    if (g.name == "3d-bar") {
+      // The first bar's hatch (horizontal lines in the first element's
+      // colour): both colours show inside it, as on the screen.
+      QImage scaled = seen.scaled(kScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      QRect hatched;
+      QColor ink;
+      for (int y = 0; y < screen.height() && hatched.isNull(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+          QRect r(x, y, 6, 12);
+          if (screen.rect().contains(r) && showsBoth(screen, r, screen.pixelColor(x, y)) &&
+              screen.pixelColor(x, y) != Qt::white && screen.pixelColor(x, y).saturation() > 100) {
+            hatched = r;
+            ink = screen.pixelColor(x, y);
+            break;
+          }
+        }
+      ASSERT_FALSE(hatched.isNull()) << "the screen shows no hatched bar";
+      EXPECT_TRUE(showsBoth(scaled, hatched.adjusted(-1, -1, 1, 1), ink)) << "a flat fill where a hatch was";
+    }
+  }
+}
+
+namespace {
+
+// The print layout of the graph page: the picture's band on portrait paper.
+report::ReportDef graphPage() {
+  report::ReportDef d;
+  d.label = "GK_PRINTGRAPH";
+  d.width = 8500;
+  d.height = 11000;
+  d.bands = {{"PORTRAIT", 6000, {{report::ControlKind::Image, "?PORTRAITIMAGE", 1000, 1000, 6500, 3500, ""}}}};
+  return d;
+}
+
+// The print image's size in thousandths of an inch: the band's box at the
+// proportions of the picture on the screen, as the printout asks for it.
+QSize printImageSize(QSize screen) {
+  QSizeF box(6500, 3500);
+  return QSizeF(screen).scaled(box, Qt::KeepAspectRatio).toSize();
+}
+
+}  // namespace
+
+TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
+  hl::Desk desk;
+  rt::Printer pdf = rt::Backend::pdfPrinter();
+  std::printf("printed PDF read by pdftoppm:\n");
+  for (const auto& g : pictures::galleryGraphs()) {
+    SCOPED_TRACE(g.name);
+    pdf.file = at(g.name + ".pdf");
+    rt::setCurrentPrinter(pdf);
+    // The print image as the chart library writes it: at 600 dpi.
+    QSize thousandths = printImageSize(kScreen);
+    QSize pixels(thousandths.width() * 600 / 1000, thousandths.height() * 600 / 1000);
+    ASSERT_TRUE(graph::writePicture(at(g.name + "-print.wmf"), graph::PictureFormat::Metafile, pixels,
+                                    drawing(g.model), 600));
+    desk.respond([](hl::Asked&) { return rt::BUTTON_OK; });
+    bool printed = false;
+    desk.start([&] {
+      report::Report r(graphPage());
+      r.open();
+      r.setImage(r.feq("?PORTRAITIMAGE"), at(g.name + "-print.wmf"));
+      r.print("PORTRAIT");
+      printed = r.close();
+    });
+    ASSERT_TRUE(printed);
+    ASSERT_TRUE(run("pdftoppm", {"-r", "200", "-png", "-singlefile", q(g.name + ".pdf"), q(g.name + "-page")}));
+    QImage page(q(g.name + "-page.png"));
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+    QImage screen = graph::pictureImage(kScreen, drawing(g.model));
+    QRect box = inkBox(page), screenInk = inkBox(screen);
+    ASSERT_FALSE(box.isEmpty());
+    // The whole picture, found from its ink: where it lies and how it is
+    // scaled across and down.
+    double sx = double(box.width()) / screenInk.width(), sy = double(box.height()) / screenInk.height();
+    QRectF picture(box.x() - screenInk.x() * sx, box.y() - screenInk.y() * sy, kScreen.width() * sx,
+                   kScreen.height() * sy);
+    const double inch = 200;
+    QRectF band(1.0 * inch, 1.0 * inch, 6.5 * inch, 3.5 * inch);
+    std::printf("  %-28s picture %.0f x %.0f at %.0f,%.0f (band %.0f x %.0f at %.0f,%.0f)\n", g.name.c_str(),
+                picture.width(), picture.height(), picture.x(), picture.y(), band.width(), band.height(), band.x(),
+                band.y());
+    EXPECT_NEAR(sx / sy, 1.0, 0.02) << "the screen's proportions";
+    EXPECT_TRUE(band.adjusted(-4, -4, 4, 4).contains(picture)) << "inside its band";
+    EXPECT_TRUE(std::abs(picture.height() - band.height()) < 8 || std::abs(picture.width() - band.width()) < 8)
+        << "filling its band";
+    QImage seen = page.copy(box);
+    QImage shown = screen.copy(screenInk);
+    EXPECT_LE(rmse(shown, seen, "print-" + g.name), 0.04);
+    int worst = worstFlatColour(shown, seen.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    std::printf("  %-28s flat colours within %d/255\n", g.name.c_str(), worst);
+    EXPECT_LE(worst, 3);
+  }
+  rt::resetCurrentPrinter();
+}

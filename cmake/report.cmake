@@ -1,7 +1,7 @@
-# The report engine prints with Qt Print Support and draws metafiles as SVG:
-# libwmf converts them (loaded at run time, see metafile_svg.cpp, so only its
-# headers are needed here), Qt's SVG module draws them. The print setup
-# dialog of the Qt backend is Qt Print Support's too.
+# The report engine prints with Qt Print Support and draws metafiles with
+# libwmf's player through a drawing device of ours (metafile_player.cpp);
+# the player is loaded at run time, so only libwmf's headers are needed
+# here. Qt's SVG module writes the SVG pictures of the graph control.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport Svg)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBWMF REQUIRED libwmf)

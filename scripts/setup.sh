@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql
-  libuemf-dev libwmf-bin libwmf-dev qt6-svg-dev xclip poppler-utils
+  libuemf-dev libwmf-bin libwmf-dev qt6-svg-dev xclip poppler-utils imagemagick
   qt6-charts-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils

@@ -117,7 +117,7 @@ void MenuCommand(rt::Window& w, Worksheet& s) {
   } else if (is("?DELETE")) {
     if (QNGKWRAP.GK_DELETEGRAPH(s.id, s.path.str().c_str(), nullptr) != 0) w.post(rt::EVENT_CLOSEWINDOW);
   } else if (is("?PRINTCHART")) {
-    GK_PRINTGRAPH(s.graph);
+    GK_PRINTGRAPH(s.graph, &w);
   } else if (is("?COPYTOCLIPBOARD")) {
     QNGKWRAP.GK_COPYTOCLIPBOARD(GRAPH, nullptr);
   } else if (is("?GRAPHTOOLBOX")) {

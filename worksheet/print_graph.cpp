@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "app/chart_library.h"
 #include "platform/files/fields.h"
+#include "platform/graph/graph_output.h"
 #include "platform/report/report.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/printer.h"
@@ -76,7 +78,27 @@ struct TemporaryPicture {
   }
 };
 
-void PrintPage(GraphDataQueue& graph, std::int32_t palette, report::Report& r) {
+// The print image at the size of the graph on the screen, in inches of a
+// screen: drawn so, it lays out as the window shows it (the library draws
+// sizes by the inch), and the page scales it into its band unstretched.
+// Nothing given (no window, or one that draws nothing): the library's own
+// size.
+struct PrintSize {
+  std::int32_t width = 0, height = 0;
+};
+PrintSize ShownSize(const rt::Window* shown) {
+  PrintSize s;
+  if (!shown) return s;
+  int w = 0, h = 0;
+  graph::shownSize(*shown, GRAPH, &w, &h);
+  if (w <= 0 || h <= 0) return s;
+  s.width = static_cast<std::int32_t>(std::lround(w * 1000.0 / 96));
+  s.height = static_cast<std::int32_t>(std::lround(h * 1000.0 / 96));
+  return s;
+}
+
+void PrintPage(GraphDataQueue& graph, std::int32_t palette, report::Report& r, rt::Window& w,
+               const rt::Window* shown) {
   const rt::Printer printer = rt::currentPrinter();
   TemporaryPicture picture;
   if (picture.path.empty()) {
@@ -86,7 +108,9 @@ void PrintPage(GraphDataQueue& graph, std::int32_t palette, report::Report& r) {
     return;
   }
   if (!printer.color) palette = PALETTE_GRAYSCALE;
-  QNGKWRAP.GK_CREATEPRINTIMAGE(&graph, static_cast<std::uint8_t>(palette), picture.path.c_str(), nullptr, nullptr);
+  PrintSize size = ShownSize(shown);
+  QNGKWRAP.GK_CREATEPRINTIMAGE(&graph, static_cast<std::uint8_t>(palette), picture.path.c_str(),
+                               size.width ? &size.width : nullptr, size.height ? &size.height : nullptr);
   // A picture the library could not write has been reported: no blank page.
   if (!picture.written()) return;
   r.open();
@@ -94,6 +118,9 @@ void PrintPage(GraphDataQueue& graph, std::int32_t palette, report::Report& r) {
   r.setLandscape(landscape);
   r.setImage(r.feq(landscape ? "?LANDSCAPEIMAGE" : "?PORTRAITIMAGE"), picture.path);
   r.print(landscape ? "LANDSCAPE" : "PORTRAIT");
+  // The page is sent at close, and a message may then say where it went:
+  // the small window is gone before.
+  w.close();
   r.close();
 }
 
@@ -114,7 +141,7 @@ rt::WindowDef PrintGraphWindowDef() {
   return d;
 }
 
-void GK_PRINTGRAPH(GraphDataQueue& graph) {
+void GK_PRINTGRAPH(GraphDataQueue& graph, const rt::Window* shown) {
   rt::Window w(PrintGraphWindowDef());
   report::Report r(PrintGraphReport());
   files::String<128> printerText;
@@ -127,7 +154,7 @@ void GK_PRINTGRAPH(GraphDataQueue& graph) {
   const std::int32_t palette = PaletteOf(graph);
   while (w.accept()) {
     if (w.event() != rt::EVENT_OPENWINDOW) continue;
-    PrintPage(graph, palette, r);
+    PrintPage(graph, palette, r, w, shown);
     break;
   }
   w.close();

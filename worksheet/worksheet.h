@@ -24,8 +24,9 @@
 void GK_GRAPHWINDOW();
 
 // Prints one worksheet's graph on the current printer, on the worksheet's
-// thread, showing "Printing Graph To:" while it works.
-void GK_PRINTGRAPH(GraphDataQueue& graph);
+// thread, showing "Printing Graph To:" while it works. Given the worksheet's
+// window, the printout keeps the proportions and the layout of its graph.
+void GK_PRINTGRAPH(GraphDataQueue& graph, const rt::Window* shown = nullptr);
 
 // Starts one worksheet on a new thread: a new graph when `newGraph` is not
 // 0, else graph `graphId` of the file `filePath`.

@@ -50,12 +50,19 @@ bool putOut(int mode, const GraphModel& model, int width, int height, double dpi
   return true;
 }
 
-bool putOut(int mode, const GraphModel& model, const rt::Window& w, int f) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return putOut(mode, model, 0, 0, 96);
-  // The control's size on the screen, measured as the backend places it.
+void shownSize(const rt::Window& w, int f, int* width, int* height) {
+  *width = *height = 0;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   qtb::Units u = qtb::unitsOf(qtb::mapFont(rt::definition(w).font));
   const rt::Control& c = w.control(f);
-  return putOut(mode, model, u.px(c.w), u.py(c.h), 96);
+  *width = u.px(c.w);
+  *height = u.py(c.h);
+}
+
+bool putOut(int mode, const GraphModel& model, const rt::Window& w, int f) {
+  int width, height;
+  shownSize(w, f, &width, &height);
+  return putOut(mode, model, width, height, 96);
 }
 
 }  // namespace graph

@@ -27,6 +27,10 @@ bool putOut(int mode, const GraphModel& model, const rt::Window& w, int f);
 // The same at a size in pixels of a resolution (a printer's).
 bool putOut(int mode, const GraphModel& model, int width, int height, double dpi);
 
+// The control's size on the screen in pixels, measured as the backend
+// places it; 0 by 0 in a program that draws nothing.
+void shownSize(const rt::Window& w, int f, int* width, int* height);
+
 // Whether DrawMode 6 writes a metafile now.
 bool writesMetafile(const GraphModel& model);
 

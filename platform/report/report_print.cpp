@@ -15,9 +15,8 @@
 #include "platform/files/keyed_file.h"
 #include "platform/graph/graph_render.h"
 #include "platform/qt/printer_setup.h"
-#include "platform/report/metafile_svg.h"
+#include "platform/report/metafile_player.h"
 #include "platform/report/report_internal.h"
-#include "platform/report/svg_picture.h"
 #include "platform/runtime/messages.h"
 
 namespace report {
@@ -52,16 +51,23 @@ QString newPdfPath(const QString& job) {
   return freePath(QDir(folder).filePath(base + QStringLiteral(".pdf")));
 }
 
+// The largest rectangle of the picture's proportions that the control's
+// box holds, in its middle: a picture is never stretched out of shape.
+QRectF fitted(const QRectF& box, QSizeF picture) {
+  if (picture.isEmpty()) return box;
+  QSizeF size = picture.scaled(box.size(), Qt::KeepAspectRatio);
+  return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 void drawPicture(QPainter& p, const QRectF& r, const QByteArray& bytes) {
   if (bytes.isEmpty() || r.isEmpty()) return;
   std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (isMetafile(raw)) {
-    std::string svg = metafileSvg(raw);
-    drawSvg(p, r, QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    drawMetafile(p, fitted(r, metafileInches(raw)), raw);
     return;
   }
   QImage image = QImage::fromData(bytes);
-  if (!image.isNull()) p.drawImage(r, image);
+  if (!image.isNull()) p.drawImage(fitted(r, image.size()), image);
 }
 
 bool refused(const std::string& where, const QString& pdf) {

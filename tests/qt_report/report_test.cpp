@@ -114,8 +114,10 @@ TEST_F(ReportPrint, AMetafilesTextStandsOnItsBaselineTurnedOrNot) {
   };
   ASSERT_TRUE(graph::writePicture(at("TEXT.WMF"), QSize(640, 360), words));
   ASSERT_TRUE(printBand(false, at("TEXT.WMF")));
-  // The picture fills 6.5 x 3.5 inches from (1, 1) inch: 468 x 252 points.
-  const double baseline = 72 + 180.0 / 360 * 252, upright = 72 + 560.0 / 640 * 468;
+  // The picture fills the 3.5 inches (252 points) of its box's height at its
+  // own proportions, in the middle of the box's 6.5 inches (468 points).
+  const double width = 252.0 * 640 / 360, left = 72 + (468 - width) / 2;
+  const double baseline = 72 + 180.0 / 360 * 252, upright = left + 560.0 / 640 * width;
   QRectF flat = pdfWordBox(at("out.pdf"), "Baseline");
   ASSERT_FALSE(flat.isNull());
   EXPECT_LT(flat.top(), baseline);

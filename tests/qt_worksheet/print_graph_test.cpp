@@ -105,17 +105,18 @@ TEST_F(PrintGraph, PortraitAndLandscapeGiveOnePageWithThePictureInItsBand) {
     std::filesystem::remove(at("out.pdf"));
     report::clearPrintJobs();
     UsePdfPrinter(c.orientation);
-    // While the page goes out, the small window says where.
-    std::string shownTo, picture;
+    // The message after the page went out stands alone: the small window
+    // that said where it goes is gone by then.
+    bool windowAtMessage = true;
     std::vector<std::string> during;
     desk.respond([&](hl::Asked&) {
-      if (rt::Window* p = desk.window("Print Graph")) shownTo = p->text(p->feq("?PRINTERNAME"));
+      windowAtMessage = desk.window("Print Graph") != nullptr;
       during = Temporary();
       return rt::BUTTON_OK;
     });
     QN_GKW_GRAPHTHREAD = 0;
     desk.menu(w, "?PRINTCHART");
-    EXPECT_EQ(shownTo, "PDF on FILE:");
+    EXPECT_FALSE(windowAtMessage);
     EXPECT_EQ(desk.window("Print Graph"), nullptr) << "gone once the page was sent";
     EXPECT_EQ(QN_GKW_GRAPHTHREAD, ThreadOf(w)) << "the worksheet refreshed as if it came to the front";
 

@@ -51,7 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # xdg-open opens the order form; the program draws in DejaVu fonts; a word
 # processor is what opens the order form.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-dejavu-core")
+# libwmf's player is loaded at run time (platform/report/metafile_player.cpp).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-dejavu-core, libwmflite-0.2-7")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer | abiword")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -40,9 +40,11 @@ DEMO, LOG = sys.argv[1], sys.argv[2]
 # The control kinds (as the program logs them) and the role each must have.
 KIND_ROLES = {"RADIO": "radio button", "CHECK": "check box", "BUTTON": "push button"}
 # Windows the walk must reach (by the start of their titles): the graph
-# worksheet and what its own menu opens.
+# worksheet and what its own menu opens. "Print Graph" is not among them:
+# it shows only while the picture is drawn and is gone by the message
+# after printing, where the walk would meet it.
 MUST_REACH = ["Graph Worksheet - ", "Graph Settings", "Save Graph", "Open Graph", "Select Graph File",
-              "Save Graph as Image", "Select Image File", "Print Setup", "Print Graph"]
+              "Save Graph as Image", "Select Image File", "Print Setup"]
 # Roles whose name is the text they show: not told apart by name.
 LABEL_ROLES = {"label", "static"}
 

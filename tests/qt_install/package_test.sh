@@ -38,7 +38,7 @@ runpath="$(objdump -p "$work/root/usr/bin/demo" | awk '/RUNPATH|RPATH/ {print $2
 dpkg -I "$deb" >"$work/info"
 sed -n '/^ Package:/p; /^ Version:/p; /^ Depends:/p; /^ Suggests:/p' "$work/info"
 depends="$(sed -n 's/^ Depends: //p' "$work/info")"
-for p in libqt6widgets6 libqt6gui6 libqt6svg6 libsqlite3-0 libstdc++6 xdg-utils fonts-dejavu-core; do
+for p in libqt6widgets6 libqt6gui6 libwmflite-0.2-7 libsqlite3-0 libstdc++6 xdg-utils fonts-dejavu-core; do
   [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "does not depend on $p"
 done
 grep -q '^ Package: vantor-demo$' "$work/info" || fail "the package's name"

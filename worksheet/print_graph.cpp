@@ -14,7 +14,7 @@
 
 #include "app/chart_library.h"
 #include "platform/files/fields.h"
-#include "platform/graph/graph_output.h"
+#include "platform/graph_output/graph_output.h"
 #include "platform/report/report.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/printer.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graph/wmf_engine.h"
+#include "platform/graph_output/wmf_engine.h"
 
 namespace graph {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/graph_model.h"
+#include "platform/graph_model/graph_model.h"
 
 namespace pictures {
 

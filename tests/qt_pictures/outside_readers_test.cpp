@@ -20,7 +20,7 @@
 #include <map>
 
 #include "platform/graph/graph_render.h"
-#include "platform/graph/picture_file.h"
+#include "platform/graph_output/picture_file.h"
 #include "platform/headless/desk.h"
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph/wmf_engine.h"
+#include "platform/graph_output/wmf_engine.h"
 
 namespace graph {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/graph/wmf_engine.h"
+#include "platform/graph_output/wmf_engine.h"
 
 namespace graph {
 

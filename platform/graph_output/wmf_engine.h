@@ -3,8 +3,9 @@
 //
 // Its files:
 //   wmf_device.cpp   the device, the record stream, coordinates, state, clip
-//   wmf_objects.cpp  pens, brushes (solid, hatched, pattern), fonts, DC modes
+//   wmf_objects.cpp  pens, brushes, fonts, DC modes
 //   wmf_shapes.cpp   shapes, pictures and text
+//   wmf_patterns.cpp fill patterns as geometry
 #pragma once
 
 #include <QBrush>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/graph/wmf_engine.h"
+#include "platform/graph_output/wmf_engine.h"
 
 namespace graph {
 

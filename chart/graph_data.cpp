@@ -11,6 +11,7 @@
 
 #include "chart/queue_rows.h"
 #include "chart/serial.h"
+#include "platform/runtime/layout.h"
 #include "chart/state.h"
 #include "platform/runtime/messages.h"
 
@@ -112,9 +113,11 @@ int ControlFontStyle(std::string_view stored) {
 
 namespace {
 
-void ShowAddDataMessage(std::string_view text) { rt::message(text, "", rt::Icon::None, rt::BUTTON_OK); }
+void ShowAddDataMessage(std::string_view text) { Tell(text); }
 
-// The value split at "|", each part cut or padded to the row's 40 characters.
+// The value split at "|", each part cut or padded to the row's 40 bytes. A
+// cut falls before a character that would not fit whole: the rest of the
+// program keeps its texts as whole UTF-8 characters, and so does the file.
 std::vector<std::string> Parts(std::string_view value) {
   std::vector<std::string> parts;
   std::size_t from = 0;
@@ -125,7 +128,10 @@ std::vector<std::string> Parts(std::string_view value) {
     from = bar + 1;
   }
   parts.emplace_back(value.substr(from));
-  for (std::string& p : parts) p.resize(40, ' ');
+  for (std::string& p : parts) {
+    p = std::string(rt::utf8Prefix(p, 40));
+    p.resize(40, ' ');
+  }
   return parts;
 }
 
@@ -233,9 +239,9 @@ void AddData(std::int32_t type, const std::int32_t* set, const std::int32_t* poi
 }  // namespace gk
 
 extern "C" void GK_CLEARDATA(void) {
-  gk::Serially([] { gk::ClearData(); });
+  gk::DataOnly([] { gk::ClearData(); });
 }
 
 extern "C" void GK_ADDDATA(std::int32_t type, const std::int32_t* set, const std::int32_t* point, const char* value) {
-  gk::Serially([&] { gk::AddData(type, set, point, value ? value : ""); });
+  gk::DataOnly([&] { gk::AddData(type, set, point, value ? value : ""); });
 }

@@ -73,5 +73,5 @@ extern "C" void GK_SETGRAPHTHREAD(std::int32_t action, std::int32_t thread) {
 }
 
 extern "C" std::int32_t GK_GETGRAPHTHREAD(std::int32_t index) {
-  return gk::Serially([&] { return gk::GetGraphThread(index); });
+  return gk::DataOnly([&] { return gk::GetGraphThread(index); });
 }

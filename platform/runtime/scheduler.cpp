@@ -196,6 +196,17 @@ void releaseBeforeWaiting() {
   for (void (*release)() : waitHooks()) release();
 }
 
+std::vector<void (*)()>& reclaimHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+void afterEveryWait(void (*reclaim)()) { reclaimHooks().push_back(reclaim); }
+
+void reclaimAfterWaiting() {
+  for (void (*reclaim)() : reclaimHooks()) reclaim();
+}
+
 void yieldUntil(const std::function<bool()>& ready) {
   ThreadState* t = self;
   if (!t) return;  // not a runtime thread: nothing to hand over
@@ -207,6 +218,8 @@ void yieldUntil(const std::function<bool()>& ready) {
   s.cv.notify_all();
   s.cv.wait(lk, [&] { return s.holder == t->id; });
   t->ready = nullptr;
+  lk.unlock();
+  reclaimAfterWaiting();
   if (t->cancel) throw Halted{0, ""};
 }
 }  // namespace detail
@@ -377,6 +390,7 @@ int waitModal(ModalRequest request, std::string* text) {
     request.thread = 0;
     int value = request.defaultButton ? request.defaultButton : 0;
     if (gBackend) gBackend->modal(request);
+    detail::reclaimAfterWaiting();
     std::unique_lock lk(s.m);
     if (s.mainAnswered) {
       value = s.mainAnswer;

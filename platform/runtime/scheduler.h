@@ -90,6 +90,10 @@ void notifyReady();
 // go there (the file manager ends its steps of reads).
 void beforeEveryWait(void (*release)());
 void releaseBeforeWaiting();
+// Runs `reclaim` whenever that wait is over, before the thread goes on
+// (also when it is about to unwind): what `release` let go is taken back.
+void afterEveryWait(void (*reclaim)());
+void reclaimAfterWaiting();
 }  // namespace detail
 
 }  // namespace rt

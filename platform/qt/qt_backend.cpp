@@ -186,9 +186,16 @@ QtBackend::CustomFactory QtBackend::customControl(const std::string& className) 
 bool QtBackend::onGuiThread() const { return QThread::currentThread() == thread(); }
 
 int QtBackend::run(rt::Procedure body) {
+  // The program ends when its first thread does (end()), not when the last
+  // window on the screen closes: a message box with no window under it, or
+  // a window a procedure opens and closes, would otherwise end it in the
+  // middle of its code.
+  const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   rt::start(std::move(body));
   wake();
   int code = QApplication::exec();
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
   rt::shutdown();
   return code;
 }

@@ -7,6 +7,7 @@
 #include "chart/graph_data.h"
 #include "chart/serial.h"
 #include "chart/state.h"
+#include "platform/graph_model/graph.h"
 #include "platform/report/report.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"
@@ -169,6 +170,23 @@ void ApplyChange(const GraphControl& c, int control, GraphDataQueue& q, const Pe
 
 GraphControl CallersControl(int control) { return GraphControl{rt::currentWindow(), control}; }
 
+std::string NoWindowText(const char* function, int control) {
+  return std::string(function) + " Called From a Thread Without a Window - Graph Control " + std::to_string(control) +
+         " Not Found";
+}
+
+bool NoWindowHere(const char* function, int control) {
+  if (rt::thread() != 0 || rt::onBackendThread()) return false;
+  DataOnly([&] { Tell(NoWindowText(function, control)); });
+  return true;
+}
+
+bool NoWindowSaid(const char* function, int control) {
+  if (rt::currentWindow()) return false;
+  Tell(NoWindowText(function, control));
+  return true;
+}
+
 void Write(const GraphControl& c, std::string_view property, std::string_view text) {
   if (c.window) c.window->setGraphProperty(c.field, property, text);
   if (c.report) c.report->setGraphProperty(c.field, property, text);
@@ -179,7 +197,22 @@ void Write(const GraphControl& c, std::string_view property, double number) {
   if (c.report) c.report->setGraphProperty(c.field, property, number);
 }
 
-void WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperties& fixed) {
+// Whether the control can show the row: a value, label or per-set row past
+// its last set or point would be dropped there.
+static bool Fits(const GraphDataRow& r) {
+  switch (r.DATATYPE) {
+    case dt::GraphData: return r.SETNUM <= graph::kMaxSets && r.POINTNUM <= graph::kMaxPoints;
+    case dt::LabelText: return r.POINTNUM <= graph::kMaxPoints;
+    case dt::LegendText:
+    case dt::ColorData:
+    case dt::ExtraData:
+    case dt::PatternData:
+    case dt::SymbolData: return r.SETNUM <= graph::kMaxPoints;
+    default: return true;
+  }
+}
+
+bool WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperties& fixed) {
   GraphNumSets = 0;
   LegendCount = 0;
   int lastPoint = 0;
@@ -204,18 +237,27 @@ void WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperti
   Write(c, "PrintStyle", fixed.printStyle);
   Write(c, "DrawStyle", 1);
   Write(c, "SeeThru", 0);
-  for (int n = 1; n <= data.records(); ++n) WriteRow(c, RowOf(data, n));
+  bool cut = false;
+  for (int n = 1; n <= data.records(); ++n) {
+    const GraphDataRow& r = RowOf(data, n);
+    if (Fits(r))
+      WriteRow(c, r);
+    else
+      cut = true;
+  }
+  return cut;
 }
 
 void DisplayGraph(int control, GraphDataQueue* data) {
   rt::setBusyCursor(true);
   GraphControl c = CallersControl(control);
-  WriteGraph(c, data ? *data : StagingQueue, FixedProperties{});
+  const bool cut = WriteGraph(c, data ? *data : StagingQueue, FixedProperties{});
   if (data) ToolboxSettings.SelectedPoint = ToolboxSettings.SelectedSet = ToolboxSettings.SelectedElement = 1;
   Write(c, "ThisSet", 1);
   Write(c, "ThisPoint", 1);
   Write(c, "DrawMode", DRAW_REPAINT);
   rt::setBusyCursor(false);
+  if (cut) Tell(kGraphTooLarge);
 }
 
 void UpdateGraph(int control, GraphDataQueue& data) {
@@ -235,7 +277,10 @@ void UpdateGraph(int control, GraphDataQueue& data) {
 }  // namespace gk
 
 extern "C" void GK_DISPLAYGRAPH(std::int32_t control, GraphDataQueue* data) {
-  gk::Serially([&] { gk::DisplayGraph(control, data); });
+  if (gk::NoWindowHere("GK_DISPLAYGRAPH", control)) return;
+  gk::Serially([&] {
+    if (!gk::NoWindowSaid("GK_DISPLAYGRAPH", control)) gk::DisplayGraph(control, data);
+  });
 }
 
 extern "C" void GK_UPDATEGRAPH(std::int32_t control, GraphDataQueue* data) {

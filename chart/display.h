@@ -20,6 +20,7 @@
 // no property name is skipped.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "chart/qngkwrap.h"
@@ -56,7 +57,25 @@ struct FixedProperties {
 // Steps shared by the display and the print image: counts (into GraphNumSets,
 // GraphNumPoints, LegendCount), the sort by type, set and point, DataReset 9,
 // the fixed properties and every row. The caller ends with DrawMode.
-void WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperties& fixed);
+//
+// A graph control shows at most 256 sets of 4,096 points. Rows past those
+// (a value of set 300, a label of point 5000) are not written, so nothing
+// lands on another set or point; true when some were left out, and the
+// caller says so (kGraphTooLarge). The graph's queue keeps them.
+bool WriteGraph(const GraphControl& c, GraphDataQueue& data, const FixedProperties& fixed);
+constexpr const char* kGraphTooLarge =
+    "Graph Too Large - Only the First 256 Sets and 4096 Points Are Shown";
+
+// GK_DISPLAYGRAPH, GK_SETTOOLBOX, GK_SAVEIMAGE and GK_COPYTOCLIPBOARD work on a graph control of the calling thread's window.
+// Called where there is none they say so (NoWindowText) and do nothing:
+//   NoWindowHere()  before the call takes its turn: a host thread outside
+//                   the runtime has no window, so it is told on standard
+//                   error at once, without waiting for a turn; true then.
+//   NoWindowSaid()  inside the turn: a runtime thread without a window is
+//                   told in a message box; true then.
+std::string NoWindowText(const char* function, int control);
+bool NoWindowHere(const char* function, int control);
+bool NoWindowSaid(const char* function, int control);
 
 // The bodies of GK_DISPLAYGRAPH (data null: StagingQueue) and GK_UPDATEGRAPH.
 void DisplayGraph(int control, GraphDataQueue* data);

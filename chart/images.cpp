@@ -244,7 +244,7 @@ void CreatePrintImage(GraphDataQueue& data, std::uint8_t printPalette, const std
   }
   if (width && *width != 0) r.setSize(1, *width, 0);
   if (height && *height != 0) r.setSize(1, 0, *height);
-  WriteGraph(c, data, FixedProperties{0, 1});
+  const bool cut = WriteGraph(c, data, FixedProperties{0, 1});
   if (printPalette < 3) Write(c, "Palette", printPalette);
   Write(c, "ThisSet", 1);
   Write(c, "ThisPoint", 1);
@@ -255,6 +255,7 @@ void CreatePrintImage(GraphDataQueue& data, std::uint8_t printPalette, const std
   rt::setCurrentPrinter(saved);
   // The host prints the file next: a picture missing there is said so.
   if (!written) ErrorSavingFile(FileErrorText());
+  if (cut) Tell(kGraphTooLarge);
 }
 
 void CopyToClipboard(int control, const std::uint8_t* redraw) {
@@ -268,7 +269,10 @@ void CopyToClipboard(int control, const std::uint8_t* redraw) {
 }  // namespace gk
 
 extern "C" void GK_SAVEIMAGE(std::int32_t control, const char*) {
-  gk::Serially([&] { gk::SaveImage(control); });
+  if (gk::NoWindowHere("GK_SAVEIMAGE", control)) return;
+  gk::Serially([&] {
+    if (!gk::NoWindowSaid("GK_SAVEIMAGE", control)) gk::SaveImage(control);
+  });
 }
 
 extern "C" void GK_CREATEPRINTIMAGE(GraphDataQueue* data, std::uint8_t printPalette, const char* imageFile,
@@ -280,5 +284,8 @@ extern "C" void GK_CREATEPRINTIMAGE(GraphDataQueue* data, std::uint8_t printPale
 }
 
 extern "C" void GK_COPYTOCLIPBOARD(std::int32_t control, const std::uint8_t* redraw) {
-  gk::Serially([&] { gk::CopyToClipboard(control, redraw); });
+  if (gk::NoWindowHere("GK_COPYTOCLIPBOARD", control)) return;
+  gk::Serially([&] {
+    if (!gk::NoWindowSaid("GK_COPYTOCLIPBOARD", control)) gk::CopyToClipboard(control, redraw);
+  });
 }

@@ -272,7 +272,9 @@ void BuildDataGrid(const GraphDataQueue& data) {
 }  // namespace gk
 
 extern "C" void GK_SETTOOLBOX(std::int32_t control, GraphDataQueue* data) {
+  if (gk::NoWindowHere("GK_SETTOOLBOX", control)) return;
   gk::Serially([&] {
+    if (gk::NoWindowSaid("GK_SETTOOLBOX", control)) return;
     GraphDataQueue none;
     gk::SetToolbox(control, data ? *data : none);
   });

@@ -228,8 +228,10 @@ bool GraphModel::apply(std::string_view name, std::string_view text, double numb
     case P_DATARESET: reset(n); break;
     case P_NUMSETS: g.numSets = std::clamp(n, 1, kMaxSets); break;
     case P_NUMPOINTS: g.numPoints = std::clamp(n, 2, kMaxPoints); break;
-    case P_THISSET: thisSet_ = std::clamp(n, 0, kMaxSets); break;
-    case P_THISPOINT: thisPoint_ = std::clamp(n, 0, kMaxPoints); break;
+    // Past the caps the element is none, so the writes to it are dropped:
+    // set 300 never lands on set 256.
+    case P_THISSET: thisSet_ = n >= 0 && n <= kMaxSets ? n : -1; break;
+    case P_THISPOINT: thisPoint_ = n >= 0 && n <= kMaxPoints ? n : -1; break;
     case P_DELETEROW: deleteSet(n); break;
     case P_DELETECOL: deletePoint(n); break;
     case P_AUTOINC: autoInc_ = n != 0; break;
@@ -269,7 +271,7 @@ void GraphModel::writeArray(int which, std::string_view text, double number, boo
       if (autoInc_) {
         if (++thisPoint_ > g.numPoints) {
           thisPoint_ = 1;
-          thisSet_ = std::min(thisSet_ + 1, kMaxSets);
+          thisSet_ = thisSet_ >= 1 && thisSet_ < kMaxSets ? thisSet_ + 1 : -1;
         }
       }
       break;

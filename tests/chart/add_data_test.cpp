@@ -18,14 +18,21 @@ struct AddCase {
   std::vector<Row> before;  // staging rows before the call
   int type;
   std::optional<int> set, point;
-  const char* value;
+  std::string value;
   std::vector<Row> after;
   const char* message;  // nullptr: none
 };
 
-void Add(int type, std::optional<int> set, std::optional<int> point, const char* value) {
+void Add(int type, std::optional<int> set, std::optional<int> point, const std::string& value) {
   std::int32_t s = set.value_or(0), p = point.value_or(0);
-  GK_ADDDATA(type, set ? &s : nullptr, point ? &p : nullptr, value);
+  GK_ADDDATA(type, set ? &s : nullptr, point ? &p : nullptr, value.c_str());
+}
+
+// `n` times the character `c`.
+std::string u8s(int n, const char* c) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += c;
+  return s;
 }
 
 const char* const kSinglePoint = "Invalid Request - Can Not Add Multiple Data Values for a Single Point";
@@ -79,6 +86,13 @@ const std::vector<AddCase> kAddCases = {
     {"font style 8 is no digit", {}, 32, {}, {}, "8", {{32, 0, 0, "8"}}, nullptr},
     {"a font size is no style", {}, 28, {}, {}, "3", {{28, 0, 0, "3"}}, nullptr},
     {"a part is cut to 40", {}, 39, {}, {}, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxTAIL", {{39, 0, 0, k40}}, nullptr},
+    // 40 bytes of UTF-8, cut before a character that would not fit whole.
+    {"a cut never halves a character", {}, 39, {}, {}, std::string(39, 'x') + "\xc3\xa9",
+     {{39, 0, 0, std::string(39, 'x')}}, nullptr},
+    {"two-byte characters keep twenty whole", {}, 41, {}, {}, u8s(40, "\xc3\xa9"), {{41, 0, 0, u8s(20, "\xc3\xa9")}},
+     nullptr},
+    {"a part of a list is cut on a character too", {}, 3, {}, {}, std::string(38, 'y') + "\xe2\x82\xac|b",
+     {{3, 1, 0, std::string(38, 'y')}, {3, 2, 0, "b"}}, nullptr},
     {"a code outside the table is stored", {}, 60, {}, {}, "odd", {{60, 0, 0, "odd"}}, nullptr},
 };
 

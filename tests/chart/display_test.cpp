@@ -173,3 +173,38 @@ TEST_F(GraphWindowTest, ACallersQueueResetsTheToolboxSelectionTheStagingDataDoes
   EXPECT_EQ(gk::ToolboxSettings.SelectedElement, 1);
   EXPECT_FALSE(desk.busy()) << "the wait cursor is back to normal";
 }
+
+// A graph control shows 256 sets of 4,096 points: a row past them is said so
+// and left out, never drawn on the last set or point; the rest is shown and
+// the graph's own rows stay.
+TEST_F(GraphWindowTest, RowsPastTheControlsCapsAreSaidSoAndLeftOut) {
+  struct Case {
+    const char* what;
+    Row past;
+    int shownSet, shownPoint;  // where today's cap would have put it
+  };
+  const Case cases[] = {
+      {"set 300", {1, 300, 1, "7"}, 256, 1},
+      {"point 5000", {1, 2, 5000, "7"}, 2, 4096},
+      {"label of point 4097", {2, 0, 4097, "Far"}, 0, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphDataQueue q;
+    Fill(q, {{1, 1, 1, "10"}, {1, 1, 2, "20"}, {1, 2, 1, "5"}, c.past});
+    OnGraphThread([&] { GK_DISPLAYGRAPH(kGraph, &q); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Graph Too Large - Only the First 256 Sets and 4096 Points Are Shown"});
+    const graph::Graph& g = model().picture();
+    EXPECT_DOUBLE_EQ(g.value(1, 2), 20) << "what fits is shown";
+    if (c.past.type == 1)
+      EXPECT_FALSE(g.hasValue(c.shownSet, c.shownPoint)) << "a value landed on set " << c.shownSet;
+    else
+      EXPECT_EQ(g.label(c.shownPoint), "");
+    EXPECT_EQ(RowsOf(q).back(), c.past) << "the graph keeps its row";
+  }
+  GraphDataQueue fits;
+  Fill(fits, {{1, 256, 4096, "1"}, {2, 0, 4096, "Last"}});
+  OnGraphThread([&] { GK_DISPLAYGRAPH(kGraph, &fits); });
+  EXPECT_TRUE(Messages().empty()) << "the last set and point themselves fit";
+  EXPECT_DOUBLE_EQ(model().picture().value(256, 4096), 1);
+}

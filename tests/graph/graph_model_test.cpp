@@ -175,6 +175,38 @@ TEST(GraphModel, WritesOutsideTheArraysAreDropped) {
   EXPECT_EQ(m.live().background, 15);
 }
 
+TEST(GraphModel, WritesPastTheCapsNeverLandOnTheLastElement) {
+  struct Case {
+    int set, point;
+  };
+  const Case cases[] = {{graph::kMaxSets + 44, 1}, {1, graph::kMaxPoints + 1}, {100000, 100000}};
+  for (const Case& c : cases) {
+    GraphModel m;
+    m.set("NumSets", graph::kMaxSets);
+    m.set("NumPoints", graph::kMaxPoints);
+    m.set("ThisSet", c.set);
+    m.set("ThisPoint", c.point);
+    m.set("GraphData", 9);
+    m.set("LegendText", "past");
+    m.set("ColorData", 4);
+    EXPECT_FALSE(m.live().hasData()) << c.set << "," << c.point;
+    if (c.point > graph::kMaxPoints) {  // the element (ThisPoint) is past the cap too
+      EXPECT_TRUE(m.live().legends.empty());
+      EXPECT_FALSE(m.live().colourWritten(graph::kMaxPoints));
+    }
+  }
+  // AutoInc past the last set stops there.
+  GraphModel m;
+  m.set("NumSets", graph::kMaxSets);
+  m.set("NumPoints", 2);
+  m.set("AutoInc", 1);
+  m.set("ThisSet", graph::kMaxSets);
+  m.set("ThisPoint", 1);
+  for (const char* v : {"1", "2", "3", "4"}) m.set("GraphData", v);
+  EXPECT_DOUBLE_EQ(m.live().value(graph::kMaxSets, 2), 2) << "the values past the last set are dropped";
+  EXPECT_FALSE(m.live().hasValue(1, 1));
+}
+
 TEST(GraphModel, FontUseAndFontFamilyChooseWhatAFontWriteChanges) {
   GraphModel m;
   // As the chart library writes the four groups.

@@ -81,16 +81,31 @@ bool NextOf(std::int32_t id) {
   return GKD.GRAPHID == id;
 }
 
-bool NewGraphId(std::int32_t& id) {
+constexpr const char* kNoGraphIdLeft = "No Graph Id Left - The Graph File Holds the Highest Id There Is";
+
+// The id of a new graph: one more than the highest in the file. A file whose
+// highest id is the last one there is (or one too large for an id at all,
+// written by another program, which reads back as no valid id) has none
+// left: `noneLeft` is set and nothing is given out, never 0 or a used id.
+bool NewGraphId(std::int32_t& id, bool& noneLeft) {
   if (!GRAPHFILE.setEnd(GKD_BY_GRAPHID)) return false;
   if (!GRAPHFILE.previous()) {
     if (files::errorCode() != files::ERR_NO_RECORD) return false;
     id = 1;
     return true;
   }
+  if (GKD.GRAPHID < 1 || GKD.GRAPHID == std::numeric_limits<std::int32_t>::max()) {
+    noneLeft = true;
+    return false;
+  }
   id = GKD.GRAPHID + 1;
   return true;
 }
+
+// A graph of no rows still holds its id in the file, by one row of type 0
+// (no data type: never loaded into a queue, never listed), so the next new
+// graph cannot be given the same id and later lose its rows to this one.
+enum : std::uint8_t { kIdHolder = 0 };
 
 // Deletes every record of graph `id`; false when a read or delete failed.
 bool EraseGraph(std::int32_t id) {
@@ -101,6 +116,12 @@ bool EraseGraph(std::int32_t id) {
 }
 
 bool AddRows(std::int32_t id, const GraphDataQueue& rows) {
+  if (rows.records() == 0) {
+    GKD = ClearedGraphFileRecord();
+    GKD.GRAPHID = id;
+    GKD.DATATYPE = kIdHolder;
+    return GRAPHFILE.add();
+  }
   for (int n = 1; n <= rows.records(); ++n) {
     const auto& row = *static_cast<const GraphDataRow*>(rows.row(n));
     GKD.GRAPHID = id;
@@ -216,10 +237,17 @@ bool StoreGraph(const std::string& path, std::int32_t& id, const GraphDataQueue&
   // One transaction from choosing the id to the last row: another copy of
   // the program saving meanwhile waits, and a failure leaves the graph that
   // was there.
+  bool noneLeft = false;
   bool ok = files::begin({&GRAPHFILE});
-  ok = ok && (graph == 0 ? NewGraphId(graph) : EraseGraph(graph));
+  ok = ok && (graph == 0 ? NewGraphId(graph, noneLeft) : EraseGraph(graph));
   ok = ok && AddRows(graph, rows);
   ok = ok && files::commit();
+  if (noneLeft) {
+    Close();
+    Busy(false);
+    Exclaim(kNoGraphIdLeft, "Error Writing Record");
+    return false;
+  }
   if (!ok) return WriteFailed();
   Close();
   Busy(false);
@@ -246,6 +274,7 @@ void ReadGraph(std::int32_t id, GraphDataQueue& q, const std::string& path) {
   GRAPHFILE.beginReads();
   if (SetAt(id, 0)) {
     while (NextOf(id)) {
+      if (GKD.DATATYPE == kIdHolder) continue;
       q.buffer.DATATYPE = GKD.DATATYPE;
       q.buffer.SETNUM = GKD.SETNUM;
       q.buffer.POINTNUM = GKD.POINTNUM;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph_file_fixture.h"
+#include "tests/common/sql_query.h"
 
 using namespace charttest;
 
@@ -184,3 +185,55 @@ TEST_F(RoundTrips, SaveListPickLoadAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+class GraphIds : public GraphFileTest {
+ protected:
+  // GK_SAVEGRAPH with the file and id given and no save-as: written at once.
+  void SaveAtOnce(Sheet& s) {
+    desk.start([&s] { GK_SAVEGRAPH(s.path.data(), &s.id, &s.graph, nullptr, ""); });
+    desk.settle();
+  }
+};
+
+}  // namespace
+
+// An empty graph saved as new keeps its id: the next new graph gets another,
+// and saving the empty one again leaves the other's rows alone.
+TEST_F(GraphIds, AnEmptyGraphSavedAsNewKeepsAnIdOfItsOwn) {
+  const std::string file = at("ids.gph");
+  Sheet empty(file, -1, {});
+  SaveAtOnce(empty);
+  ASSERT_EQ(empty.id, 1);
+  Sheet next(file, -1, SampleGraph("Next"));
+  SaveAtOnce(next);
+  EXPECT_EQ(next.id, 2) << "the next new graph got the empty graph's id";
+  SaveAtOnce(empty);
+  EXPECT_EQ(empty.id, 1);
+  EXPECT_EQ(Load(file, next.id), RowsOf(next.graph)) << "saving the empty graph again wiped another";
+  EXPECT_TRUE(Load(file, 1).empty()) << "the empty graph loads as empty";
+  EXPECT_EQ(Listed(file), (Listing{{"Next", 2}}));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Ids run out at the highest a graph id holds; a file written by another
+// program may even hold one past it. Either way a new graph is refused with
+// a message, never given id 0 or one in use.
+TEST_F(GraphIds, ANewGraphIsRefusedWhenNoIdIsLeft) {
+  for (const char* highest : {"2147483647", "9223372036854775807"}) {
+    SCOPED_TRACE(highest);
+    const std::string file = at(std::string("full-") + highest + ".gph");
+    ASSERT_EQ(SaveNew(file, "Last"), 1);
+    ASSERT_TRUE(sqlRun(file, std::string("UPDATE GRAPHDATA SET GRAPHID = ") + highest));
+    Boxes();
+    Sheet fresh(file, -1, SampleGraph("Fresh"));
+    SaveAtOnce(fresh);
+    EXPECT_EQ(fresh.id, -1) << "the caller's id stays as it was";
+    using Boxes_ = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Boxes(), (Boxes_{{"Error Writing Record",
+                                "No Graph Id Left - The Graph File Holds the Highest Id There Is"}}));
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM GRAPHDATA WHERE GRAPHID < 2147483647"), 0)
+        << "nothing of the new graph was written";
+  }
+}

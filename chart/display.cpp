@@ -8,6 +8,7 @@
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "platform/graph_model/graph.h"
+#include "platform/graph_model/graph_model.h"
 #include "platform/report/report.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"
@@ -190,11 +191,13 @@ bool NoWindowSaid(const char* function, int control) {
 void Write(const GraphControl& c, std::string_view property, std::string_view text) {
   if (c.window) c.window->setGraphProperty(c.field, property, text);
   if (c.report) c.report->setGraphProperty(c.field, property, text);
+  if (c.model) c.model->set(property, text);
 }
 
 void Write(const GraphControl& c, std::string_view property, double number) {
   if (c.window) c.window->setGraphProperty(c.field, property, number);
   if (c.report) c.report->setGraphProperty(c.field, property, number);
+  if (c.model) c.model->set(property, number);
 }
 
 // Whether the control can show the row: a value, label or per-set row past

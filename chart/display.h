@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 
 namespace rt {
 class Window;
@@ -31,15 +31,19 @@ class Window;
 namespace report {
 class Report;
 }
+namespace graph {
+class GraphModel;
+}
 
 namespace gk {
 
 // A graph control: the number of a control in a window, or in a report (the
-// print image's).
+// print image's), or a control's model of its own (GK_DRAWIMAGE's).
 struct GraphControl {
   rt::Window* window = nullptr;
   int field = 0;
   report::Report* report = nullptr;
+  graph::GraphModel* model = nullptr;
 };
 // Control `control` of the calling thread's window.
 GraphControl CallersControl(int control);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 
 // Blank text variables are blank from the moment the library is loaded, with
 // no code run: a host may read them before it calls anything.

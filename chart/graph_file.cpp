@@ -2,6 +2,7 @@
 // GK_DELETEGRAPH. The pick and save windows are in graph_windows.cpp.
 #include "chart/graph_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -323,6 +324,71 @@ void LoadGraph(std::int32_t id, GraphDataQueue* data, const std::string& path) {
   }
   Busy(false);
 }
+
+// ---- reading for a picture without a window ----------------------------------
+
+// The id of the first graph (lowest id) whose name is `upper`, 0 when none.
+std::int32_t IdNamed(const std::string& upper) {
+  for (std::int64_t id = 1; id <= std::numeric_limits<std::int32_t>::max(); ++id) {
+    if (!SetAt(id, dt::GraphName) || !GRAPHFILE.next()) break;
+    if (GKD.GRAPHID != id) {
+      if (GKD.GRAPHID < id) break;
+      id = GKD.GRAPHID - 1;
+      continue;
+    }
+    if (GKD.DATATYPE == dt::GraphName && Upper(GKD.DATAVALUE.str()) == upper) return GKD.GRAPHID;
+  }
+  return 0;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 10 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+int ReadGraphQuietly(const std::string& path, const std::string& which, GraphDataQueue& q, std::string& why) {
+  if (!OpenGraphFile(path, false)) {
+    why = "Error Opening File " + path + ": " + GraphFileError();
+    return GK_DRAW_NO_FILE;
+  }
+  GRAPHFILE.beginReads();
+  std::int64_t id = AllDigits(which) ? std::stoll(which) : IdNamed(Upper(which));
+  bool found = false;
+  q.free();
+  if (id >= 1 && id <= std::numeric_limits<std::int32_t>::max() && SetAt(id, 0)) {
+    while (NextOf(static_cast<std::int32_t>(id))) {
+      found = true;
+      if (GKD.DATATYPE == kIdHolder) continue;
+      q.clear();
+      q.buffer.DATATYPE = GKD.DATATYPE;
+      q.buffer.SETNUM = GKD.SETNUM;
+      q.buffer.POINTNUM = GKD.POINTNUM;
+      q.buffer.DATAVALUE = GKD.DATAVALUE.str();
+      if (!QueueAdd(q)) {
+        Close();
+        why = std::string("Error Reading File ") + path + ": " + kNoMemory;
+        return GK_DRAW_NO_FILE;
+      }
+    }
+  }
+  const bool failed = files::errorCode() != files::ERR_NONE;
+  std::string error = failed ? GraphFileError() : std::string();
+  Close();
+  if (failed) {
+    why = "Error Reading File " + path + ": " + error;
+    return GK_DRAW_NO_FILE;
+  }
+  if (!found) {
+    why = "Graph Not Found: no graph " + which + " in " + path;
+    return GK_DRAW_NO_GRAPH;
+  }
+  q.sort({GK_DATATYPE, GK_SETNUM, GK_POINTNUM});
+  return GK_DRAW_WRITTEN;
+}
+
+namespace {
 
 // ---- deleting ------------------------------------------------------------------
 

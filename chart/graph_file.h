@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/files/keyed_file.h"
 
@@ -43,6 +43,13 @@ void FillGraphList(GraphListQueue& list, const std::string& path, bool missingIs
 // failure the user is told, the file is as it was and `id` is unchanged;
 // true with `id` the stored graph's id.
 bool StoreGraph(const std::string& path, std::int32_t& id, const GraphDataQueue& rows);
+
+// Reads, showing nothing, the graph `which` names (its id in digits, or its
+// name in any letter case; the lowest id of that name) from the file at
+// `path` into `q`. Neither $QN:GKW:DATAFILEPATH nor $QN:GKW:GRAPHNAME
+// changes. GK_DRAW_WRITTEN (0) when read, else GK_DRAW_NO_FILE or
+// GK_DRAW_NO_GRAPH with `why` in words.
+int ReadGraphQuietly(const std::string& path, const std::string& which, GraphDataQueue& q, std::string& why);
 
 // Whether two names name one file ("a.gph" and "./a.gph").
 bool SameFile(const std::string& a, const std::string& b);

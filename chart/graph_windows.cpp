@@ -11,7 +11,7 @@
 
 #include "chart/graph_data.h"
 #include "chart/graph_file.h"
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "platform/runtime/file_dialog.h"

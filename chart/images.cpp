@@ -18,7 +18,7 @@
 
 #include "chart/display.h"
 #include "chart/graph_data.h"
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "platform/files/keyed_file.h"

@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 
 struct QNGKWRAP_BINDING {
   GK_CLEARDATA_FN* GK_CLEARDATA = nullptr;                      // 1

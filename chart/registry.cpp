@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/queue_rows.h"
 #include "chart/serial.h"
 #include "chart/state.h"

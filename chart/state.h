@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/files/fields.h"
 #include "platform/runtime/layout.h"
 #include "platform/runtime/queue.h"

@@ -42,7 +42,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/files/fields.h"
 #include "platform/runtime/queue.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/qt/host.h"
 #include "platform/runtime/layout.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window.h"

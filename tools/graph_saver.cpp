@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/runtime/layout.h"
 #include "tools/graph_saver_rows.h"
 

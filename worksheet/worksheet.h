@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/runtime/window.h"
 
 // The worksheet's window procedure; started on a thread of its own.

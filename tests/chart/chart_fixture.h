@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/headless/desk.h"
 

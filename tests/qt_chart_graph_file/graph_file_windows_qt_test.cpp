@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/qt_backend.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/qt/host.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"
 #include "tests/chart/chart_fixture.h"

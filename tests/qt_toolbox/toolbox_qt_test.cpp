@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"

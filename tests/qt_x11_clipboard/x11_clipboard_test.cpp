@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "chart/qngkwrap.h"
+#include "chart/qngkwrap.hpp"
 #include "platform/graph_output/picture_copy.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/runtime/window.h"

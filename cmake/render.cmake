@@ -1,0 +1,9 @@
+# Pictures without a window (platform/render): SVG through Qt Svg, PDF
+# through Qt Gui's PDF writer. The render command draws a stored graph with
+# them: qngkwrap-render FILE.gph NAME|ID OUT.{png,svg,pdf,bmp,wmf}.
+find_package(Qt6 REQUIRED COMPONENTS Svg)
+target_link_libraries(platform_qt PUBLIC Qt6::Svg)
+
+add_executable(qngkwrap-render ${CMAKE_SOURCE_DIR}/tools/qngkwrap_render.cpp)
+target_link_libraries(qngkwrap-render PRIVATE QNGKWRAP)
+plain_side(qngkwrap-render)

@@ -373,7 +373,8 @@ int ReadGraphQuietly(const std::string& path, const std::string& which, GraphDat
       }
     }
   }
-  const bool failed = files::errorCode() != files::ERR_NONE;
+  // The end of the file is no failure: the graph is not there.
+  const bool failed = files::errorCode() != files::ERR_NONE && files::errorCode() != files::ERR_NO_RECORD;
   std::string error = failed ? GraphFileError() : std::string();
   Close();
   if (failed) {

@@ -7,3 +7,10 @@ target_link_libraries(platform_qt PUBLIC Qt6::Svg)
 add_executable(qngkwrap-render ${CMAKE_SOURCE_DIR}/tools/qngkwrap_render.cpp)
 target_link_libraries(qngkwrap-render PRIVATE QNGKWRAP)
 plain_side(qngkwrap-render)
+
+# Installed with the library (its page: cmake/chart_install.cmake), finding
+# it in the lib folder beside its own.
+include(GNUInstallDirs)
+file(RELATIVE_PATH QNGKWRAP_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(qngkwrap-render PROPERTIES INSTALL_RPATH "$ORIGIN/${QNGKWRAP_BIN_TO_LIB}")
+install(TARGETS qngkwrap-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${QNGKWRAP_LIB_COMPONENT})

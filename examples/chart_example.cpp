@@ -3,7 +3,7 @@
 // GK_DISPLAYGRAPH and written to a bitmap.
 //   chart_example FILE.BMP   writes the bitmap and ends
 //   chart_example            writes sales.bmp and stays until closed
-#include <chart/qngkwrap.h>
+#include <chart/qngkwrap.hpp>
 #include <platform/qt/host.h>
 #include <platform/runtime/messages.h>
 #include <platform/runtime/window.h>

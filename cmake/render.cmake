@@ -14,3 +14,12 @@ include(GNUInstallDirs)
 file(RELATIVE_PATH QNGKWRAP_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(qngkwrap-render PROPERTIES INSTALL_RPATH "$ORIGIN/${QNGKWRAP_BIN_TO_LIB}")
 install(TARGETS qngkwrap-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${QNGKWRAP_LIB_COMPONENT})
+
+# The render command's test runs it, and reads its pictures back with
+# rsvg-convert, pdftoppm and libwmf's wmf2svg.
+if(TARGET test_qt_chart_render)
+  target_link_libraries(test_qt_chart_render PRIVATE Qt6::Svg)
+  target_compile_definitions(test_qt_chart_render PRIVATE WMF2SVG="${WMF2SVG}"
+    QNGKWRAP_RENDER="$<TARGET_FILE:qngkwrap-render>")
+  add_dependencies(test_qt_chart_render qngkwrap-render)
+endif()

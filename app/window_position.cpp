@@ -1,9 +1,11 @@
 #include "app/window_position.h"
 
+#include <atomic>
 #include <charconv>
 #include <string>
 
 #include "platform/runtime/ini.h"
+#include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"
 
 namespace {
@@ -20,6 +22,10 @@ int number(std::string_view file, std::string_view section, std::string_view key
   if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return 0;
   return n;
 }
+
+// The user made the file read-only: it stays so, and they hear once per run
+// why their windows will not come back where they left them.
+std::atomic<bool> gToldReadOnly{false};
 
 }  // namespace
 
@@ -49,6 +55,12 @@ void RestoreWindowPosition(std::string_view file, std::string_view section) {
 void SaveWindowPosition(std::string_view file, std::string_view section) {
   rt::Window* w = rt::currentWindow();
   if (!w) return;
+  if (rt::iniReadOnly(file)) {
+    if (!gToldReadOnly.exchange(true))
+      rt::message("Window positions are not saved: " + rt::iniPath(file) + " is read-only.", "Window Positions",
+                  rt::Icon::Asterisk, rt::BUTTON_OK);
+    return;
+  }
   rt::putIni(section, "Maximize", w->maximized() ? "Yes" : "No", file);
   w->setMaximized(false);
   // The normal geometry: the same as the present one once out of the

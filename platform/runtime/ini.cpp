@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace rt {
@@ -52,7 +51,7 @@ bool isEntry(std::string_view line, std::string_view& key, std::string_view& val
 
 // Every line keeps the ending it was read with: files edited on several
 // systems mix CR LF and LF, and a rewrite must not change lines it leaves
-// alone. `endings[i]` is "\r\n", "\n" or "" (a last line without one).
+// alone. `endings[i]` is "\r\n", "\n", "\r" or "" (a last line without one).
 struct Text {
   std::vector<std::string> lines;
   std::vector<std::string> endings;
@@ -67,23 +66,61 @@ struct Text {
   void add(std::string line) { insert(lines.size(), std::move(line)); }
 };
 
-// False when the file is missing or cannot be read.
-bool readText(const std::string& path, Text& text) {
+// The file's path with its symbolic links followed: a user who links the
+// file elsewhere keeps the link, and the rewrite goes where it points. Empty
+// when a link leads nowhere (or round in a circle).
+std::string resolved(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p = path;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string ending = in.eof() ? "" : "\n";
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      ending.insert(0, "\r");
-    }
-    text.lines.push_back(std::move(line));
-    text.endings.push_back(std::move(ending));
+  for (int hops = 0; hops < 40; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
   }
-  return !in.bad();
+  return {};
+}
+
+// False when the file is missing, cannot be read or is no plain file. A FIFO
+// or a device would block the read (or never end it): never opened for
+// reading without O_NONBLOCK, and left alone once fstat tells.
+bool readText(const std::string& path, Text& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string data;
+  char chunk[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  // Lines end in CR LF, LF or a lone CR (as older systems wrote them).
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::size_t end = data.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      text.lines.push_back(data.substr(at));
+      text.endings.emplace_back();
+      break;
+    }
+    std::size_t len = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1;
+    text.lines.push_back(data.substr(at, end - at));
+    text.endings.push_back(data.substr(end, len));
+    at = end + len;
+  }
+  return true;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -125,7 +162,25 @@ bool writeText(const std::string& path, const Text& text) {
 
 bool breaksLines(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// A file without its owner's write permission was made read-only on
+// purpose; renaming a new file over it would undo that (and as root,
+// access() alone would let every write through).
+bool readOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
+
+bool iniReadOnly(std::string_view file) {
+  try {
+    std::string path = resolved(iniPath(file));
+    return !path.empty() && readOnlyFile(path);
+  } catch (...) {
+    return false;
+  }
+}
 
 std::string iniPath(std::string_view file) {
   if (file.find('/') != std::string_view::npos) return std::string(file);
@@ -173,13 +228,16 @@ bool putIni(std::string_view section, std::string_view key, std::string_view val
         breaksLines(key) || breaksLines(value))
       return false;
 
-    const std::string path = iniPath(file);
     std::error_code ec;
     if (file.find('/') == std::string_view::npos)
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      std::filesystem::create_directories(std::filesystem::path(iniPath(file)).parent_path(), ec);
+    const std::string path = resolved(iniPath(file));
+    if (path.empty() || readOnlyFile(path)) return false;
 
     Text text;
-    if (!readText(path, text) && std::filesystem::exists(path, ec)) return false;  // would lose its lines
+    // Something there that is no readable file (a FIFO, a folder): it would
+    // lose its lines, or not be what the user put there.
+    if (!readText(path, text) && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
 
     bool inSection = section.empty();
     bool seenSection = inSection;

@@ -19,8 +19,13 @@ std::string getIni(std::string_view section, std::string_view key, std::string_v
 // is written to a temporary beside it and renamed over it, so a crash leaves
 // either the old file or the new one. False when it could not be written, or
 // when a name or the value would break the file's lines (line breaks, an empty
-// key, '=' in a key, ']' in a section). Never throws.
+// key, '=' in a key, ']' in a section), or when the file is read-only
+// (iniReadOnly). Never throws.
 bool putIni(std::string_view section, std::string_view key, std::string_view value, std::string_view file);
+
+// The file is there and its owner may not write it: the user keeps it as it
+// is, and putIni leaves it so.
+bool iniReadOnly(std::string_view file);
 
 // Where a file lives: a name with a '/' as given; a bare name ("RKDEMO.INI",
 // case kept) in the user's configuration folder, $XDG_CONFIG_HOME/vantor-demo/

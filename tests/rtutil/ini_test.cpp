@@ -2,9 +2,13 @@
 // lines around, names that ignore case, and places that cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -184,6 +188,90 @@ TEST_F(IniTest, EachLineKeepsItsOwnEndingInAFileOfMixedEndings) {
     EXPECT_EQ(read(p), c.after) << c.before;
     EXPECT_EQ(getIni(c.section, c.key, "", p), "9") << c.before;
   }
+}
+
+TEST_F(IniTest, ALoneCrEndsALineAsCrLfAndLfDo) {
+  struct Case {
+    const char* before;
+    const char* after;  // after putIni("S", "B", "2")
+  };
+  const Case cases[] = {
+      {"[S]\rA=1\r", "[S]\rA=1\rB=2\r"},
+      {"[S]\rA=1", "[S]\rA=1\rB=2\r"},
+      {"[S]\r\rA=1\r[T]\rA=3\r", "[S]\r\rA=1\rB=2\r[T]\rA=3\r"},
+      {"[S]\rA=1\r\n[T]\nA=3\n", "[S]\rA=1\r\nB=2\r[T]\nA=3\n"},
+  };
+  for (const Case& c : cases) {
+    std::string p = path("cr.ini");
+    write(p, c.before);
+    EXPECT_EQ(getIni("S", "A", "", p), "1") << c.before;
+    ASSERT_TRUE(putIni("S", "B", "2", p)) << c.before;
+    EXPECT_EQ(read(p), c.after) << c.before;
+    EXPECT_EQ(getIni("S", "B", "", p), "2") << "what a put reports written reads back: " << c.before;
+  }
+}
+
+TEST_F(IniTest, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced) {
+  std::string p = path("fifo.ini");
+  ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+  // Runs `call` and fails when it blocks; a blocked open of the FIFO is
+  // freed (a writer's open and close gives it an end of file) so the test
+  // can end.
+  auto unblocked = [&](auto call) {
+    auto done = std::async(std::launch::async, call);
+    while (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "blocked on the FIFO";
+      int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    return done.get();
+  };
+  EXPECT_EQ(unblocked([&] { return getIni("S", "A", "def", p); }), "def");
+  EXPECT_FALSE(unblocked([&] { return putIni("S", "A", "1", p); }));
+  EXPECT_TRUE(fs::is_fifo(p)) << "the FIFO stays";
+}
+
+TEST_F(IniTest, AReadOnlyFileIsKeptAsItIs) {
+  std::string p = path("ro.ini");
+  write(p, "[S]\nA=1\n");
+  ASSERT_EQ(chmod(p.c_str(), 0444), 0);
+  EXPECT_FALSE(iniReadOnly(path("missing.ini")));
+  EXPECT_TRUE(iniReadOnly(p));
+  EXPECT_FALSE(putIni("S", "A", "2", p));
+  EXPECT_FALSE(putIni("S", "B", "2", p));
+  EXPECT_EQ(read(p), "[S]\nA=1\n");
+  struct stat st {};
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u) << "not replaced by a writable file";
+  EXPECT_EQ(getIni("S", "A", "", p), "1");
+}
+
+TEST_F(IniTest, ASymlinkIsFollowedAndKept) {
+  fs::create_directory(root / "elsewhere");
+  std::string target = (root / "elsewhere" / "real.ini").string();
+  write(target, "[S]\nA=1\n");
+  struct Case {
+    const char* name;
+    fs::path link;  // what the link says
+  };
+  const Case cases[] = {{"absolute.ini", target}, {"relative.ini", fs::path("elsewhere") / "real.ini"}};
+  for (const Case& c : cases) {
+    std::string p = path(c.name);
+    fs::create_symlink(c.link, p);
+    ASSERT_TRUE(putIni("S", c.name, "2", p)) << c.name;
+    EXPECT_TRUE(fs::is_symlink(p)) << c.name << ": the link stays a link";
+    EXPECT_EQ(getIni("S", c.name, "", target), "2") << c.name << ": the value went where it points";
+  }
+  EXPECT_EQ(read(target), "[S]\nA=1\nabsolute.ini=2\nrelative.ini=2\n");
+  // A read-only target keeps the link read-only too.
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  EXPECT_TRUE(iniReadOnly(path("absolute.ini")));
+  EXPECT_FALSE(putIni("S", "A", "3", path("absolute.ini")));
+  // A link into a folder that is not there: nothing written, the link stays.
+  std::string dangling = path("dangling.ini");
+  fs::create_symlink(root / "nowhere" / "x.ini", dangling);
+  EXPECT_FALSE(putIni("S", "A", "1", dangling));
+  EXPECT_TRUE(fs::is_symlink(dangling));
 }
 
 TEST_F(IniTest, TheFileIsReplacedWholeWithItsPermissionsAndNoLeftovers) {

@@ -151,3 +151,28 @@ TEST_F(ShellTest, AnUnwritableIniIsSilentlyNotUpdated) {
   EXPECT_TRUE(desk.asked().empty());
   EXPECT_TRUE(std::filesystem::is_directory(ini()));
 }
+
+TEST_F(ShellTest, AReadOnlyIniIsKeptAndTheUserToldOnceThatPositionsAreNotSaved) {
+  writeIni("[Test]\nXPosit=50\nYPosit=60\nWidth=300\nHeight=150\n");
+  std::filesystem::permissions(ini(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  hl::Desk desk;
+  desk.start([&] {
+    for (const char* title : {"First", "Second"}) {
+      WindowDef d;
+      d.title = title;
+      d.resizable = true;
+      Window w(d);
+      w.open();
+      RestoreWindowPosition("RKDEMO.INI", "Test");
+      EXPECT_EQ(w.x(), 50) << "a read-only file is still read";
+      w.move(70, 80, -1, -1);
+      SaveWindowPosition("RKDEMO.INI", "Test");
+    }
+  });
+  ASSERT_EQ(desk.asked().size(), 1u) << "said once, not per window";
+  EXPECT_NE(desk.asked()[0].text.find("not saved"), std::string::npos) << desk.asked()[0].text;
+  EXPECT_EQ(readIni(), "[Test]\nXPosit=50\nYPosit=60\nWidth=300\nHeight=150\n");
+  EXPECT_EQ(std::filesystem::status(ini()).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+}

@@ -41,9 +41,20 @@ bool FolderMissing(const std::string& path) {
   return true;
 }
 
+// The path the last open tried: a file of no bytes there is "not found" to
+// the file manager (it may be made a graph file), but not to the user.
+std::string gTriedPath;
+
+bool EmptyFileAt(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+         !ec;
+}
+
 // Opens the file at `path` (10 attempts); `create` makes it when missing.
 bool OpenGraphFile(const std::string& path, bool create) {
   GRAPHFILE.close();
+  gTriedPath = path;
   if (path.empty()) {
     // A blank path would be the file manager's own default file.
     files::setError(files::ERR_NOT_FOUND);
@@ -156,6 +167,8 @@ std::string Text(const char* text, std::size_t n) { return rt::getString(text, n
 std::string GraphFileError() {
   switch (files::errorCode()) {
     case files::ERR_INVALID_FILE: return "File is not a Graph File";
+    case files::ERR_NOT_FOUND:
+      return EmptyFileAt(gTriedPath) ? "File is Empty: not a Graph File" : files::errorText();
     case files::ERR_DRIVER: {
       std::string text = files::driverErrorText();
       return text.empty() ? files::errorText() : text;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/files/store.h"
+#include "platform/runtime/messages.h"
 
 namespace files {
 
@@ -21,8 +22,10 @@ LastError gError;
 
 bool fail(int code) { return failWith(code, 0, ""); }
 
+// The driver's text may quote a damaged file's bytes ("near \"KEYB\xff\""):
+// it reaches message boxes, so only printable text is kept.
 bool failWith(int code, int driverCode, std::string driverText) {
-  gError = LastError{code, driverCode, std::move(driverText), "", ""};
+  gError = LastError{code, driverCode, rt::printable(driverText), "", ""};
   return false;
 }
 
@@ -31,7 +34,7 @@ bool failDriver(int driverCode, std::string text) {
 }
 
 bool failDuplicate(int driverCode, std::string text, std::string key) {
-  gError = LastError{ERR_DUPLICATE, driverCode, std::move(text), std::move(key), ""};
+  gError = LastError{ERR_DUPLICATE, driverCode, rt::printable(text), rt::printable(key), ""};
   return false;
 }
 

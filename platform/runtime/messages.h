@@ -17,6 +17,11 @@ namespace rt {
 int message(std::string_view text, std::string_view caption = "", Icon icon = Icon::None,
             int buttons = BUTTON_OK, int defaultButton = 0);
 
+// `text` as a message may show it: valid UTF-8 of printable characters is
+// kept, and each byte of anything else (a control character, a broken or
+// overlong sequence, a damaged file's raw bytes) becomes '?'.
+std::string printable(std::string_view text);
+
 // Thrown by halt() so that every runtime thread unwinds; the backend ends the
 // program (the Qt backend exits the process with the code).
 struct Halted {

@@ -195,3 +195,33 @@ TEST_F(BadGraphFiles, AWriteThatFailsHalfwayLeavesTheGraphThatWasThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of no bytes (made by `touch`, or by a copy that failed) is no graph
+// file; the user is told it is empty rather than that it is not there. A
+// save into it makes it one.
+TEST_F(BadGraphFiles, AFileOfNoBytesIsSaidToBeEmpty) {
+  const std::string file = at("empty.gph");
+  std::ofstream{file};
+  const std::string kEmpty = "File is Empty: not a Graph File";
+  desk.clearAsked();
+
+  Sheet picker(file, 0, {});
+  std::uint8_t result = 9;
+  rt::Window* w = StartPick(picker, result);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Boxes(), (Boxes_{{"Error Opening Graph File", Padded(kEmpty)}}));
+  desk.click(w, "?CANCEL");
+
+  EXPECT_TRUE(Load(file, 1).empty());
+  EXPECT_EQ(Boxes(), (Boxes_{{"Error Opening File", kEmpty}}));
+  EXPECT_EQ(std::filesystem::file_size(file), 0u) << "reading leaves it as it was";
+
+  Sheet fresh("Untitled", 0, SampleGraph("Untitled"));
+  SaveAs(fresh, file, "New", false);
+  EXPECT_EQ(Boxes(), Boxes_{}) << "the save window lists nothing and the save makes it a graph file";
+  EXPECT_EQ(Listed(file), (Listing{{"New", 1}}));
+}
+
+}  // namespace

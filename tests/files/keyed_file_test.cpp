@@ -339,6 +339,25 @@ TEST(FileOpen, DamagedIndexContentsAre46AndRebuildRepairsThem) {
   f.close();
 }
 
+// A schema whose text was damaged (bytes flipped on the disk): SQLite quotes
+// the broken text, and what the file manager passes on for a message is
+// printable.
+TEST(FileOpen, ADamagedSchemaIsReportedInPrintableText) {
+  SQLITE_FILES_ONLY();
+  TempFolder folder;
+  Item rec{};
+  files::KeyedFile f("ITEMS", itemLayout(), &rec, itemKeys());
+  ASSERT_TRUE(f.create());
+  shell(folder.path() / "ITEMS.db",
+        "PRAGMA writable_schema=ON;"
+        "UPDATE sqlite_master SET sql='CREATE INDEX \"ITEMS_KEY_NO\" ON \"ITEMS\" (\"NO\") KEYB' || "
+        "CAST(X'FFFE' AS TEXT) WHERE name='ITEMS_KEY_NO';");
+  EXPECT_FALSE(f.open());
+  const std::string text = files::driverErrorText();
+  EXPECT_NE(text.find("near \"KEYB??\""), std::string::npos) << text;
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c) << " in " << text;
+}
+
 TEST(FileOpen, RebuildFailsWith40WhenRecordsBreakAUniqueKey) {
   TempFolder folder;
   Item rec{};

@@ -100,15 +100,21 @@ void RemoveRowsOfType(GraphDataQueue& q, int code) {
 }
 
 // Deleting set (or point) k: its rows go, and every higher number moves down
-// by one, so the rows after it keep their places in the graph.
-void DeleteNumbered(GraphDataQueue& q, int k, std::int16_t GraphDataRow::*number) {
+// by one, so the rows after it keep their places in the graph. (The row is
+// packed: its numbers are read and written by name, never through a
+// pointer, which would take them for aligned.)
+enum class Numbered { Set, Point };
+void DeleteNumbered(GraphDataQueue& q, int k, Numbered which) {
   if (k < 1) return;
   for (int n = q.records(); n >= 1; --n) {
     q.get(n);
-    if (q.buffer.*number == k) {
+    const int number = which == Numbered::Set ? q.buffer.SETNUM : q.buffer.POINTNUM;
+    if (number == k) {
       q.remove();
-    } else if (q.buffer.*number > k) {
-      q.buffer.*number = static_cast<std::int16_t>(q.buffer.*number - 1);
+    } else if (number > k) {
+      const auto lower = static_cast<std::int16_t>(number - 1);
+      if (which == Numbered::Set) q.buffer.SETNUM = lower;
+      else q.buffer.POINTNUM = lower;
       q.put();
     }
   }
@@ -152,10 +158,10 @@ void ApplyChange(const GraphControl& c, int control, GraphDataQueue& q, const Pe
       }
       return WriteValue(c, code, value);
     case dt::DeleteRow:
-      DeleteNumbered(q, change.SETNUM, &GraphDataRow::SETNUM);
+      DeleteNumbered(q, change.SETNUM, Numbered::Set);
       return Reshaped(control, q);
     case dt::DeleteCol:
-      DeleteNumbered(q, change.POINTNUM, &GraphDataRow::POINTNUM);
+      DeleteNumbered(q, change.POINTNUM, Numbered::Point);
       Reshaped(control, q);
       // No toolbox, no one to tell: thread 0 would mean this thread.
       if (QN_GKW_TOOLSTHREAD != 0) rt::post(evGraphReshaped, 0, QN_GKW_TOOLSTHREAD);

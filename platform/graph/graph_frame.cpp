@@ -202,7 +202,10 @@ Scale valueScale(double lo, double hi, int style, double userMin, double userMax
     if (!(hi > lo)) hi = lo * 10;
     s.lo = lo;
     s.hi = hi;
-    int decades = static_cast<int>(std::ceil(std::log10(hi / lo) - 1e-9));
+    // By the logarithms, not the ratio: hi / lo overflows to inf for a user
+    // scale from 1e-300 to 1e300, and inf has no int.
+    const double span = std::ceil(std::log10(hi) - std::log10(lo) - 1e-9);
+    int decades = static_cast<int>(std::clamp(span, 0.0, 10000.0));
     int every = std::max(1, (decades + 9) / 10);
     double d = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
     for (int i = 0; i <= 100 && d <= hi * 1.000001; ++i, d *= std::pow(10.0, every)) s.ticks.push_back(d);

@@ -67,7 +67,7 @@ TEST_F(BrowseTest, AnotherStationWritesBetweenStepsAndTheNextStepShowsIt) {
     if (!g.loadsThePage) continue;
     for (int row = 1; row <= browser.queue.records(); ++row) {
       const Row& r = rowOf(browser, row);
-      EXPECT_EQ(r.NO, numberOf(r.NAME.str()) + 1000 * writes) << g.name << ", row " << row;
+      EXPECT_EQ(int{r.NO}, numberOf(r.NAME.str()) + 1000 * writes) << g.name << ", row " << row;
     }
   }
   // The station's own new record shows at the next step that reaches it.
@@ -103,6 +103,6 @@ TEST_F(BrowseTest, ACallerWaitingInTheMiddleOfAStepHoldsNoLock) {
   EXPECT_EQ(station, "ok");
   EXPECT_EQ(browser.rows(), "R0011 R0012 R0013 R0014 R0015 R0016 R0017 R0018 R0019 R0020");
   // The rows read after the wait show the station's change.
-  EXPECT_EQ(rowOf(browser, 5).NO, 15);
-  EXPECT_EQ(rowOf(browser, 6).NO, 1016);
+  EXPECT_EQ(int{rowOf(browser, 5).NO}, 15);
+  EXPECT_EQ(int{rowOf(browser, 6).NO}, 1016);
 }

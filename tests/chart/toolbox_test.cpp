@@ -262,7 +262,7 @@ TEST_F(ToolboxTest, LegendStyleNoneClearsTheLegendFirst) {
   EXPECT_EQ(Selected("?LegendStyle"), 2);
   desk.choose(tb(), "?LegendStyle", 1);
   EXPECT_EQ(Applied(h), (Changes{{51, 0, 0, "5"}, {14, 0, 0, "-1"}}));
-  EXPECT_EQ(gk::ToolboxSettings.LegendStyle, -1);
+  EXPECT_EQ(int{gk::ToolboxSettings.LegendStyle}, -1);
   EXPECT_EQ(Drawn(h).legend(1), "");
   desk.choose(tb(), "?LegendStyle", 3);
   EXPECT_EQ(Applied(h), (Changes{{14, 0, 0, "1"}}));
@@ -452,7 +452,7 @@ TEST_F(ToolboxTest, HandingOverAGraphFillsTheWorkingRecords) {
   EXPECT_EQ(QN_GKW_GRAPHTHREAD, h.thread);
   EXPECT_EQ(s.GraphType, 4);
   EXPECT_EQ(s.GraphStyle, 6);
-  EXPECT_EQ(s.LegendStyle, -1);
+  EXPECT_EQ(int{s.LegendStyle}, -1);
   EXPECT_EQ(s.XAxisMin, -5);
   EXPECT_EQ(s.TitleFont.FontSize, 140);
   EXPECT_EQ(s.AxisTitleFont.FontName.str(), "Arial");

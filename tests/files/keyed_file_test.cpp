@@ -632,7 +632,7 @@ TEST_F(ItemFile, RegetFailsWhenTheKeyChangedButNotForOtherFields) {
   ASSERT_TRUE(file.put());
   std::memset(&rec, 0, sizeof rec);
   ASSERT_TRUE(file.reget(byName, byNamePos));
-  EXPECT_EQ(rec.QTY, 6);
+  EXPECT_EQ(int{rec.QTY}, 6);
   rec.NAME = "ONE";  // the same key value without regard to case
   ASSERT_TRUE(file.put());
   EXPECT_TRUE(file.reget(byName, byNamePos));

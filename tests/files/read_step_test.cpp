@@ -187,16 +187,16 @@ TEST_F(HeldReads, AStepHoldsItsReadTransactionUntilItEnds) {
   EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 500 WHERE \"NAME\" = 'N101'"), "ok");
   ASSERT_TRUE(file.set(byName));
   ASSERT_TRUE(file.next());
-  EXPECT_EQ(rec.QTY, 500) << "the step reads the file as it is when it starts";
+  EXPECT_EQ(int{rec.QTY}, 500) << "the step reads the file as it is when it starts";
   EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 600 WHERE \"NAME\" = 'N102'"), "busy");
   ASSERT_TRUE(file.next());
-  EXPECT_EQ(rec.QTY, 2) << "the refused write left nothing";
+  EXPECT_EQ(int{rec.QTY}, 2) << "the refused write left nothing";
   file.endReads();
   EXPECT_FALSE(file.readsHeld());
   EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 700 WHERE \"NAME\" = 'N103'"), "ok");
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.NAME.str(), "N103");
-  EXPECT_EQ(rec.QTY, 700) << "the next read sees the other station's change";
+  EXPECT_EQ(int{rec.QTY}, 700) << "the next read sees the other station's change";
 }
 
 TEST_F(HeldReads, EveryChangeEndsTheStep) {
@@ -246,5 +246,5 @@ TEST_F(HeldReads, ReadsAfterAChangeInTheStepGoOnOneByOne) {
   EXPECT_EQ(otherStation("UPDATE \"ITEMS\" SET \"QTY\" = 0"), "ok") << "the step was over";
   ASSERT_TRUE(file.previous());
   EXPECT_EQ(rec.NAME.str(), "N101");
-  EXPECT_EQ(rec.QTY, 0);
+  EXPECT_EQ(int{rec.QTY}, 0);
 }

@@ -216,14 +216,14 @@ TEST_F(ServerItems, AStepReadsOneSnapshot) {
   EXPECT_EQ(folder.server().sql("UPDATE \"ITEMS\" SET \"QTY\" = 500 WHERE \"NAME\" = 'N102'"), "");
   EXPECT_EQ(folder.server().sql("DELETE FROM \"ITEMS\" WHERE \"NAME\" = 'N103'"), "");
   ASSERT_TRUE(file.next());
-  EXPECT_EQ(rec.QTY, 2);
+  EXPECT_EQ(int{rec.QTY}, 2);
   ASSERT_TRUE(file.next());
   EXPECT_EQ(rec.NAME.str(), "N103");
   file.endReads();
   EXPECT_FALSE(folder.server().inTransaction());
   ASSERT_TRUE(file.previous());
   EXPECT_EQ(rec.NAME.str(), "N102");
-  EXPECT_EQ(rec.QTY, 500);
+  EXPECT_EQ(int{rec.QTY}, 500);
 }
 
 // The reads of a step fetch a few records ahead; a step reading on and on

@@ -57,6 +57,14 @@ std::vector<Data> awkward() {
          for (int s = 1; s <= 3; ++s)
            for (int p = 1; p <= 5; ++p) data(m, s, p, v[(p + s) % 5]);
        }},
+      // Six hundred decades: their ratio is no number (inf) on a log scale.
+      {"a user axis from 1e-300 to 1e300",
+       [](graph::GraphModel& m) {
+         for (int p = 1; p <= 5; ++p) data(m, 1, p, std::to_string(p * 7));
+         m.set("YAxisStyle", 2);
+         m.set("YAxisMin", "1e-300");
+         m.set("YAxisMax", "1e300");
+       }},
       {"fifteen sets of 150 points",
        [](graph::GraphModel& m) {
          m.set("NumSets", 15);

@@ -2,9 +2,13 @@
 // and the server's outcomes as the file manager's errors.
 #include "platform/files/server_link.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/files/keyed_internal.h"
 
@@ -62,8 +66,106 @@ void drop() {
   for (auto hook : l.lostHooks) hook();
 }
 
+// ---- no password in any text ----------------------------------------------
+// libpq quotes the connection string, or the part of it it could not read,
+// in its messages ("missing \"]\" in IPv6 host address in URI:
+// \"postgresql://cook:S3cret@[::1/kitchen\""), and those reach message
+// boxes. Every password the string could hold is found by hand as well as by
+// libpq, since a string libpq cannot parse is the one it quotes whole.
+
+std::string percentDecoded(std::string_view s) {
+  std::string out;
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) && hex(s[i + 2])) {
+      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+void addSecret(std::vector<std::string>& secrets, std::string_view raw) {
+  if (raw.empty()) return;
+  secrets.emplace_back(raw);
+  std::string decoded = percentDecoded(raw);
+  if (!decoded.empty() && decoded != raw) secrets.push_back(std::move(decoded));
+}
+
+std::vector<std::string> secretsOf(const std::string& conninfo) {
+  std::vector<std::string> secrets;
+  // What libpq itself reads as the password.
+  if (PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), nullptr)) {
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+      if (std::strcmp(o->keyword, "password") == 0 && o->val) addSecret(secrets, o->val);
+    PQconninfoFree(opts);
+  }
+  std::string_view s = conninfo;
+  // A URI: the user information before the last '@' of its authority, and a
+  // password among its parameters.
+  for (std::string_view scheme : {"postgresql://", "postgres://"}) {
+    if (s.substr(0, scheme.size()) != scheme) continue;
+    std::string_view rest = s.substr(scheme.size());
+    std::string_view authority = rest.substr(0, rest.find('?'));
+    std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) {
+      std::string_view user = authority.substr(0, at);
+      std::size_t colon = user.find(':');
+      if (colon != std::string_view::npos) addSecret(secrets, user.substr(colon + 1));
+    }
+    std::size_t q = rest.find('?');
+    for (std::string_view params = q == std::string_view::npos ? "" : rest.substr(q + 1); !params.empty();) {
+      std::size_t amp = params.find('&');
+      std::string_view param = params.substr(0, amp);
+      params.remove_prefix(amp == std::string_view::npos ? params.size() : amp + 1);
+      std::size_t eq = param.find('=');
+      if (eq != std::string_view::npos && percentDecoded(param.substr(0, eq)) == "password")
+        addSecret(secrets, param.substr(eq + 1));
+    }
+  }
+  // Keywords and values: every "password = value", quoted or not.
+  for (std::size_t at = s.find("password"); at != std::string_view::npos; at = s.find("password", at + 1)) {
+    std::size_t i = at + 8;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size() || s[i] != '=') continue;
+    ++i;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    std::size_t from = i;
+    if (i < s.size() && s[i] == '\'') {
+      std::string unquoted;
+      for (++i; i < s.size() && s[i] != '\''; ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) ++i;
+        unquoted += s[i];
+      }
+      addSecret(secrets, s.substr(from, i + 1 - from));
+      addSecret(secrets, s.substr(from + 1, i - from - 1));
+      addSecret(secrets, unquoted);
+    } else {
+      while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+      addSecret(secrets, s.substr(from, i - from));
+    }
+  }
+  // The longest first, so that a password inside a longer one goes too.
+  std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return secrets;
+}
+
+}  // namespace
+
+std::string withoutSecrets(std::string text) {
+  for (const std::string& secret : secretsOf(connectionString())) {
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 8))
+      text.replace(at, secret.size(), "********");
+  }
+  return text;
+}
+
+namespace {
+
 bool failLink(const char* text) {
-  failDriver(0, firstLine(text));
+  failDriver(0, withoutSecrets(firstLine(text)));
   gError.state = "08006";  // connection failure
   return false;
 }
@@ -187,7 +289,7 @@ bool failResult(const PGresult* r) {
   }
   const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
   const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-  std::string text = primary ? primary : firstLine(PQresultErrorMessage(r));
+  std::string text = withoutSecrets(primary ? primary : firstLine(PQresultErrorMessage(r)));
   if (state && std::strcmp(state, "23505") == 0) {
     const char* index = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
     failDuplicate(0, text, index ? index : "");

@@ -37,6 +37,11 @@ PGconn* link();
 // Counts the connections made: a statement prepared on an earlier one must
 // be prepared again.
 unsigned generation();
+// `text` with every password the connection string may hold (as libpq
+// reads it, or as a malformed string spells it) put as "********": for
+// every text from libpq or the server before it is kept as an error.
+std::string withoutSecrets(std::string text);
+
 // "database D on H", for reports; never the connection string, which may
 // hold a password.
 std::string describe();

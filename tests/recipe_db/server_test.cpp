@@ -161,3 +161,40 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   EXPECT_TRUE(deleted) << "no delete happened before a kill";
   EXPECT_GT(reported, 0) << "no cut met an operation";
 }
+
+// A password in the connection string is never shown, whatever the string:
+// libpq quotes a string it cannot read, password and all, in its message.
+TEST_F(RecipeDb, NoMessageShowsThePasswordOfTheConnectionString) {
+  const std::string nowhere = (folder / "no-server").string();
+  const struct {
+    const char* what;
+    std::string conninfo;
+  } cases[] = {
+      {"a URI with a broken IPv6 host", "postgresql://cook:S3cret@[::1/kitchen"},
+      {"a bad % code in the password", "postgresql://cook:S3cr%ZZet@localhost/kitchen"},
+      {"a password with a % code", "postgresql://cook:S3%63ret@[::1/kitchen"},
+      {"a password parameter", "postgresql://cook@[::1/kitchen?password=S3cret"},
+      {"a quoted password never closed", "host=" + nowhere + " password='S3cret"},
+      {"well formed, no server there", "postgresql://cook:S3cret@/kitchen?host=" + nowhere},
+      {"keywords, no server there", "host=" + nowhere + " user=cook password=S3cret dbname=kitchen"},
+  };
+  const char* before = std::getenv("VANTOR_DATABASE");
+  const std::string kept = before ? before : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    desk.clearAsked();
+    ::setenv("VANTOR_DATABASE", c.conninfo.c_str(), 1);
+    const std::string halt = haltOf([] { CheckOpen(RECIPE); });
+    EXPECT_EQ(halt, "Disk Error");
+    ASSERT_FALSE(desk.asked().empty()) << "the user is told why";
+    EXPECT_EQ(halt.find("S3cret"), std::string::npos) << halt;
+    for (const hl::Asked& a : desk.asked()) {
+      EXPECT_EQ(a.caption.find("S3cret"), std::string::npos) << a.caption;
+      EXPECT_EQ(a.text.find("S3cret"), std::string::npos) << a.text;
+      EXPECT_EQ(a.text.find("S3cr"), std::string::npos) << "not a part of it either: " << a.text;
+    }
+    EXPECT_EQ(files::driverErrorText().find("S3cr"), std::string::npos) << files::driverErrorText();
+  }
+  if (before) ::setenv("VANTOR_DATABASE", kept.c_str(), 1);
+  else ::unsetenv("VANTOR_DATABASE");
+}

@@ -3,6 +3,8 @@
 // row updater's caller loop, which notes every EditState it is given.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,19 +24,19 @@ using namespace qnb;
 
 namespace {
 
-#pragma pack(push, 1)
+// Not packed: the quantity is bound to its entry as an int32 of its own
+// (rt::Use::of), which must be aligned.
 struct Ing {
   char name[10];
   char measure[8];
   std::int32_t qty;
 };
-#pragma pack(pop)
 
 const rt::Layout kIng{"",
                       sizeof(Ing),
-                      {{"Name", rt::FieldType::String, 0, 10},
-                       {"Measure", rt::FieldType::String, 10, 8},
-                       {"Qty", rt::FieldType::Long, 18, 4}}};
+                      {{"Name", rt::FieldType::String, offsetof(Ing, name), 10},
+                       {"Measure", rt::FieldType::String, offsetof(Ing, measure), 8},
+                       {"Qty", rt::FieldType::Long, offsetof(Ing, qty), 4}}};
 
 enum : int { LIST = 1, SAVE, ABORT, OTHER, RECIPES };
 enum : int { EVENT_EDIT = rt::EVENT_USER + 100 };

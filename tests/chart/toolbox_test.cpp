@@ -453,7 +453,7 @@ TEST_F(ToolboxTest, HandingOverAGraphFillsTheWorkingRecords) {
   EXPECT_EQ(s.GraphType, 4);
   EXPECT_EQ(s.GraphStyle, 6);
   EXPECT_EQ(int{s.LegendStyle}, -1);
-  EXPECT_EQ(s.XAxisMin, -5);
+  EXPECT_EQ(int{s.XAxisMin}, -5);
   EXPECT_EQ(s.TitleFont.FontSize, 140);
   EXPECT_EQ(s.AxisTitleFont.FontName.str(), "Arial");
   EXPECT_EQ(s.LeftTitle.str(), "Left");

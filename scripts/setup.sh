@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
   desktop-file-utils dpkg-dev
+  clang libclang-rt-14-dev
   dbus-daemon at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation
 )

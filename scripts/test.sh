@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Without a display it starts a
 # virtual one (Xvfb with a window manager) for the tests that need real X.
+# $CTEST_ARGS adds to ctest's arguments (scripts/sanitize.sh picks tests so).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -34,4 +35,5 @@ fi
 trap cleanup EXIT
 
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+# shellcheck disable=SC2086
+ctest --output-on-failure -j"$(nproc)" --timeout 300 ${CTEST_ARGS:-}

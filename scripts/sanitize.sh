@@ -38,9 +38,8 @@ reports() {
   local dir="$1" found=0
   shopt -s nullglob
   for f in "$dir"/*; do
-    # LeakSanitizer with nothing to say after its suppressions leaves only
-    # the table of what it suppressed.
-    if ! grep -q "ERROR:\|WARNING:\|runtime error:" "$f"; then continue; fi
+    # Not every report says ERROR (a refused dlopen, say): any text counts.
+    [ -s "$f" ] || continue
     echo "==== $f"
     head -n 80 "$f"
     found=1
@@ -101,6 +100,7 @@ run() {
     local skip="^(chart_package|demo_install|demo_package)$"
     skip+="|^(PrintImage|ReportPrint|PrintGraph|X11Clipboard)\\."
     skip+="|^(qt_report|qt_chart_images|qt_worksheet|qt_x11_clipboard)\\.in_one_process$"
+    skip+="|^accessibility\\.walk_windows$"  # it presses every print button
     BUILD_DIR="$dir" CTEST_ARGS="-E $skip" "$ROOT/scripts/test.sh" || status=$?
   fi
   reports "$out" || status=1

@@ -300,6 +300,12 @@ rt::WindowDef ToolboxWindowDef() {
   return d;
 }
 
+// The build tells where share/QNGKWRAP/pictures lies from the installed
+// library's folder (lib/x86_64-linux-gnu is two levels down).
+#ifndef QNGKWRAP_INSTALLED_PICTURES
+#define QNGKWRAP_INSTALLED_PICTURES "../share/QNGKWRAP/pictures"
+#endif
+
 std::string PicturePath(const std::string& name) {
   // Beside the library in the build (resources/pictures), or under
   // share/QNGKWRAP/pictures of the prefix it was installed into.
@@ -307,7 +313,7 @@ std::string PicturePath(const std::string& name) {
   if (dladdr(reinterpret_cast<void*>(&PicturePath), &info) && info.dli_fname) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(info.dli_fname).parent_path();
-    for (fs::path p : {dir / "resources" / "pictures" / name, dir / ".." / "share" / "QNGKWRAP" / "pictures" / name}) {
+    for (fs::path p : {dir / "resources" / "pictures" / name, dir / QNGKWRAP_INSTALLED_PICTURES / name}) {
       std::error_code ec;
       if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec).string();
     }

@@ -11,7 +11,8 @@ set_tests_properties(toolbox_pictures PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=of
 install(FILES
   ${CMAKE_SOURCE_DIR}/resources/pictures/PATTERNS.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/DASHED.BMP
   ${CMAKE_SOURCE_DIR}/resources/pictures/THICK.BMP ${CMAKE_SOURCE_DIR}/resources/pictures/SYMBOLS.BMP
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/QNGKWRAP/pictures)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/QNGKWRAP/pictures
+  COMPONENT ${QNGKWRAP_LIB_COMPONENT})
 
 # toolbox_host: graph windows with the toolbox, to look at and try by hand.
 add_executable(toolbox_host ${CMAKE_SOURCE_DIR}/tools/toolbox_host.cpp)

@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-charts-dev librsvg2-bin
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
-  desktop-file-utils dpkg-dev
+  desktop-file-utils dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   dbus-daemon at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation

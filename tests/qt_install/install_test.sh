@@ -5,9 +5,9 @@
 # (probe/install_probe.cpp): a help topic, the source viewer, the order form
 # with no program to open it, then "Exit". Everything it shows must come
 # from the installed tree; its menu entry must pass desktop-file-validate.
-#   install_test.sh BUILD_DIR PROBE_PLUGIN_DIR
+#   install_test.sh BUILD_DIR PROBE_PLUGIN_DIR LIBDIR (lib/x86_64-linux-gnu)
 set -euo pipefail
-build="$(cd "$1" && pwd)" probe="$(cd "$2" && pwd)"
+build="$(cd "$1" && pwd)" probe="$(cd "$2" && pwd)" libdir="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix with space"
@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 echo "== the installed tree"
-for f in bin/demo lib/libplatform.so.1 lib/libQNGKWRAP.so.1 \
+for f in bin/vantor-demo "$libdir/libqngkwrap-platform.so.1" "$libdir/libQNGKWRAP.so.1" \
          share/vantor-demo/help/rkdemo/contents.html share/vantor-demo/help/using_help.html \
          share/vantor-demo/pictures/LOGO.BMP share/vantor-demo/orderfrm.rtf \
          share/vantor-demo/sampledata/recipe.tsv \
@@ -36,16 +36,21 @@ done
 for size in 16 22 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/vantor-demo.png" ] || fail "no ${size}px icon"
 done
-runpath="$(objdump -p "$prefix/bin/demo" | awk '/RUNPATH|RPATH/ {print $2}')"
-[ "$runpath" = '$ORIGIN/../lib' ] || fail "demo's run path is '$runpath'"
-for lib in platform QNGKWRAP; do
-  soname="$(objdump -p "$prefix/lib/lib$lib.so.1" | awk '/SONAME/ {print $2}')"
+runpath="$(objdump -p "$prefix/bin/vantor-demo" | awk '/RUNPATH|RPATH/ {print $2}')"
+[ "$runpath" = "\$ORIGIN/../$libdir" ] || fail "vantor-demo's run path is '$runpath'"
+for lib in qngkwrap-platform QNGKWRAP; do
+  soname="$(objdump -p "$prefix/$libdir/lib$lib.so.1" | awk '/SONAME/ {print $2}')"
   [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib's soname is '$soname'"
 done
+# The chart library finds the toolbox's pictures from its own folder, by the
+# path it was built with.
+pictures="$(strings -a "$prefix/$libdir/libQNGKWRAP.so.1" | grep -x '[./]*share/QNGKWRAP/pictures')" ||
+  fail "the library holds no path to its pictures"
+[ -s "$prefix/$libdir/$pictures/PATTERNS.BMP" ] || fail "the library looks for its pictures in $libdir/$pictures"
 
 echo "== desktop-file-validate"
 desktop-file-validate "$prefix/share/applications/vantor-demo.desktop"
-grep -qx 'Exec=demo' "$prefix/share/applications/vantor-demo.desktop" || fail "the entry does not start demo"
+grep -qx 'Exec=vantor-demo' "$prefix/share/applications/vantor-demo.desktop" || fail "the entry does not start vantor-demo"
 grep -qx 'Icon=vantor-demo' "$prefix/share/applications/vantor-demo.desktop" || fail "the entry's icon is not ours"
 
 echo "== the installed program, from a folder of its own"
@@ -61,9 +66,9 @@ status=0
     HOME="$home" XDG_RUNTIME_DIR="$work/run" PATH="$work/bin:$PATH" \
     QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$probe" QT_QPA_GENERIC_PLUGINS=installprobe \
     INSTALL_PROBE_REPORT="$work/report" \
-    timeout 120 "$prefix/bin/demo") >"$work/demo.log" 2>&1 || status=$?
+    timeout 120 "$prefix/bin/vantor-demo") >"$work/demo.log" 2>&1 || status=$?
 cat "$work/report" 2>/dev/null || true
-[ "$status" -eq 0 ] || { cat "$work/demo.log"; fail "demo ended with $status"; }
+[ "$status" -eq 0 ] || { cat "$work/demo.log"; fail "vantor-demo ended with $status"; }
 
 help="$(grep '^help ' "$work/report")" || fail "no help page was shown"
 [[ "$help" == "help $share/help/rkdemo/VantorBrowseInfo.html | "?* ]] || fail "help came from elsewhere: $help"

@@ -16,13 +16,15 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 colours=(FF0000 0000FF)
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for f in include/QNGKWRAP/chart/qngkwrap.h include/QNGKWRAP/chart/qngkwrap.hpp lib/libQNGKWRAP.so \
-         lib/libplatform.so lib/cmake/QNGKWRAP/QNGKWRAPConfig.cmake lib/pkgconfig/QNGKWRAP.pc \
+# The libraries' folder: lib/<multiarch> on Debian.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+for f in include/QNGKWRAP/chart/qngkwrap.h include/QNGKWRAP/chart/qngkwrap.hpp "$libdir/libQNGKWRAP.so" \
+         "$libdir/libqngkwrap-platform.so" "$libdir/cmake/QNGKWRAP/QNGKWRAPConfig.cmake" "$libdir/pkgconfig/QNGKWRAP.pc" \
          bin/qngkwrap-render share/man/man1/qngkwrap-render.1 share/man/man3/qngkwrap.3 \
          share/man/man3/GK_DRAWIMAGE.3 share/man/man3/GK_DELETEGRAPH.3 share/doc/qngkwrap/qngkwrap.md; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-soname="$(objdump -p "$prefix/lib/libQNGKWRAP.so" | awk '/SONAME/ {print $2}')"
+soname="$(objdump -p "$prefix/$libdir/libQNGKWRAP.so" | awk '/SONAME/ {print $2}')"
 [ "$soname" = libQNGKWRAP.so.1 ] || { echo "soname is '$soname'"; exit 1; }
 
 echo "== find_package"
@@ -35,7 +37,7 @@ cmake --build "$work/cmake-build" >"$work/build.log"
 # A private prefix is on no loader path: what the .pc file gives must do.
 unset LD_LIBRARY_PATH
 echo "== pkg-config"
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 # shellcheck disable=SC2046
 "$cxx" -std=c++20 "$source/examples/chart_example.cpp" -o "$work/pc_example" $(pkg-config --cflags --libs QNGKWRAP)
 (cd "$work" && "$work/pc_example" "$work/pkg-config.bmp")

@@ -116,10 +116,8 @@ string(REGEX REPLACE "/$" "" QNGKWRAP_PC_TO_PREFIX "${QNGKWRAP_PC_TO_PREFIX}")
 # against it start without LD_LIBRARY_PATH; /usr gets none, since the system's
 # own library folder needs no run path and a packaged program must carry none.
 set(QNGKWRAP_PC_RPATH " -Wl,-rpath,\${libdir}")
-set(QNGKWRAP_PC_RUNPATH_NOTE "a private prefix")
 configure_file(chart/package/QNGKWRAP.pc.in ${CMAKE_BINARY_DIR}/package/QNGKWRAP.pc @ONLY)
 set(QNGKWRAP_PC_RPATH "")
-set(QNGKWRAP_PC_RUNPATH_NOTE "none under /usr, the loader's own path")
 configure_file(chart/package/QNGKWRAP.pc.in ${CMAKE_BINARY_DIR}/package/system/QNGKWRAP.pc @ONLY)
 install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")

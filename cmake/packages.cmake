@@ -22,8 +22,8 @@ if(NOT CMAKE_MATCH_1 STREQUAL VANTOR_DEMO_VERSION OR NOT CMAKE_MATCH_1 STREQUAL 
 endif()
 set(VANTOR_DEB_VERSION ${VANTOR_DEMO_VERSION}-${VANTOR_DEB_REVISION})
 
-# Compressed as Debian ships them: gzip -9n, so the bytes do not change
-# with the time of the build.
+# The changelog compressed as Debian ships it: gzip -9n, so the bytes do not
+# change with the time of the build.
 set(VANTOR_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 function(gzip_for_install source output)
   add_custom_command(OUTPUT ${output}
@@ -33,10 +33,10 @@ function(gzip_for_install source output)
   set(VANTOR_COMPRESSED ${VANTOR_COMPRESSED} PARENT_SCOPE)
 endfunction()
 gzip_for_install(${CMAKE_SOURCE_DIR}/packaging/changelog ${VANTOR_PACKAGE_DIR}/changelog.Debian.gz)
-gzip_for_install(${CMAKE_SOURCE_DIR}/packaging/man/vantor-demo.1 ${VANTOR_PACKAGE_DIR}/vantor-demo.1.gz)
 add_custom_target(vantor_compressed ALL DEPENDS ${VANTOR_COMPRESSED})
 
-install(FILES ${VANTOR_PACKAGE_DIR}/vantor-demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+# Installed as it is, compressed by the last install rule (CMakeLists.txt).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/man/vantor-demo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT ${VANTOR_DEMO_COMPONENT})
 
 # lintian's overrides, one file for all three: each override says why.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """md2man.py IN.md OUT NAME SECTION WHAT: the library's Markdown reference as a
-manual page (man(7) with tbl tables), so the page and the Markdown say the
+manual page (man(7); tables as tagged lists), so the page and the Markdown say the
 same. Knows the Markdown the reference uses: headings, paragraphs, lists,
 fenced code, pipe tables, `code`, *emphasis*, **strong** and [links](x)."""
 import re
@@ -39,7 +39,7 @@ def cells(row):
 
 def convert(md, name, section, what):
     lines = md.splitlines()
-    out = ["'\\\" t", '.TH %s %s "" "QNGKWRAP" "QNGKWRAP"' % (name.upper(), section)]
+    out = ['.TH %s %s "" "QNGKWRAP" "QNGKWRAP"' % (name.upper(), section)]
     i = 0
     para = []
 
@@ -83,16 +83,22 @@ def convert(md, name, section, what):
                     rows.append(cells(lines[i]))
                 i += 1
             i -= 1
-            n = max(len(r) for r in rows)
-            out.append(".TS\nallbox tab(\t);")
-            out.append(" ".join(["lb"] * n))
-            # The column of the longest texts takes the width that is left.
-            widest = max(range(n), key=lambda c: sum(len(r[c]) if c < len(r) else 0 for r in rows))
-            out.append(" ".join("lx" if c == widest else "l" for c in range(n)) + ".")
-            for k, r in enumerate(rows):
-                r = r + [""] * (n - len(r))
-                out.append("\t".join("T{\n%s\nT}" % line(inline(c)) for c in r))
-            out.append(".TE")
+            # A table becomes a tagged list, a row an entry: the reference's
+            # tables are too wide for a terminal's 80 columns as tbl tables,
+            # which then overflow. The first cell tags the entry; with more
+            # than two columns each other cell says its heading.
+            head, body = rows[0], rows[1:]
+            for r in body:
+                r = r + [""] * (len(head) - len(r))
+                out.append(".TP\n" + line(inline(r[0])))
+                if len(head) == 2:
+                    out.append(line(inline(r[1])))
+                    continue
+                for k in range(1, len(head)):
+                    if r[k]:
+                        out.append(line(inline(head[k] + ": " + r[k])))
+                        if k < len(head) - 1:
+                            out.append(".br")
         elif re.match(r"^(\s*)(- |\d+\. )", s):
             flush()
             m = re.match(r"^(\s*)(- |\d+\. )(.*)", s)

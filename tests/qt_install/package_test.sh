@@ -47,10 +47,12 @@ must vantor-demo /usr/bin/vantor-demo /usr/share/vantor-demo/help/rkdemo/content
   /usr/share/icons/hicolor/scalable/apps/vantor-demo.svg /usr/share/icons/hicolor/48x48/apps/vantor-demo.png \
   /usr/share/man/man1/vantor-demo.1.gz
 must libqngkwrap1 "$lib/libQNGKWRAP.so.1" "$lib/libqngkwrap-platform.so.1" \
-  "$lib/libQNGKWRAP.so.1.0.0" /usr/share/QNGKWRAP/pictures/PATTERNS.BMP
+  "$lib/libQNGKWRAP.so.1.0.0" /usr/share/QNGKWRAP/pictures/PATTERNS.BMP \
+  /usr/bin/qngkwrap-render /usr/share/man/man1/qngkwrap-render.1.gz
 must libqngkwrap-dev "$lib/libQNGKWRAP.so" "$lib/libqngkwrap-platform.so" \
-  /usr/include/QNGKWRAP/chart/qngkwrap.h "$lib/cmake/QNGKWRAP/QNGKWRAPConfig.cmake" \
-  "$lib/pkgconfig/QNGKWRAP.pc"
+  /usr/include/QNGKWRAP/chart/qngkwrap.h /usr/include/QNGKWRAP/chart/qngkwrap.hpp \
+  "$lib/cmake/QNGKWRAP/QNGKWRAPConfig.cmake" "$lib/pkgconfig/QNGKWRAP.pc" \
+  /usr/share/doc/qngkwrap/qngkwrap.md /usr/share/man/man3/qngkwrap.3.gz /usr/share/man/man3/GK_ADDDATA.3.gz
 for p in "${packages[@]}"; do
   must "$p" "/usr/share/doc/$p/copyright" "/usr/share/doc/$p/changelog.Debian.gz"
 done
@@ -98,6 +100,8 @@ grep -q '^Recommends:.*qt6-wayland' "$work/control-vantor-demo/control" || fail 
 objdump -h "$work/root/usr/bin/vantor-demo" | grep -q debug_info && fail "the program is not stripped"
 [ "$(objdump -p "$work/root/usr/bin/vantor-demo" | awk '/RUNPATH/ {print $2}')" = "\$ORIGIN/../$libdir" ] ||
   fail "vantor-demo's run path"
+# Programs built against the packaged library carry no run path to /usr.
+grep -q 'rpath' "$work/root/$lib/pkgconfig/QNGKWRAP.pc" && fail "the packaged .pc file gives a run path"
 
 echo "== desktop-file-validate"
 desktop-file-validate "$work/root/usr/share/applications/vantor-demo.desktop"

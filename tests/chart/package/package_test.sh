@@ -20,8 +20,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 for f in include/QNGKWRAP/chart/qngkwrap.h include/QNGKWRAP/chart/qngkwrap.hpp "$libdir/libQNGKWRAP.so" \
          "$libdir/libqngkwrap-platform.so" "$libdir/cmake/QNGKWRAP/QNGKWRAPConfig.cmake" "$libdir/pkgconfig/QNGKWRAP.pc" \
-         bin/qngkwrap-render share/man/man1/qngkwrap-render.1 share/man/man3/qngkwrap.3 \
-         share/man/man3/GK_DRAWIMAGE.3 share/man/man3/GK_DELETEGRAPH.3 share/doc/qngkwrap/qngkwrap.md; do
+         bin/qngkwrap-render share/man/man1/qngkwrap-render.1.gz share/man/man3/qngkwrap.3.gz \
+         share/man/man3/GK_DRAWIMAGE.3.gz share/man/man3/GK_DELETEGRAPH.3.gz share/doc/qngkwrap/qngkwrap.md; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 soname="$(objdump -p "$prefix/$libdir/libQNGKWRAP.so" | awk '/SONAME/ {print $2}')"
@@ -98,7 +98,7 @@ refuse "usage" sales.gph 1
 [ ! -e "$work/x.png" ] || { echo "a refused render left a picture"; exit 1; }
 # Each function's page shows the reference, which says where GK_DELETEGRAPH
 # deletes from.
-[ "$(cat "$prefix/share/man/man3/GK_DELETEGRAPH.3")" = ".so man3/qngkwrap.3" ] || {
+[ "$(zcat "$prefix/share/man/man3/GK_DELETEGRAPH.3.gz")" = ".so man3/qngkwrap.3" ] || {
   echo "man 3 GK_DELETEGRAPH does not show the reference"; exit 1; }
-grep -q '^\.SS GK_DELETEGRAPH' "$prefix/share/man/man3/qngkwrap.3" || { echo "qngkwrap(3) lacks GK_DELETEGRAPH"; exit 1; }
-grep -q 'QN:GKW:DATAFILEPATH' "$prefix/share/man/man3/qngkwrap.3" || { echo "qngkwrap(3) lacks the variables"; exit 1; }
+zgrep -q '^\.SS GK_DELETEGRAPH' "$prefix/share/man/man3/qngkwrap.3.gz" || { echo "qngkwrap(3) lacks GK_DELETEGRAPH"; exit 1; }
+zgrep -q 'QN:GKW:DATAFILEPATH' "$prefix/share/man/man3/qngkwrap.3.gz" || { echo "qngkwrap(3) lacks the variables"; exit 1; }

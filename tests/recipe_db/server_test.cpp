@@ -135,7 +135,7 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
   // cut comes sooner, and an emptied set of recipes is filled again, so that
   // some cut lands in the middle of the deletes however fast the machine is.
   long window = 20000;
-  for (int round = 0; round < 24 && reported == 0; ++round) {
+  for (int round = 0; round < 24 && !(reported > 0 && deleted); ++round) {
     if (left == 0) {
       manyRecipes(*this, kRecipes, kChildren);
       left = kRecipes;
@@ -155,6 +155,9 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
     if (!(failed || halted)) window = std::max(window / 2, 200L);
     Census c = census(*this);
     expectWholeOrGone(c, kRecipes, kChildren);
+    // A cut that met an operation before any delete: the machine is slower
+    // than the window thought (a sanitizer build), so the next cut comes later.
+    if ((failed || halted) && c.recipes.size() == left) window = std::min(window * 2, 2000000L);
     deleted |= c.recipes.size() < left;
     left = c.recipes.size();
   }

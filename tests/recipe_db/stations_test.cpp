@@ -1,5 +1,6 @@
 // The record actions between separate processes: another station changes or deletes a
 // record, and a station killed in the middle of DeleteRecipe.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -155,18 +156,30 @@ TEST_F(RecipeDb, AStationKilledAtAnyMomentLeavesEachRecipeWholeOrGone) {
 
   std::mt19937 random(20240304);
   std::size_t left = kRecipes;
-  for (int round = 0; round < 8 && left > 0; ++round) {
+  // The kill comes at a random moment within a window that follows the
+  // machine's pace: later when a round deleted nothing (a slow machine, or a
+  // sanitizer build), sooner when the deletes ran to the end, with the
+  // recipes filled again; it ends once a kill has landed among the deletes.
+  long window = 40000;
+  bool cutAmongDeletes = false;
+  for (int round = 0; round < 24 && !cutAmongDeletes; ++round) {
+    if (left == 0) {
+      manyRecipes(*this, kRecipes, kChildren);
+      left = kRecipes;
+    }
     Station other(folder, {"delete-all"});
     ASSERT_EQ(other.waitFor("started"), "started");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % window));
     other.killNow();
     Census c = census(*this);
     expectWholeOrGone(c, kRecipes, kChildren);
     EXPECT_LE(c.recipes.size(), left);
+    if (c.recipes.size() == left) window = std::min(window * 2, 2000000L);
+    else if (c.recipes.empty()) window = std::max(window / 2, 200L);
+    else cutAmongDeletes = true;
     left = c.recipes.size();
   }
-  EXPECT_LT(left, static_cast<std::size_t>(kRecipes)) << "no delete happened before a kill";
-  EXPECT_GT(left, 0u) << "the deletes ran to the end before any kill";
+  EXPECT_TRUE(cutAmongDeletes) << "no kill landed among the deletes";
   openAll();
   EXPECT_TRUE(desk.asked().empty());
   EXPECT_EQ(static_cast<std::size_t>(RECIPE.records()), left);

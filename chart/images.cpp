@@ -3,6 +3,8 @@
 // (GK_COPYTOCLIPBOARD). All three drive the control through ImageFile and
 // DrawMode: DrawMode 6 writes a metafile after DrawMode 2 and a bitmap after
 // DrawMode 3, whatever the name's extension, so the file type list decides.
+// The list's PNG, SVG and PDF entries, for web pages and documents, are
+// chosen by the control's ImageType around DrawMode 6 the same way.
 //
 // The current directory is never changed: the program's threads share it,
 // and another window may open a file by a relative name at that moment. The
@@ -33,9 +35,14 @@ namespace gk {
 namespace {
 
 enum : int { DRAW_ANEW = 2, DRAW_REPAINT = 3, DRAW_CLIPBOARD = 4, DRAW_FILE = 6 };
-enum : int { TYPE_BITMAP = 1, TYPE_METAFILE = 2 };  // entries of the file type list
+// Entries of the file type list; also the control's ImageType values.
+enum : int { TYPE_BITMAP = 1, TYPE_METAFILE = 2, TYPE_PNG = 3, TYPE_SVG = 4, TYPE_PDF = 5 };
 
-constexpr const char* kFilter = "Metafile|*.wmf|Bitmap|*.bmp";
+// Each entry's extension, as the name and the file dialog use it.
+constexpr const char* kExtensions[] = {".BMP", ".WMF", ".PNG", ".SVG", ".PDF"};
+
+constexpr const char* kFilter =
+    "Metafile|*.wmf|Bitmap|*.bmp|PNG Image|*.png|SVG Image|*.svg|PDF Document|*.pdf";
 constexpr int kPrintResolution = 600;
 
 std::string Upper(std::string s) {
@@ -78,9 +85,11 @@ rt::WindowDef SaveImageWindow() {
       rt::control(ControlKind::Button, "?OK", "Ok", 162, 6, 34, 14),
       rt::control(ControlKind::Button, "?CANCEL", "Cancel", 162, 23, 34, 14),
   };
-  // The system's own texts, "Metatfile" as it always was.
-  d.controls[4].from = "Bitmap (.BMP)|Windows Metatfile (.WMF)";
-  d.controls[4].drop = 2;
+  // The system's own texts, "Metatfile" as it always was; then the formats
+  // a web page or a document takes.
+  d.controls[4].from =
+      "Bitmap (.BMP)|Windows Metatfile (.WMF)|PNG Image (.PNG)|SVG Image (.SVG)|PDF Document (.PDF)";
+  d.controls[4].drop = 5;
   // Room for a path the file dialog gives, which is longer than the 50
   // characters a typed name had: cut, the picture would go elsewhere.
   d.controls[1].picture = "@S255";
@@ -124,13 +133,20 @@ int FolderRefuses(const std::string& folder) {
   return 0;
 }
 
+// The list entry whose extension the name contains, 0 for none; the first
+// one found in the list's order.
+int TypeNamed(const std::string& name) {
+  std::string upper = Upper(name);
+  for (int t = TYPE_BITMAP; t <= TYPE_PDF; ++t)
+    if (upper.find(kExtensions[t - 1]) != std::string::npos) return t;
+  return 0;
+}
+
 // The checks at Ok; true when the name may be written.
 bool NameAccepted(rt::Window& w, int entry, const std::string& name) {
-  std::string upper = Upper(name);
-  if (name.find('.') != std::string::npos && upper.find(".BMP") == std::string::npos &&
-      upper.find(".WMF") == std::string::npos) {
+  if (name.find('.') != std::string::npos && TypeNamed(name) == 0) {
     rt::beep();
-    rt::message("File Name must have a .BMP or .WMF Extension!", "Error - Invalid File Name",
+    rt::message("File Name must have a .BMP, .WMF, .PNG, .SVG or .PDF Extension!", "Error - Invalid File Name",
                 rt::Icon::Exclamation, rt::BUTTON_OK);
     w.select(entry);
     return false;
@@ -169,19 +185,16 @@ bool AskImageFile(std::string& name, int& type) {
       std::string chosen = Trimmed(name);
       if (rt::fileDialog("Select Image File", chosen, kFilter, true)) {
         name = chosen;
-        std::string upper = Upper(chosen);
-        if (upper.find(".BMP") != std::string::npos) {
-          w.setSelected(list, TYPE_BITMAP);
-          type = TYPE_BITMAP;
-        } else if (upper.find(".WMF") != std::string::npos) {
-          w.setSelected(list, TYPE_METAFILE);
-          type = TYPE_METAFILE;
+        if (int named = TypeNamed(chosen)) {
+          w.setSelected(list, named);
+          type = named;
         }
         w.display();
         w.disable(ok, Blank(name));
       }
     } else if (w.field() == list) {
-      type = w.selected(list) == TYPE_METAFILE ? TYPE_METAFILE : TYPE_BITMAP;
+      int chosen = w.selected(list);
+      type = chosen >= TYPE_BITMAP && chosen <= TYPE_PDF ? chosen : TYPE_BITMAP;
     } else if (w.field() == cancel) {
       break;
     } else if (w.field() == ok) {
@@ -204,8 +217,13 @@ void SaveImage(int control) {
   if (!AskImageFile(name, type) || !c.window) return;
   std::string path = std::filesystem::absolute(Slashed(name)).string();
   Write(c, "ImageFile", path);
-  Write(c, "DrawMode", type == TYPE_BITMAP ? DRAW_REPAINT : DRAW_ANEW);
+  // The two first entries as the control has always been driven; the others
+  // name their format for this one DrawMode 6.
+  const bool named = type >= TYPE_PNG;
+  if (named) Write(c, "ImageType", type);
+  Write(c, "DrawMode", type == TYPE_METAFILE ? DRAW_ANEW : DRAW_REPAINT);
   bool written = c.window->setGraphProperty(c.field, "DrawMode", DRAW_FILE);
+  if (named) Write(c, "ImageType", 0);
   Write(c, "DrawMode", DRAW_REPAINT);
   // A picture that could not be written is said so, not passed over.
   if (!written) ErrorSavingFile(FileErrorText());

@@ -23,7 +23,7 @@ enum Prop : int {
   P_PATTERNEDLINES, P_THICKLINES, P_IMAGEFILE, P_RANDOMDATA, P_DRAWMODE, P_PRINTSTYLE, P_DATARESET,
   P_NUMSETS, P_NUMPOINTS, P_THISSET, P_THISPOINT, P_DELETEROW, P_DELETECOL,
   P_AUTOINC, P_SEETHRU, P_HOT, P_GRAPHCAPTION, P_DRAWSTYLE, P_FONTUSE, P_FONTFAMILY, P_TRUE3D,
-  P_CONTROLFILE,
+  P_CONTROLFILE, P_IMAGETYPE,
   P_UNKNOWN,
 };
 
@@ -51,6 +51,7 @@ constexpr Name kNames[] = {
     {"AutoInc", P_AUTOINC}, {"SeeThru", P_SEETHRU}, {"Hot", P_HOT}, {"GraphCaption", P_GRAPHCAPTION},
     {"DrawStyle", P_DRAWSTYLE}, {"FontUse", P_FONTUSE}, {"FontFamily", P_FONTFAMILY},
     {"True3D", P_TRUE3D}, {"ControlFile", P_CONTROLFILE},
+    {"ImageType", P_IMAGETYPE},
 };
 
 bool iequal(std::string_view a, std::string_view b) {
@@ -249,6 +250,7 @@ bool GraphModel::apply(std::string_view name, std::string_view text, double numb
       break;
     case P_TRUE3D: true3D_ = n != 0; break;
     case P_CONTROLFILE: controlFile_ = textOf(text); break;
+    case P_IMAGETYPE: if (n >= IMAGE_BY_DRAW && n <= IMAGE_PDF) imageType_ = n; break;
     case P_UNKNOWN: return false;
   }
   return true;
@@ -382,6 +384,7 @@ std::optional<std::string> GraphModel::get(std::string_view name) const {
     case P_FONTFAMILY: return num(fontFamily_);
     case P_TRUE3D: return num(true3D_);
     case P_CONTROLFILE: return controlFile_;
+    case P_IMAGETYPE: return num(imageType_);
     case P_UNKNOWN: break;
   }
   return std::nullopt;

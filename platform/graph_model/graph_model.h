@@ -23,6 +23,9 @@
 //     properties as they stand into the picture that the window, the image
 //     files and the clipboard show. 4 (clipboard) and 6 (ImageFile) are
 //     left for the caller to carry out (takeOutput).
+//   - ImageType, the control's own: the format DrawMode 6 writes. 0 (at
+//     first) leaves it to the DrawMode before (graph_output.h); 1 bitmap,
+//     2 metafile, 3 PNG, 4 SVG, 5 PDF -- the save-image window's list.
 //
 // Values: numbers are read from text with blanks around them; a GraphData
 // text that is no finite number is "none". Colours are 0..15 (others are
@@ -41,6 +44,8 @@ namespace graph {
 
 // DrawMode commands.
 enum : int { DRAW_ANEW = 2, DRAW_REPAINT = 3, DRAW_CLIPBOARD = 4, DRAW_FILE = 6 };
+// ImageType values.
+enum : int { IMAGE_BY_DRAW = 0, IMAGE_BMP = 1, IMAGE_WMF = 2, IMAGE_PNG = 3, IMAGE_SVG = 4, IMAGE_PDF = 5 };
 
 // The property names of the chart library's table and the control's own.
 // True for a name this control knows (any letter case).
@@ -72,6 +77,7 @@ class GraphModel {
   // The DrawMode (2 or 3) that took the picture; 0 before any. DrawMode 6
   // writes a metafile after 2 and a bitmap after 3 (graph_output.h).
   int pictureMode() const { return pictureMode_; }
+  int imageType() const { return imageType_; }
   const std::string& controlFile() const { return controlFile_; }
   bool true3D() const { return true3D_; }
   int printStyle() const { return printStyle_; }
@@ -101,7 +107,7 @@ class GraphModel {
   int thisSet_ = 1, thisPoint_ = 1;
   int fontUse_ = 0, fontFamily_ = 0;
   bool autoInc_ = false, hot_ = false, true3D_ = false;
-  int drawMode_ = 0, printStyle_ = 0, output_ = 0, pictureMode_ = 0;
+  int drawMode_ = 0, printStyle_ = 0, output_ = 0, pictureMode_ = 0, imageType_ = IMAGE_BY_DRAW;
   std::string controlFile_;
 };
 

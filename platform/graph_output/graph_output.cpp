@@ -23,6 +23,19 @@ bool writesMetafile(const GraphModel& model) {
   }
 }
 
+namespace {
+PictureFormat fileFormat(const GraphModel& model) {
+  switch (model.imageType()) {
+    case IMAGE_BMP: return PictureFormat::Bitmap;
+    case IMAGE_WMF: return PictureFormat::Metafile;
+    case IMAGE_PNG: return PictureFormat::Png;
+    case IMAGE_SVG: return PictureFormat::Svg;
+    case IMAGE_PDF: return PictureFormat::Pdf;
+  }
+  return writesMetafile(model) ? PictureFormat::Metafile : PictureFormat::Bitmap;
+}
+}  // namespace
+
 bool putOut(int mode, const GraphModel& model, int width, int height, double dpi) {
   // Drawing needs fonts, and fonts a GUI application: a program without one
   // (a headless test) cannot put a picture out.
@@ -43,9 +56,7 @@ bool putOut(int mode, const GraphModel& model, int width, int height, double dpi
         files::setError(files::ERR_DRIVER, ENOENT, "no image file named");
         return false;
       }
-      return writePicture(model.live().imageFile,
-                          writesMetafile(model) ? PictureFormat::Metafile : PictureFormat::Bitmap, size, draw,
-                          dpi);
+      return writePicture(model.live().imageFile, fileFormat(model), size, draw, dpi);
   }
   return true;
 }

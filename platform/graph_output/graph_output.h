@@ -6,7 +6,8 @@
 // it: after DrawMode 2 (drawn anew) a Windows metafile, after 3 (repainted)
 // a Windows bitmap, whatever the name's extension -- so a caller chooses the
 // format by the sequence 2, 6 or 3, 6. Before either, the name decides
-// (".WMF" a metafile, anything else a bitmap).
+// (".WMF" a metafile, anything else a bitmap). An ImageType other than 0
+// (graph_model.h) chooses the format over both.
 #pragma once
 
 #include <string>
@@ -31,7 +32,7 @@ bool putOut(int mode, const GraphModel& model, int width, int height, double dpi
 // places it; 0 by 0 in a program that draws nothing.
 void shownSize(const rt::Window& w, int f, int* width, int* height);
 
-// Whether DrawMode 6 writes a metafile now.
+// Whether DrawMode 6 writes a metafile now, ImageType aside.
 bool writesMetafile(const GraphModel& model);
 
 }  // namespace graph

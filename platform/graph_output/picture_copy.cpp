@@ -24,6 +24,7 @@ void copyPicture(QSize size, const DrawPicture& draw, double dpi) {
   std::vector<rt::ClipboardFormat> formats;
   formats.push_back({kPngType, bytesOf(encoded(image, "PNG"))});
   formats.push_back({kBmpType, bytesOf(encoded(image, "BMP"))});
+  formats.push_back({kSvgType, bytesOf(svgBytes(size, draw, dpi))});
   if (!wmf.empty()) {
     formats.push_back({kWmfType, wmf});
     formats.push_back({kWmfTypeAlias, wmf});

@@ -1,7 +1,12 @@
 #include "platform/graph_output/picture_file.h"
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +56,9 @@ PictureFormat pictureFormatOf(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   if (endsWithNoCase(name, ".BMP")) return PictureFormat::Bitmap;
   if (endsWithNoCase(name, ".WMF")) return PictureFormat::Metafile;
+  if (endsWithNoCase(name, ".PNG")) return PictureFormat::Png;
+  if (endsWithNoCase(name, ".SVG")) return PictureFormat::Svg;
+  if (endsWithNoCase(name, ".PDF")) return PictureFormat::Pdf;
   return PictureFormat::Unknown;
 }
 
@@ -63,12 +71,72 @@ QImage pictureImage(QSize size, const DrawPicture& draw, double dpi) {
   return image;
 }
 
-QByteArray bitmapBytes(QSize size, const DrawPicture& draw, double dpi) {
+namespace {
+QByteArray encoded(QSize size, const DrawPicture& draw, double dpi, const char* format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  pictureImage(size, draw, dpi).save(&buffer, "BMP");
+  pictureImage(size, draw, dpi).save(&buffer, format);
   return bytes;
+}
+}  // namespace
+
+QByteArray bitmapBytes(QSize size, const DrawPicture& draw, double dpi) { return encoded(size, draw, dpi, "BMP"); }
+
+QByteArray pngBytes(QSize size, const DrawPicture& draw, double dpi) { return encoded(size, draw, dpi, "PNG"); }
+
+QByteArray svgBytes(QSize size, const DrawPicture& draw, double dpi, const std::string& title) {
+  size = size.expandedTo(QSize(1, 1));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(static_cast<int>(std::lround(dpi)));
+  svg.setTitle(QString::fromStdString(title));
+  paintOn(svg, size, draw);
+  // The generator gives the size in millimetres, rounded to six digits,
+  // and readers round 382.002 pixels up to 383: at a screen's resolution
+  // the size goes in CSS pixels, which are exact.
+  if (std::lround(dpi) == 96) {
+    static const QRegularExpression mm(R"(<svg width="[\d.]+mm" height="[\d.]+mm")");
+    const QByteArray given = mm.match(QString::fromLatin1(bytes.left(400))).captured(0).toLatin1();
+    if (!given.isEmpty())
+      bytes.replace(bytes.indexOf(given), given.size(),
+                    QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toLatin1());
+  }
+  return bytes;
+}
+
+QByteArray pdfBytes(QSize size, const DrawPicture& draw, double dpi, const std::string& title) {
+  size = size.expandedTo(QSize(1, 1));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(static_cast<int>(std::lround(dpi)));
+    const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
+    pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    pdf.setTitle(QString::fromStdString(title));
+    paintOn(pdf, size, draw);
+  }  // the writer finishes the document when it goes
+  return bytes;
+}
+
+QByteArray pictureBytes(PictureFormat format, QSize size, const DrawPicture& draw, double dpi) {
+  switch (format) {
+    case PictureFormat::Bitmap: return bitmapBytes(size, draw, dpi);
+    case PictureFormat::Metafile: return metafileBytes(size, draw, dpi);
+    case PictureFormat::Png: return pngBytes(size, draw, dpi);
+    case PictureFormat::Svg: return svgBytes(size, draw, dpi);
+    case PictureFormat::Pdf: return pdfBytes(size, draw, dpi);
+    case PictureFormat::Unknown: break;
+  }
+  return {};
 }
 
 QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi) {
@@ -84,12 +152,8 @@ bool writePicture(const std::string& path, QSize size, const DrawPicture& draw) 
 bool writePicture(const std::string& path, PictureFormat format, QSize size,
                   const DrawPicture& draw, double dpi) {
   files::clearError();
-  QByteArray bytes;
-  switch (format) {
-    case PictureFormat::Bitmap: bytes = bitmapBytes(size, draw, dpi); break;
-    case PictureFormat::Metafile: bytes = metafileBytes(size, draw, dpi); break;
-    case PictureFormat::Unknown: return fail(EINVAL);
-  }
+  if (format == PictureFormat::Unknown) return fail(EINVAL);
+  QByteArray bytes = pictureBytes(format, size, draw, dpi);
   if (bytes.isEmpty()) return fail(EIO);
   return writeFileBytes(path, bytes);
 }

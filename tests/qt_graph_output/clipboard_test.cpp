@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QSvgRenderer>
 
 #include "platform/graph_output/picture_copy.h"
 #include "platform/graph_output/wmf_device.h"
@@ -31,7 +32,7 @@ TEST(PictureCopy, OneCopyCarriesTheImageAndTheMetafile) {
   desk.start([] { copyPicture(QSize(320, 240), sampleDrawing); });
   ASSERT_EQ(desk.clipboardCopies().size(), 1u);
   auto forms = byType(desk.clipboardCopies()[0]);
-  ASSERT_EQ(forms.size(), 4u);
+  ASSERT_EQ(forms.size(), 5u);
   QImage png = QImage::fromData(forms[kPngType], "PNG");
   QImage bmp = QImage::fromData(forms[kBmpType], "BMP");
   EXPECT_EQ(png.size(), QSize(320, 240));
@@ -39,6 +40,25 @@ TEST(PictureCopy, OneCopyCarriesTheImageAndTheMetafile) {
   EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), pictureImage(QSize(320, 240), sampleDrawing));
   EXPECT_TRUE(forms[kWmfType].startsWith(QByteArray::fromHex("d7cdc69a")));
   EXPECT_EQ(forms[kWmfTypeAlias], forms[kWmfType]);
+  // The SVG draws the same picture at the same size: text and shapes as
+  // vectors, so only their anti-aliasing may differ.
+  QSvgRenderer svg(forms[kSvgType]);
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.defaultSize(), QSize(320, 240));
+  QImage drawn(320, 240, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    svg.render(&p);
+  }
+  QImage want = png.convertToFormat(QImage::Format_RGB32);
+  int off = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      QRgb a = want.pixel(x, y), b = drawn.pixel(x, y);
+      off += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+    }
+  EXPECT_LT(off, 320 * 240 / 50) << "pixels of another colour";
   EXPECT_EQ(word(forms[kWmfType], 10), 320 * WmfDevice(QSize(320, 240)).unitsPerPixel());
 }
 
@@ -51,7 +71,7 @@ TEST(PictureCopy, TheQtBackendPutsItOnTheClipboardFromItsOwnThread) {
   backend.settle();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  for (const char* type : {kPngType, kBmpType, kWmfType, kWmfTypeAlias})
+  for (const char* type : {kPngType, kBmpType, kSvgType, kWmfType, kWmfTypeAlias})
     EXPECT_TRUE(data->hasFormat(type)) << type;
   EXPECT_EQ(QImage::fromData(data->data(kPngType), "PNG").size(), QSize(200, 150));
   EXPECT_TRUE(data->hasImage());

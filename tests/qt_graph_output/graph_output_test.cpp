@@ -169,11 +169,13 @@ TEST_F(GraphOutput, DrawMode4PutsThePictureOnTheClipboard) {
   ASSERT_TRUE(write({{"DrawMode", "3"}, {"DrawMode", "4"}}));
   ASSERT_EQ(desk.clipboardCopies().size(), 1u);
   const auto& forms = desk.clipboardCopies()[0];
-  ASSERT_EQ(forms.size(), 4u);
+  ASSERT_EQ(forms.size(), 5u);
   EXPECT_EQ(forms[0].mimeType, graph::kPngType);
   QImage png = QImage::fromData(QByteArray(forms[0].bytes.data(), forms[0].bytes.size()), "PNG");
   EXPECT_EQ(png.size(), controlSize());
-  EXPECT_EQ(forms[2].mimeType, graph::kWmfType);
+  EXPECT_EQ(forms[2].mimeType, graph::kSvgType);
+  EXPECT_EQ(QSvgRenderer(QByteArray(forms[2].bytes.data(), forms[2].bytes.size())).defaultSize(), controlSize());
+  EXPECT_EQ(forms[3].mimeType, graph::kWmfType);
 }
 
 TEST_F(GraphOutput, AFileThatCannotBeWrittenFailsTheWriteWithAFileError) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,15 +51,35 @@ int count(const std::vector<uint16_t>& fs, uint16_t f) { return static_cast<int>
 TEST_F(PictureFile, TheNameChoosesTheFormatInAnyLetterCase) {
   struct Case {
     const char* name;
-    bool bitmap;
-  } cases[] = {{"a.bmp", true}, {"B.BMP", true}, {"c.Bmp", true}, {"d.wmf", false}, {"E.WMF", false},
-               {"f.wMf", false}};
+    const char* starts;  // the format's first bytes
+  } cases[] = {{"a.bmp", "BM"},         {"B.BMP", "BM"},       {"c.Bmp", "BM"},
+               {"d.wmf", "\xd7\xcd\xc6\x9a"}, {"E.WMF", "\xd7\xcd\xc6\x9a"}, {"f.wMf", "\xd7\xcd\xc6\x9a"},
+               {"g.png", "\x89PNG"},     {"H.PNG", "\x89PNG"},  {"i.svg", "<?xml"},
+               {"J.Svg", "<?xml"},       {"k.pdf", "%PDF-"},     {"L.PDF", "%PDF-"}};
   for (const Case& c : cases) {
     ASSERT_TRUE(writePicture(at(c.name), QSize(120, 90), sampleDrawing)) << c.name << files::driverErrorText();
-    QByteArray b = fileBytes(at(c.name));
-    EXPECT_EQ(isBitmap(b), c.bitmap) << c.name;
-    EXPECT_EQ(isMetafile(b), !c.bitmap) << c.name;
+    EXPECT_TRUE(fileBytes(at(c.name)).startsWith(c.starts)) << c.name;
   }
+}
+
+// The pictures for web pages and documents, at the size asked for, as
+// their readers size them: QImage, Qt's SVG renderer, the PDF page.
+TEST_F(PictureFile, PngSvgAndPdfKeepTheSizeAndThePicture) {
+  const QSize size(382, 201);  // no whole number of points at 96 dpi
+  QImage png = QImage::fromData(pngBytes(size, sampleDrawing), "PNG").convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(png, pictureImage(size, sampleDrawing));
+  QByteArray svg = svgBytes(size, sampleDrawing, 96, "Sales 1994");
+  EXPECT_TRUE(svg.contains("<svg width=\"382\" height=\"201\"")) << svg.left(300).toStdString();
+  EXPECT_TRUE(svg.contains("<title>Sales 1994</title>"));
+  EXPECT_TRUE(svg.contains(">Sales 1994<")) << "text stays text";
+  EXPECT_EQ(QSvgRenderer(svg).viewBox(), QRect(0, 0, 382, 201));
+  QByteArray pdf = pdfBytes(size, sampleDrawing);
+  ASSERT_TRUE(pdf.startsWith("%PDF-"));
+  auto box = QRegularExpression(R"(/MediaBox \[\s*0 0 ([\d.]+) ([\d.]+)\s*\])").match(QString::fromLatin1(pdf));
+  ASSERT_TRUE(box.hasMatch());
+  // A PDF page is whole points: within one of the picture's 0.75 point pixels.
+  EXPECT_NEAR(box.captured(1).toDouble(), 382 * 0.75, 0.75);
+  EXPECT_NEAR(box.captured(2).toDouble(), 201 * 0.75, 0.75);
 }
 
 TEST_F(PictureFile, AGivenFormatOverridesTheName) {

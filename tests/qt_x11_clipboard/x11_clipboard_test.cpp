@@ -47,12 +47,14 @@ TEST(X11Clipboard, AnotherProgramReadsTheCopiedPicture) {
   backend.wake();
   backend.settle();
   QString targets = QString::fromUtf8(xclip({"-t", "TARGETS"}));
-  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kWmfType})
+  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kSvgType, graph::kWmfType})
     EXPECT_TRUE(targets.split('\n').contains(type)) << type << " not in " << targets.toStdString();
   QImage png = QImage::fromData(xclip({"-t", "image/png"}), "PNG");
   EXPECT_EQ(png.size(), QSize(300, 200));
   QByteArray wmf = xclip({"-t", graph::kWmfType});
   EXPECT_TRUE(wmf.startsWith(QByteArray::fromHex("d7cdc69a")));
+  QByteArray svg = xclip({"-t", graph::kSvgType});
+  EXPECT_TRUE(svg.contains("<svg width=\"300\" height=\"200\"")) << svg.left(300).toStdString();
 }
 
 TEST(X11Clipboard, GkCopyToClipboardOffersTheGraphToOtherPrograms) {
@@ -77,7 +79,7 @@ TEST(X11Clipboard, GkCopyToClipboardOffersTheGraphToOtherPrograms) {
   backend.wake();
   backend.settle();
   QString targets = QString::fromUtf8(xclip({"-t", "TARGETS"}));
-  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kWmfType})
+  for (const char* type : {graph::kPngType, graph::kBmpType, graph::kSvgType, graph::kWmfType})
     EXPECT_TRUE(targets.split('\n').contains(type)) << type << " not in " << targets.toStdString();
   QImage png = QImage::fromData(xclip({"-t", "image/png"}), "PNG");
   EXPECT_FALSE(png.isNull());

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "platform/files/keyed_file.h"
+#include "platform/graph_output/pattern_device.h"
 #include "platform/graph_output/wmf_device.h"
 
 namespace graph {
@@ -47,6 +48,14 @@ void paintOn(QPaintDevice& device, QSize size, const DrawPicture& draw) {
   p.fillRect(all, Qt::white);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   draw(p, all);
+}
+
+// Vector pictures: through PatternDevice, which turns fill patterns into
+// geometry and places lines and text as the screen shows them.
+void paintVectors(QPaintDevice& device, QSize size, const DrawPicture& draw) {
+  QPainter target(&device);
+  PatternDevice patterns(target);
+  paintOn(patterns, size, draw);
 }
 
 }  // namespace
@@ -96,7 +105,7 @@ QByteArray svgBytes(QSize size, const DrawPicture& draw, double dpi, const std::
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(static_cast<int>(std::lround(dpi)));
   svg.setTitle(QString::fromStdString(title));
-  paintOn(svg, size, draw);
+  paintVectors(svg, size, draw);
   // The generator gives the size in millimetres, rounded to six digits,
   // and readers round 382.002 pixels up to 383: at a screen's resolution
   // the size goes in CSS pixels, which are exact.
@@ -122,7 +131,7 @@ QByteArray pdfBytes(QSize size, const DrawPicture& draw, double dpi, const std::
     pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     pdf.setTitle(QString::fromStdString(title));
-    paintOn(pdf, size, draw);
+    paintVectors(pdf, size, draw);
   }  // the writer finishes the document when it goes
   return bytes;
 }

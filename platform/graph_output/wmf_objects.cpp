@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/graph_output/pattern_fill.h"
 #include "platform/graph_output/wmf_engine.h"
 
 namespace graph {
@@ -25,24 +26,6 @@ constexpr double kDensity[] = {0.94, 0.88, 0.63, 0.50, 0.37, 0.12, 0.06};
 // used is deleted: a graph cycles through a few colours many times.
 constexpr std::size_t kObjectsKept = 48;
 
-// Tiles larger than this (after their cells are reduced), or of more
-// colours, are shown by their average colour: a picture's texture, not a
-// fill pattern.
-constexpr int kLargestTile = 64;
-constexpr std::size_t kPatternColours = 4;
-
-// Whether a tile is built of squares of one colour, `c` pixels a side.
-bool builtOf(const QImage& t, int c) {
-  if (c <= 1 || t.width() % c || t.height() % c) return false;
-  for (int y = 0; y < t.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(t.constScanLine(y));
-    const auto* top = reinterpret_cast<const QRgb*>(t.constScanLine(y - y % c));
-    for (int x = 0; x < t.width(); ++x)
-      if (line[x] != top[x - x % c]) return false;
-  }
-  return true;
-}
-
 U_COLORREF refOf(QRgb c) { return U_RGB(qRed(c), qGreen(c), qBlue(c)); }
 
 }  // namespace
@@ -54,32 +37,12 @@ U_COLORREF refOf(QRgb c) { return U_RGB(qRed(c), qGreen(c), qBlue(c)); }
 // or each at its own scale). NULL style: shown by its average colour.
 WmfEngine::Fill WmfEngine::textureFill(const QImage& image, qreal opacity) const {
   Fill f;
-  if (image.isNull()) return f;
-  QImage t(image.size(), QImage::Format_RGB32);
-  t.fill(Qt::white);
-  {
-    QPainter p(&t);
-    p.setOpacity(opacity);
-    p.drawImage(0, 0, image);
-  }
-  int cell = static_cast<int>(std::lround(dpi_ / 96));
-  if (builtOf(t, cell)) {
-    t = t.scaled(t.width() / cell, t.height() / cell);
-    f.cell = cell;
-  }
-  if (t.width() > kLargestTile || t.height() > kLargestTile) return f;
-  std::map<QRgb, int> colours;
-  for (int y = 0; y < t.height() && colours.size() <= kPatternColours; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(t.constScanLine(y));
-    for (int x = 0; x < t.width(); ++x) ++colours[line[x] | 0xFF000000];
-  }
-  if (colours.size() > kPatternColours) return f;
-  // The colour most of the tile shows is its paper.
-  auto paper = std::max_element(colours.begin(), colours.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; });
+  PatternTile pattern = patternTile(image, opacity, dpi_);
+  if (pattern.tile.isNull() && !pattern.solid) return f;
   f.style = U_BS_SOLID;
-  f.color = refOf(paper->first);
-  if (colours.size() > 1) f.tile = t;
+  f.color = refOf(pattern.paper);
+  f.tile = pattern.tile;
+  f.cell = pattern.cell;
   return f;
 }
 

@@ -39,6 +39,11 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 // have been better than ever; above, something broke.
 constexpr double kLibreOfficeRmse = 0.13;
 constexpr double kPrintoutRmse = 0.26;
+// SVG and PDF at the screen's size: what is left is the readers' own
+// rendering of text (hinting) and of smoothed edges; PNG is the screen's.
+constexpr double kSvgRmse = 0.035;
+constexpr double kPdfRmse = 0.075;
+constexpr double kPngRmse = 0.0001;
 
 bool installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
@@ -291,4 +296,37 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
     EXPECT_LE(worst, 3);
   }
   rt::resetCurrentPrinter();
+}
+
+// The pictures for web pages and documents, read at the screen's size (a
+// PDF page of 640 x 440 pixels at 96 dpi is 480 x 330 points exactly), so
+// nothing is resampled before the comparison.
+TEST_F(OutsideReaders, SvgPdfAndPngShowTheScreen) {
+  std::printf("web and document pictures:\n");
+  for (const auto& g : pictures::galleryGraphs()) {
+    SCOPED_TRACE(g.name);
+    QImage screen = graph::pictureImage(kScreen, drawing(g.model));
+    struct Reader {
+      graph::PictureFormat format;
+      const char* extension;
+      double most;
+    } readers[] = {{graph::PictureFormat::Svg, "svg", kSvgRmse}, {graph::PictureFormat::Pdf, "pdf", kPdfRmse},
+                   {graph::PictureFormat::Png, "png", kPngRmse}};
+    for (const Reader& r : readers) {
+      std::string file = g.name + "-doc." + r.extension;
+      ASSERT_TRUE(graph::writePicture(at(file), r.format, kScreen, drawing(g.model)));
+      QString read = q(g.name + "-" + r.extension + "-read");
+      if (r.format == graph::PictureFormat::Svg) {
+        ASSERT_TRUE(run("rsvg-convert", {"-o", read + ".png", q(file)}));
+      } else if (r.format == graph::PictureFormat::Pdf) {
+        ASSERT_TRUE(run("pdftoppm", {"-r", "96", "-png", "-singlefile", q(file), read}));
+      } else {
+        read = q(file).chopped(4);
+      }
+      QImage seen(read + ".png");
+      ASSERT_FALSE(seen.isNull()) << r.extension;
+      EXPECT_EQ(seen.size(), kScreen) << r.extension;
+      EXPECT_LE(rmse(screen, seen, std::string(r.extension) + "-" + g.name), r.most) << r.extension;
+    }
+  }
 }

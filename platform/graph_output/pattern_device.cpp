@@ -1,0 +1,244 @@
+#include "platform/graph_output/pattern_device.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+#include <QTextLayout>
+
+#include <cmath>
+
+#include "platform/graph_output/pattern_fill.h"
+
+namespace graph {
+
+namespace {
+
+class Forward : public QPaintEngine {
+ public:
+  explicit Forward(QPainter& t) : QPaintEngine(AllFeatures), t_(t) {}
+
+  bool begin(QPaintDevice*) override { return t_.isActive(); }
+  bool end() override { return true; }
+  Type type() const override { return User; }
+
+  void updateState(const QPaintEngineState& s) override {
+    const DirtyFlags f = s.state();
+    if (f & DirtyTransform) t_.setTransform(s.transform());
+    if (f & DirtyPen) t_.setPen(s.pen());
+    if (f & DirtyBrush) brush_ = s.brush();
+    if (f & DirtyBrushOrigin) {
+      origin_ = s.brushOrigin();
+      t_.setBrushOrigin(origin_);
+    }
+    if (f & DirtyBackground) t_.setBackground(s.backgroundBrush());
+    if (f & DirtyBackgroundMode) t_.setBackgroundMode(s.backgroundMode());
+    if (f & DirtyFont) t_.setFont(s.font());
+    if (f & DirtyHints) {  // setRenderHints only turns the named hints on or off
+      t_.setRenderHints(t_.renderHints() & ~s.renderHints(), false);
+      t_.setRenderHints(s.renderHints(), true);
+    }
+    if (f & DirtyCompositionMode) t_.setCompositionMode(s.compositionMode());
+    if (f & DirtyOpacity) t_.setOpacity(s.opacity());
+    if (f & DirtyClipPath) t_.setClipPath(s.clipPath(), s.clipOperation());
+    if (f & DirtyClipRegion) t_.setClipRegion(s.clipRegion(), s.clipOperation());
+    if (f & DirtyClipEnabled) t_.setClipping(s.isClipEnabled());
+    if (f & (DirtyBrush | DirtyOpacity)) pattern_.reset();
+  }
+
+  void drawPath(const QPainterPath& path) override { draw(path, true); }
+  void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points, points + n)));
+    if (mode == PolylineMode) return draw(path, false);
+    path.closeSubpath();
+    path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    draw(path, true);
+  }
+  void drawRects(const QRectF* rects, int n) override {
+    for (int i = 0; i < n; ++i) {
+      QPainterPath path;
+      path.addRect(rects[i]);
+      draw(path, true);
+    }
+  }
+  void drawEllipse(const QRectF& r) override {
+    QPainterPath path;
+    path.addEllipse(r);
+    draw(path, true);
+  }
+  void drawLines(const QLineF* lines, int n) override {
+    QPainterPath path;
+    for (int i = 0; i < n; ++i) {
+      path.moveTo(lines[i].p1());
+      path.lineTo(lines[i].p2());
+    }
+    draw(path, false);
+  }
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    const QFont f = item.font();
+    t_.setFont(f);
+    const QString text = item.text();
+    if (text.size() < 2) return t_.drawText(p, text);
+    // Each character where Qt's own layout for this device puts it: a
+    // reader lays a run out by its own, unhinted advances, and a title
+    // drifts by pixels from the screen's by its end.
+    QTextLayout layout(text, f, paintDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return t_.drawText(p, text);
+    // Qt puts a glyph on a whole pixel where the font has no sub-pixel
+    // positions (hinted, as on the screen): in device pixels, so only
+    // where the painter moves and scales without turning.
+    const QTransform xf = t_.transform();
+    const bool whole = xf.type() <= QTransform::TxScale;
+    for (int at = 0; at < text.size();) {
+      int next = layout.nextCursorPosition(at);
+      QPointF place(p.x() + line.cursorToX(at), p.y());
+      if (whole) {
+        QPointF d = xf.map(place);
+        place = xf.inverted().map(QPointF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5)));
+      }
+      if (!text.mid(at, next - at).trimmed().isEmpty()) t_.drawText(place, text.mid(at, next - at));
+      at = next;
+    }
+  }
+  void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { t_.drawPixmap(r, pm, sr); }
+  void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
+    t_.drawImage(r, image, sr, flags);
+  }
+  void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
+    t_.drawTiledPixmap(r, pm, s);
+  }
+
+ private:
+  bool patterned() {
+    if (brush_.style() != Qt::TexturePattern) return false;
+    if (!pattern_) {
+      QImage t = brush_.textureImage().isNull() ? brush_.texture().toImage() : brush_.textureImage();
+      pattern_ = std::make_unique<PatternTile>(patternTile(t, t_.opacity(), t_.device()->logicalDpiY()));
+    }
+    return !pattern_->tile.isNull() || pattern_->solid;
+  }
+
+  // The paper over the shape, the ink cut to it in device pixels, then the
+  // outline with the pen.
+  void fillPatterned(const QPainterPath& path) {
+    const QTransform xf = t_.transform();
+    QPainterPath shape = xf.map(path);
+    shape.setFillRule(path.fillRule());
+    const double scale = std::sqrt(std::abs(xf.determinant()));
+    PatternTile pattern = *pattern_;
+    pattern.cell *= scale;
+    t_.save();
+    t_.resetTransform();
+    t_.setOpacity(1);  // the tile's colours already show the opacity
+    t_.setPen(Qt::NoPen);
+    t_.setBrush(QColor(pattern.paper));
+    t_.drawPath(shape);
+    for (const auto& [colour, rects] : patternInk(shape, pattern, xf.map(origin_))) {
+      t_.setBrush(QColor(colour));
+      t_.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    t_.restore();
+    stroke(path);
+  }
+
+  // Whether the drawing goes to pixels without anti-aliasing now, at a
+  // scale the snapping below can follow.
+  bool aliased() const {
+    return !t_.testRenderHint(QPainter::Antialiasing) && t_.transform().type() <= QTransform::TxScale;
+  }
+
+  void draw(const QPainterPath& path, bool fill) {
+    if (fill && brush_.style() != Qt::NoBrush && patterned()) return fillPatterned(path);
+    if (!aliased()) {
+      t_.setBrush(fill ? brush_ : QBrush());
+      t_.drawPath(path);
+      return;
+    }
+    if (fill && brush_.style() != Qt::NoBrush) {
+      QPainterPath shape = t_.transform().map(path);
+      shape.setFillRule(path.fillRule());
+      // Qt fills a pixel without anti-aliasing when its centre lies past
+      // an edge's start and up to its end: the same pixels as a smooth
+      // fill between edges rounded half up.
+      for (int i = 0; i < shape.elementCount(); ++i) {
+        QPainterPath::Element e = shape.elementAt(i);
+        shape.setElementPositionAt(i, std::floor(e.x + 0.5), std::floor(e.y + 0.5));
+      }
+      t_.save();
+      t_.resetTransform();
+      t_.setPen(Qt::NoPen);
+      t_.setBrush(brush_);
+      t_.drawPath(shape);
+      t_.restore();
+    }
+    stroke(path);
+  }
+
+  void stroke(const QPainterPath& path) {
+    const QPen pen = t_.pen();
+    if (pen.style() == Qt::NoPen) return;
+    const QTransform xf = t_.transform();
+    const double scale = std::sqrt(std::abs(xf.determinant()));
+    const bool thin = pen.isCosmetic() || pen.widthF() * scale <= 1;
+    if (!aliased() || !thin) {
+      t_.setBrush(Qt::NoBrush);
+      t_.drawPath(path);
+      return;
+    }
+    // A line of one pixel without anti-aliasing lies in the pixels its
+    // points fall in; a reader that smooths draws those pixels whole when
+    // the line runs through their centres.
+    QPainterPath line = xf.map(path);
+    for (int i = 0; i < line.elementCount(); ++i) {
+      QPainterPath::Element e = line.elementAt(i);
+      line.setElementPositionAt(i, std::floor(e.x) + 0.5, std::floor(e.y) + 0.5);
+    }
+    QPen one = pen;
+    one.setCosmetic(false);
+    one.setWidthF(1);
+    t_.save();
+    t_.resetTransform();
+    t_.setPen(one);
+    t_.setBrush(Qt::NoBrush);
+    t_.drawPath(line);
+    t_.restore();
+  }
+
+  QPainter& t_;
+  QBrush brush_;
+  QPointF origin_;
+  std::unique_ptr<PatternTile> pattern_;
+};
+
+}  // namespace
+
+PatternDevice::PatternDevice(QPainter& target) : target_(target), engine_(std::make_unique<Forward>(target)) {}
+
+PatternDevice::~PatternDevice() = default;
+
+QPaintEngine* PatternDevice::paintEngine() const { return engine_.get(); }
+
+int PatternDevice::metric(PaintDeviceMetric m) const {
+  QPaintDevice* d = target_.device();
+  switch (m) {
+    case PdmWidth: return d->width();
+    case PdmHeight: return d->height();
+    case PdmWidthMM: return d->widthMM();
+    case PdmHeightMM: return d->heightMM();
+    case PdmNumColors: return d->colorCount();
+    case PdmDepth: return d->depth();
+    case PdmDpiX: return d->logicalDpiX();
+    case PdmDpiY: return d->logicalDpiY();
+    case PdmPhysicalDpiX: return d->physicalDpiX();
+    case PdmPhysicalDpiY: return d->physicalDpiY();
+    case PdmDevicePixelRatio: return d->devicePixelRatio();
+    case PdmDevicePixelRatioScaled: return static_cast<int>(d->devicePixelRatioF() * devicePixelRatioFScale());
+    default: return QPaintDevice::metric(m);
+  }
+}
+
+}  // namespace graph

@@ -1,0 +1,38 @@
+// A paint device that passes every drawing on to a painter of another
+// device, except fills with a fill pattern (a texture brush), which it
+// draws as geometry (pattern_fill.h). The SVG and PDF pictures draw through
+// it: Qt's SVG writer drops texture brushes, and PDF readers show a tiled
+// pattern resampled and blurred at their own scale.
+//
+// Readers smooth everything and lay text out by their own advances, so
+// the drawing is also placed as Qt places it on a screen: what is drawn
+// without anti-aliasing (the graph's frame, grid, flat bars) where a
+// smoothing reader fills the very pixels Qt fills, and each character of
+// a text at the whole pixel Qt's layout gives it. Text stays text.
+#pragma once
+
+#include <QPaintDevice>
+
+#include <memory>
+
+class QPainter;
+
+namespace graph {
+
+class PatternDevice : public QPaintDevice {
+ public:
+  // `target` is active on its device for as long as this device is painted
+  // on; the device's measures are the target's.
+  explicit PatternDevice(QPainter& target);
+  ~PatternDevice() override;
+  QPaintEngine* paintEngine() const override;
+
+ protected:
+  int metric(PaintDeviceMetric m) const override;
+
+ private:
+  QPainter& target_;
+  std::unique_ptr<QPaintEngine> engine_;
+};
+
+}  // namespace graph

@@ -16,7 +16,7 @@ namespace {
 
 class Forward : public QPaintEngine {
  public:
-  explicit Forward(QPainter& t) : QPaintEngine(AllFeatures), t_(t) {}
+  Forward(QPainter& t, unsigned changes) : QPaintEngine(AllFeatures), t_(t), changes_(changes) {}
 
   bool begin(QPaintDevice*) override { return t_.isActive(); }
   bool end() override { return true; }
@@ -75,11 +75,12 @@ class Forward : public QPaintEngine {
     }
     draw(path, false);
   }
+  void drawPoints(const QPointF* points, int n) override { t_.drawPoints(points, n); }
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     const QFont f = item.font();
     t_.setFont(f);
     const QString text = item.text();
-    if (text.size() < 2) return t_.drawText(p, text);
+    if (!(changes_ & PatternDevice::kGlyphs) || text.size() < 2) return t_.drawText(p, text);
     // Each character where Qt's own layout for this device puts it: a
     // reader lays a run out by its own, unhinted advances, and a title
     // drifts by pixels from the screen's by its end.
@@ -114,7 +115,7 @@ class Forward : public QPaintEngine {
 
  private:
   bool patterned() {
-    if (brush_.style() != Qt::TexturePattern) return false;
+    if (!(changes_ & PatternDevice::kPatterns) || brush_.style() != Qt::TexturePattern) return false;
     if (!pattern_) {
       QImage t = brush_.textureImage().isNull() ? brush_.texture().toImage() : brush_.textureImage();
       pattern_ = std::make_unique<PatternTile>(patternTile(t, t_.opacity(), t_.device()->logicalDpiY()));
@@ -128,6 +129,7 @@ class Forward : public QPaintEngine {
     const QTransform xf = t_.transform();
     QPainterPath shape = xf.map(path);
     shape.setFillRule(path.fillRule());
+    if (aliased() && straight(path)) snapFill(shape);
     const double scale = std::sqrt(std::abs(xf.determinant()));
     PatternTile pattern = *pattern_;
     pattern.cell *= scale;
@@ -148,12 +150,12 @@ class Forward : public QPaintEngine {
   // Whether the drawing goes to pixels without anti-aliasing now, at a
   // scale the snapping below can follow.
   bool aliased() const {
-    return !t_.testRenderHint(QPainter::Antialiasing) && t_.transform().type() <= QTransform::TxScale;
+    return (changes_ & PatternDevice::kPixels) && !t_.testRenderHint(QPainter::Antialiasing) && t_.transform().type() <= QTransform::TxScale;
   }
 
   void draw(const QPainterPath& path, bool fill) {
     if (fill && brush_.style() != Qt::NoBrush && patterned()) return fillPatterned(path);
-    if (!aliased()) {
+    if (!aliased() || !straight(path)) {
       t_.setBrush(fill ? brush_ : QBrush());
       t_.drawPath(path);
       return;
@@ -161,13 +163,7 @@ class Forward : public QPaintEngine {
     if (fill && brush_.style() != Qt::NoBrush) {
       QPainterPath shape = t_.transform().map(path);
       shape.setFillRule(path.fillRule());
-      // Qt fills a pixel without anti-aliasing when its centre lies past
-      // an edge's start and up to its end: the same pixels as a smooth
-      // fill between edges rounded half up.
-      for (int i = 0; i < shape.elementCount(); ++i) {
-        QPainterPath::Element e = shape.elementAt(i);
-        shape.setElementPositionAt(i, std::floor(e.x + 0.5), std::floor(e.y + 0.5));
-      }
+      snapFill(shape);
       t_.save();
       t_.resetTransform();
       t_.setPen(Qt::NoPen);
@@ -178,13 +174,30 @@ class Forward : public QPaintEngine {
     stroke(path);
   }
 
+  // Qt fills a pixel without anti-aliasing when its centre lies past an
+  // edge's start and up to its end: the same pixels as a smooth fill
+  // between edges rounded half up.
+  static void snapFill(QPainterPath& shape) {
+    for (int i = 0; i < shape.elementCount(); ++i) {
+      QPainterPath::Element e = shape.elementAt(i);
+      shape.setElementPositionAt(i, std::floor(e.x + 0.5), std::floor(e.y + 0.5));
+    }
+  }
+
+  // Curves are left as drawn: rounding their control points is no pixel rule.
+  static bool straight(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+      if (path.elementAt(i).isCurveTo()) return false;
+    return true;
+  }
+
   void stroke(const QPainterPath& path) {
     const QPen pen = t_.pen();
     if (pen.style() == Qt::NoPen) return;
     const QTransform xf = t_.transform();
     const double scale = std::sqrt(std::abs(xf.determinant()));
     const bool thin = pen.isCosmetic() || pen.widthF() * scale <= 1;
-    if (!aliased() || !thin) {
+    if (!aliased() || !thin || !straight(path)) {
       t_.setBrush(Qt::NoBrush);
       t_.drawPath(path);
       return;
@@ -209,6 +222,7 @@ class Forward : public QPaintEngine {
   }
 
   QPainter& t_;
+  const unsigned changes_;
   QBrush brush_;
   QPointF origin_;
   std::unique_ptr<PatternTile> pattern_;
@@ -216,7 +230,8 @@ class Forward : public QPaintEngine {
 
 }  // namespace
 
-PatternDevice::PatternDevice(QPainter& target) : target_(target), engine_(std::make_unique<Forward>(target)) {}
+PatternDevice::PatternDevice(QPainter& target, unsigned changes)
+    : target_(target), engine_(std::make_unique<Forward>(target, changes)) {}
 
 PatternDevice::~PatternDevice() = default;
 

@@ -21,9 +21,16 @@ namespace graph {
 
 class PatternDevice : public QPaintDevice {
  public:
+  // What the device changes on the way; the rest passes as drawn.
+  enum Change : unsigned {
+    kPatterns = 1,  // fill patterns as geometry
+    kPixels = 2,    // unsmoothed drawing where a smoothing reader fills Qt's pixels
+    kGlyphs = 4,    // each character at Qt's whole pixel (else a text run as one)
+    kAll = 7,
+  };
   // `target` is active on its device for as long as this device is painted
   // on; the device's measures are the target's.
-  explicit PatternDevice(QPainter& target);
+  explicit PatternDevice(QPainter& target, unsigned changes = kAll);
   ~PatternDevice() override;
   QPaintEngine* paintEngine() const override;
 

@@ -150,7 +150,14 @@ QByteArray pictureBytes(PictureFormat format, QSize size, const DrawPicture& dra
 
 QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi) {
   WmfDevice device(size, dpi);
-  paintOn(device, size.expandedTo(QSize(1, 1)), draw);
+  {
+    // Readers smooth a metafile's shapes and centre its thin lines on their
+    // coordinates: what the screen draws unsmoothed goes where they fill its
+    // pixels. Patterns and text are the metafile writer's own.
+    QPainter target(&device);
+    PatternDevice placed(target, PatternDevice::kPixels);
+    paintOn(placed, size.expandedTo(QSize(1, 1)), draw);
+  }
   return device.data();
 }
 

@@ -240,3 +240,34 @@ TEST_F(PictureFile, LibwmfDrawsTheMetafileLikeTheBitmap) {
     EXPECT_LT(worst, 45.0);
   }
 }
+
+// What a vector picture's reader makes of fill patterns and of drawing
+// without smoothing: the screen's own pixels. Qt's SVG renderer smooths
+// as other readers do.
+TEST_F(PictureFile, TheSvgShowsPatternsAndUnsmoothedLinesAsTheScreen) {
+  QImage tile(4, 4, QImage::Format_RGB32);
+  tile.fill(Qt::white);
+  for (int x = 0; x < 4; ++x) tile.setPixelColor(x, 1, QColor(200, 0, 0));  // a red hatch line
+  auto draw = [&](QPainter& p, const QRect&) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(5.2, 10.3), QPointF(70.6, 10.3));  // Qt: row 10
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(tile));
+    p.drawRect(QRectF(10.4, 20.5, 40.2, 30.3));
+    p.setBrush(QColor(0, 120, 0));
+    p.drawRect(QRectF(60.5, 20.2, 10.0, 10.6));
+  };
+  const QSize size(80, 60);
+  QImage want = pictureImage(size, draw);
+  QImage got(size, QImage::Format_RGB32);
+  got.fill(Qt::white);
+  {
+    QPainter p(&got);
+    QSvgRenderer(svgBytes(size, draw)).render(&p);
+  }
+  int off = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) off += want.pixel(x, y) != got.pixel(x, y);
+  EXPECT_EQ(off, 0) << "pixels the screen shows otherwise";
+}

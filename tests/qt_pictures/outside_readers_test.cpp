@@ -33,11 +33,13 @@ namespace {
 const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows them
 
 // The RMSE the readers reach now, a little above each measured figure (the
-// figures are printed): LibreOffice places lines and anti-aliases edges half
-// a pixel apart from Qt, and a fine pattern resampled to the screen's size
-// is grey where the screen has its two colours. Below these the pictures
-// have been better than ever; above, something broke.
-constexpr double kLibreOfficeRmse = 0.13;
+// figures are printed). Below these the pictures have been better than
+// ever; above, something broke. LibreOffice puts the picture a fraction of
+// its pixel off the page's grid and smooths every fill across that
+// fraction (a one-pixel hatch line comes out as half, full, half rows at
+// 192 dpi); the printout is the picture at three quarters of the screen's
+// inches, where one-pixel patterns resampled to the screen's size are grey.
+constexpr double kLibreOfficeRmse = 0.095;
 constexpr double kPrintoutRmse = 0.26;
 // SVG and PDF at the screen's size: what is left is the readers' own
 // rendering of text (hinting) and of smoothed edges; PNG is the screen's.
@@ -184,7 +186,13 @@ int worstFlatColour(const QImage& screen, const QImage& printed) {
 TEST_F(OutsideReaders, LibreOfficeShowsTheMetafileAsTheScreenWithItsPatterns) {
   if (!installed("soffice")) GTEST_SKIP() << "LibreOffice (Debian's libreoffice-draw-nogui) is not installed";
   std::vector<pictures::GalleryGraph> graphs = pictures::galleryGraphs();
-  QStringList args = {"-env:UserInstallation=file://" + q("profile"), "--headless", "--convert-to", "png",
+  // The A4 page at twice LibreOffice's own 96 dpi: at 96 dpi the page's
+  // middle puts the picture half a pixel down, which smooths every row of
+  // it into the next. At 192 dpi that half is a pixel, and the picture is
+  // found to it; scaling it to the screen's size is the comparison's own.
+  QStringList args = {"-env:UserInstallation=file://" + q("profile"), "--headless", "--convert-to",
+                      R"(png:draw_png_Export:{"PixelWidth":{"type":"long","value":"1588"},)"
+                      R"("PixelHeight":{"type":"long","value":"2246"}})",
                       "--outdir", q("lo")};
   for (const auto& g : graphs) {
     ASSERT_TRUE(graph::writePicture(at(g.name + ".wmf"), kScreen, drawing(g.model)));

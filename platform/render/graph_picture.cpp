@@ -1,14 +1,8 @@
 #include "platform/render/graph_picture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cctype>
 #include <cstdlib>
@@ -35,42 +29,6 @@ bool endsWithNoCase(std::string_view s, std::string_view tail) {
 std::string fileError() {
   std::string text = files::driverErrorText();
   return text.empty() ? files::errorText() : text;
-}
-
-void paintOn(QPaintDevice& device, const QSize& size, const graph::Graph& g) {
-  QPainter p(&device);
-  QRect all(QPoint(0, 0), size);
-  p.fillRect(all, Qt::white);
-  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  graph::drawGraph(g, p, all);
-}
-
-QByteArray svgBytes(const QSize& size, const graph::Graph& g) {
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&out);
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setResolution(static_cast<int>(kDpi));
-  svg.setTitle(QString::fromStdString(g.title));
-  paintOn(svg, size, g);
-  return out.data();
-}
-
-QByteArray pdfBytes(const QSize& size, const graph::Graph& g) {
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  QPdfWriter pdf(&out);
-  pdf.setResolution(static_cast<int>(kDpi));
-  // One page the picture's size: at 96 dpi a pixel is 0.75 point.
-  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(size.width() * 72.0 / kDpi, size.height() * 72.0 / kDpi),
-                                          QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  pdf.setTitle(QString::fromStdString(g.title));
-  pdf.setCreator("QNGKWRAP");
-  paintOn(pdf, size, g);
-  return out.data();
 }
 
 }  // namespace
@@ -113,24 +71,27 @@ bool writeGraph(const graph::GraphModel& model, const std::string& path, Format 
   const graph::Graph picture = model.picture();
   const QSize size(width, height);
   graph::DrawPicture draw = [&picture](QPainter& p, const QRect& r) { graph::drawGraph(picture, p, r); };
-  bool ok = false;
+  // The graph control's own writers, so a picture drawn here is the one
+  // Save as Image writes.
+  graph::PictureFormat as = graph::PictureFormat::Unknown;
   switch (format) {
-    case Format::Bmp: ok = graph::writePicture(path, graph::PictureFormat::Bitmap, size, draw); break;
-    case Format::Wmf: ok = graph::writePicture(path, graph::PictureFormat::Metafile, size, draw); break;
-    case Format::Png: {
-      QByteArray bytes;
-      QBuffer out(&bytes);
-      out.open(QIODevice::WriteOnly);
-      graph::pictureImage(size, draw).save(&out, "PNG");
-      ok = graph::writeFileBytes(path, bytes);
-      break;
-    }
-    case Format::Svg: ok = graph::writeFileBytes(path, svgBytes(size, picture)); break;
-    case Format::Pdf: ok = graph::writeFileBytes(path, pdfBytes(size, picture)); break;
+    case Format::Png: as = graph::PictureFormat::Png; break;
+    case Format::Svg: as = graph::PictureFormat::Svg; break;
+    case Format::Pdf: as = graph::PictureFormat::Pdf; break;
+    case Format::Bmp: as = graph::PictureFormat::Bitmap; break;
+    case Format::Wmf: as = graph::PictureFormat::Metafile; break;
     case Format::Unknown:
       if (why) *why = "no picture format by that name";
       return false;
   }
+  bool ok;
+  // A document's title is the graph's, as its reader shows it.
+  if (as == graph::PictureFormat::Svg)
+    ok = graph::writeFileBytes(path, graph::svgBytes(size, draw, kDpi, picture.title));
+  else if (as == graph::PictureFormat::Pdf)
+    ok = graph::writeFileBytes(path, graph::pdfBytes(size, draw, kDpi, picture.title));
+  else
+    ok = graph::writePicture(path, as, size, draw, kDpi);
   if (!ok && why) *why = fileError();
   return ok;
 }

@@ -1,7 +1,7 @@
 // A graph's picture into a file of any of the five formats, without a
-// window: PNG (QImage), SVG (QSvgGenerator), PDF (QPdfWriter, one page the
-// picture's size), and the control's own BMP and WMF writers
-// (platform/graph_output/picture_file.h). The chart library's GK_DRAWIMAGE and the
+// window, through the graph control's own writers
+// (platform/graph_output/picture_file.h: PNG, SVG, PDF, BMP, WMF), so it is
+// the picture Save as Image writes. The chart library's GK_DRAWIMAGE and the
 // qngkwrap-render command draw through here. Plain header, implemented
 // with Qt.
 #pragma once

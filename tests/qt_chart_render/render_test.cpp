@@ -35,9 +35,9 @@ constexpr int kWidth = 480, kHeight = 300;
 // vector formats come back through another rasterizer (rsvg, poppler,
 // libwmf's SVG drawn by Qt) whose text hinting and edge antialiasing
 // differ from Qt's on the screen, even after the blur below: measured at
-// at most 0.025 (SVG), 0.043 (WMF) and 0.044 (PDF) on the gallery.
-constexpr double kMaxRasterRmse = 0.02;
-constexpr double kMaxVectorRmse = 0.05;
+// at most 0.015 (SVG), 0.032 (PDF) and 0.041 (WMF) on the gallery, in
+// the order of the formats below.
+constexpr double kMaxRmse[] = {0.02, 0.02, 0.02, 0.035, 0.045};
 
 struct GalleryGraph {
   std::string name;
@@ -216,7 +216,7 @@ TEST_F(RenderCommand, EveryGalleryGraphInEveryFormatLooksAsOnTheScreen) {
       ASSERT_EQ(picture.size(), screen.size());
       const double rmse = Rmse(picture, screen);
       worst[f] = std::max(worst[f], rmse);
-      EXPECT_LE(rmse, f < 2 ? kMaxRasterRmse : kMaxVectorRmse);
+      EXPECT_LE(rmse, kMaxRmse[f]);
     }
   }
   for (int f = 0; f < 5; ++f) std::printf("worst RMSE %s: %.4f\n", formats[f], worst[f]);

@@ -6,6 +6,7 @@
 // graphs, and writes $QN:GKW:DATAFILEPATH from that copy when it acts: while
 // it waits for the user, another graph window of the program gains the
 // focus now and then and points the variable at its own file.
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "platform/runtime/file_dialog.h"
+#include "platform/runtime/messages.h"
+#include "platform/runtime/printer.h"
 #include "platform/runtime/window.h"
 
 namespace gk {
@@ -57,6 +60,17 @@ std::string WithExtension(const std::string& path) {
   return Cut(path + "." + ext);
 }
 
+// A file named without a folder goes into the user's documents folder, as
+// printouts do, not into whatever folder the program was started from; the
+// entry then shows where it is.
+std::string Placed(const std::string& path) {
+  if (path.empty() || path.find('/') != std::string::npos) return path;
+  return Cut(rt::documentsFolder() + "/" + path);
+}
+
+// A typed path as the windows take it: cut, given the extension, placed.
+std::string Typed(const std::string& path) { return Placed(WithExtension(Cut(path))); }
+
 rt::ControlDef Control(rt::ControlKind kind, const char* id, const char* text, int x, int y, int w, int h) {
   return rt::control(kind, id, text, x, y, w, h);
 }
@@ -74,6 +88,7 @@ void AddFileName(rt::WindowDef& d, int y) {
 void AddButtons(rt::WindowDef& d, int y1, int y2, int y3) {
   using rt::ControlKind;
   d.controls.push_back(Control(ControlKind::Button, "?OK", "Ok", 152, y1, 33, 14));
+  d.controls.back().defaultButton = true;  // Return saves or picks, wherever the focus is
   d.controls.push_back(Control(ControlKind::Button, "?CANCEL", "Cancel", 152, y2, 33, 14));
   // The library gives Help no action of its own.
   d.controls.push_back(Control(ControlKind::Button, "?HELP", "&Help", 152, y3, 33, 14));
@@ -150,7 +165,8 @@ std::uint8_t PickGraph(char* fileName, std::int32_t* graphId, const std::string&
         break;
       case rt::EVENT_ACCEPTED:
         if (field == p.entry) {
-          path = Cut(path);
+          path = Placed(Cut(path));
+          w.display(p.entry);
           p.Fill();
         } else if (field == lookup) {
           if (ChooseGraphFile(path, rt::DialogMode::Open)) p.Fill();
@@ -205,7 +221,11 @@ bool AskSave(std::string& path, std::string& name, const std::string& title) {
     const int field = w.field();
     switch (w.event()) {
       case rt::EVENT_OPENWINDOW:
-        if (!path.empty()) fill();
+        if (!path.empty()) {
+          path = Typed(path);
+          w.display(entry);
+          fill();
+        }
         break;
       case rt::EVENT_NEWSELECTION:
         // A name chosen from the list is the entered name.
@@ -216,7 +236,7 @@ bool AskSave(std::string& path, std::string& name, const std::string& title) {
         break;
       case rt::EVENT_ACCEPTED:
         if (field == entry) {
-          path = WithExtension(Cut(path));
+          path = Typed(path);
           w.display(entry);
           fill();
         } else if (field == lookup) {
@@ -224,7 +244,7 @@ bool AskSave(std::string& path, std::string& name, const std::string& title) {
           w.display(entry);
         } else if (field == ok) {
           w.update();
-          path = WithExtension(Cut(path));
+          path = Typed(path);
           saved = done = true;
         } else if (field == cancel) {
           done = true;
@@ -260,6 +280,40 @@ void Store(const std::string& path, std::int32_t id, GraphDataQueue& q, char* fi
   rt::setString(fileName, kPathSize, path);
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The graph a save under `name` into `path` writes: the saved graph's own
+// id when it is in that file under that name (saved again), another graph
+// of that name when the user agrees to replace it, else 0, a new graph
+// beside the others: a new name never writes over the graph it came from.
+// False when the user wants to choose again.
+bool Target(const std::string& path, const std::string& name, std::int32_t own, bool ownFile,
+            const std::string& title, std::int32_t& id) {
+  GraphListQueue list;
+  FillGraphList(list, path, true);
+  std::int32_t other = 0;
+  for (int n = 1; n <= list.records(); ++n) {
+    list.get(n);
+    if (rt::trimRight(list.buffer.UPPERNAME.str()) != Upper(name)) continue;
+    if (ownFile && list.buffer.GRAPHID == own) {
+      id = own;
+      return true;
+    }
+    if (other == 0) other = list.buffer.GRAPHID;
+  }
+  list.free();
+  id = other;
+  if (other == 0) return true;
+  rt::beep();
+  int answer = rt::message("A graph named " + name + " is already in this file. Replace it?",
+                           title.empty() ? std::string("Save Graph") : title, rt::Icon::Question,
+                           rt::BUTTON_YES | rt::BUTTON_NO, rt::BUTTON_NO);
+  return answer == rt::BUTTON_YES;
+}
+
 void SaveGraph(char* fileName, std::int32_t* graphId, GraphDataQueue& q, bool saveAs, const std::string& title) {
   const std::string from = rt::getString(fileName, kPathSize);
   SetDataFilePath(from);
@@ -271,13 +325,16 @@ void SaveGraph(char* fileName, std::int32_t* graphId, GraphDataQueue& q, bool sa
     return;
   }
   QN_GKW_GRAPHID = 0;
-  if (!AskSave(path, name, title)) return;
-  name = rt::trimRight(name);
+  std::int32_t id = 0;
+  for (;;) {
+    if (!AskSave(path, name, title)) return;
+    name = rt::trimRight(name);
+    // In another file the graph's id may be another graph's: there it is
+    // found by its name only.
+    if (Target(path, name, *graphId, *graphId > 0 && SameFile(path, from), title, id)) break;
+  }
   Rename(q, name);
   SetGraphName(name);
-  // Into another file the graph goes as a new one: its id there may be
-  // another graph's.
-  std::int32_t id = SameFile(path, from) ? *graphId : 0;
   Store(path, id, q, fileName, graphId);
 }
 

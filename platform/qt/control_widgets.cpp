@@ -166,7 +166,13 @@ QWidget* makeControlWidget(rt::Window& w, const rt::Control& c) {
     case K::DropCombo: {
       auto* b = new QComboBox;
       b->setEditable(c.def.kind != K::DropList);
-      if (b->lineEdit()) limitBytes(b->lineEdit(), c.picture);
+      if (b->lineEdit()) {
+        limitBytes(b->lineEdit(), c.picture);
+        // What the user types stays as typed: no inline completion from the
+        // list, and Return adds no item to it.
+        b->setCompleter(nullptr);
+        b->setInsertPolicy(QComboBox::NoInsert);
+      }
       if (c.def.drop > 0) b->setMaxVisibleItems(c.def.drop);
       return b;
     }

@@ -18,6 +18,7 @@
 #include "platform/report/metafile_player.h"
 #include "platform/report/report_internal.h"
 #include "platform/runtime/messages.h"
+#include "platform/runtime/printer.h"
 
 namespace report {
 
@@ -44,9 +45,7 @@ QString freePath(const QString& wanted) {
 // A new file in the user's documents folder, named after the job and the
 // moment.
 QString newPdfPath(const QString& job) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty()) folder = QDir::homePath();
-  QDir().mkpath(folder);
+  QString folder = QString::fromStdString(rt::documentsFolder());
   QString base = job + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   return freePath(QDir(folder).filePath(base + QStringLiteral(".pdf")));
 }
@@ -127,3 +126,10 @@ bool printPages(PrintJob& job, const Report::Pages& pages, const ReportDef& def)
 }
 
 }  // namespace report
+
+std::string rt::documentsFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  QDir().mkpath(folder);
+  return folder.toStdString();
+}

@@ -38,6 +38,10 @@ void resetCurrentPrinter();
 // own thread (a menu item's standard action) it is shown there.
 bool printSetup();
 
+// The user's documents folder, where printouts to a file go and where the
+// program puts a file the user named without a folder; made when missing.
+std::string documentsFolder();
+
 // The printer as one line of text (name=...;port=...), how a print setup
 // request carries it to the backend and back. Unknown keys are skipped.
 std::string printerText(const Printer& printer);

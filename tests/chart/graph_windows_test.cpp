@@ -2,15 +2,39 @@
 // dialog, the extension a typed name gets, and what each button does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graph_file_fixture.h"
+#include "platform/runtime/messages.h"
+#include "platform/runtime/printer.h"
 
 using namespace charttest;
 
 namespace {
+
+// An environment variable put back as it was.
+struct SavedEnv {
+  explicit SavedEnv(const char* name) : name_(name), had_(std::getenv(name) != nullptr) {
+    if (had_) value_ = std::getenv(name);
+  }
+  ~SavedEnv() {
+    if (had_)
+      setenv(name_, value_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  SavedEnv(const SavedEnv&) = delete;
+  SavedEnv& operator=(const SavedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string value_;
+};
 
 class SaveWindow : public GraphFileTest {};
 class PickWindow : public GraphFileTest {};
@@ -30,11 +54,120 @@ TEST_F(SaveWindow, OffersTheNamesOfTheFileAndTakesOneChosen) {
   EXPECT_EQ(QN_GKW_GRAPHID, 0) << "while the window is shown";
   desk.choose(w, "?GRAPHNAME", 2);
   EXPECT_EQ(w->text(w->feq("?GRAPHNAME")), "beta");
+  desk.answers({rt::BUTTON_YES});
   desk.click(w, "?OK");
-  // A name taken from the list names a new graph; the other keeps its own.
-  EXPECT_EQ(s.id, 3);
-  EXPECT_EQ(QN_GKW_GRAPHID, 3);
-  EXPECT_EQ(Listed(file), (Listing{{"Alpha", 2}, {"beta", 1}, {"beta", 3}}));
+  // A name taken from the list is another graph's: replacing it was asked.
+  EXPECT_EQ(s.id, 1);
+  EXPECT_EQ(QN_GKW_GRAPHID, 1);
+  EXPECT_EQ(Listed(file), (Listing{{"Alpha", 2}, {"beta", 1}}));
+  EXPECT_EQ(Load(file, 1), Named(SampleGraph("Untitled"), "beta"));
+}
+
+// Save and Save As with a name: a new name adds a graph and leaves the one
+// the sheet came from; its own name saves it again; another graph's name
+// asks first. The file holds "Regional 2024" (1) and "Other" (2), and the
+// sheet shows graph 1, changed.
+TEST_F(SaveWindow, ANewNameAddsAGraphAndAnotherGraphsNameAsksFirst) {
+  struct Case {
+    const char* what;
+    std::int32_t sheetId;      // 0: a new graph, never saved
+    std::string typed;
+    std::vector<int> answers;  // to "Replace it?"; empty: not asked
+    bool cancelled;            // Cancel in the save window at the end
+    std::int32_t id;           // the sheet's id afterwards
+    Listing listed;
+    std::vector<std::int32_t> changed;  // graphs whose rows are the sheet's now
+  };
+  const std::string replace = "A graph named Other is already in this file. Replace it?";
+  const std::vector<Case> cases = {
+      {"a new name", 1, "Regional 2024 3D", {}, false, 3,
+       {{"Other", 2}, {"Regional 2024", 1}, {"Regional 2024 3D", 3}}, {3}},
+      {"its own name", 1, "Regional 2024", {}, false, 1, {{"Other", 2}, {"Regional 2024", 1}}, {1}},
+      {"its own name in other letters", 1, "REGIONAL 2024", {}, false, 1,
+       {{"Other", 2}, {"REGIONAL 2024", 1}}, {1}},
+      {"another's name, replaced", 1, "Other", {rt::BUTTON_YES}, false, 2,
+       {{"Other", 2}, {"Regional 2024", 1}}, {2}},
+      {"another's name, not replaced, then cancelled", 1, "Other", {rt::BUTTON_NO}, true, 1,
+       {{"Other", 2}, {"Regional 2024", 1}}, {}},
+      {"another's name from a new graph", 0, "Other", {rt::BUTTON_YES}, false, 2,
+       {{"Other", 2}, {"Regional 2024", 1}}, {2}},
+      {"cancelled", 1, "Regional 2024 3D", {}, true, 1, {{"Other", 2}, {"Regional 2024", 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = at(std::string("r") + std::to_string(&c - cases.data()) + ".gph");
+    ASSERT_EQ(SaveNew(file, "Regional 2024"), 1);
+    ASSERT_EQ(SaveNew(file, "Other", 2), 2);
+    const std::vector<Row> before1 = Load(file, 1), before2 = Load(file, 2);
+    Sheet s(c.sheetId ? file : "Untitled", c.sheetId, Named(SampleGraph("x", 5), "Regional 2024"));
+    desk.clearAsked();
+    desk.answers(c.answers);
+    rt::Window* w = StartSave(s, true);
+    ASSERT_NE(w, nullptr);
+    if (!c.sheetId) desk.type(w, "?FILENAME", file);
+    desk.type(w, "?GRAPHNAME", c.typed);
+    // Ok, unless the user gives up without any question asked.
+    if (!c.answers.empty() || !c.cancelled) desk.click(w, "?OK");
+    const auto boxes = Boxes();
+    if (c.answers.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], std::make_pair(std::string("Save Graph"), replace));
+    }
+    if (c.cancelled) {
+      // Not replaced: the window is back, with what the user typed.
+      w = desk.window(kSaveWindow);
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->text(w->feq("?GRAPHNAME")), c.typed);
+      desk.click(w, "?CANCEL");
+    }
+    EXPECT_EQ(desk.window(kSaveWindow), nullptr);
+    EXPECT_EQ(s.id, c.id);
+    EXPECT_EQ(Listed(file), c.listed);
+    for (std::int32_t id : {1, 2, 3}) {
+      const bool changed = std::find(c.changed.begin(), c.changed.end(), id) != c.changed.end();
+      std::vector<Row> rows = Load(file, id);
+      if (changed) {
+        EXPECT_EQ(rows, Named(SampleGraph("x", 5), c.typed)) << "graph " << id;
+      } else {
+        EXPECT_EQ(rows, id == 1 ? before1 : id == 2 ? before2 : std::vector<Row>{}) << "graph " << id;
+      }
+    }
+  }
+}
+
+// A file named without a folder goes into the documents folder, where
+// printouts go, and both windows show where it is.
+TEST_F(SaveWindow, AFileNamedWithoutAFolderGoesToTheDocumentsFolder) {
+  const std::string home = at("home");
+  std::filesystem::create_directory(home);
+  SavedEnv savedHome{"HOME"}, savedConfig{"XDG_CONFIG_HOME"};
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  const std::string documents = rt::documentsFolder();
+  EXPECT_EQ(documents, home + "/Documents");
+  Sheet s("Untitled", 0, SampleGraph("Untitled"));
+  rt::Window* w = StartSave(s);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->text(w->feq("?FILENAME")), documents + "/Untitled.gph") << "a new graph's file, where it would go";
+  desk.type(w, "?FILENAME", "sales");
+  EXPECT_EQ(w->text(w->feq("?FILENAME")), documents + "/sales.gph");
+  desk.type(w, "?GRAPHNAME", "Sales");
+  desk.click(w, "?OK");
+  EXPECT_EQ(s.file(), documents + "/sales.gph");
+  EXPECT_TRUE(std::filesystem::exists(documents + "/sales.gph"));
+  // The pick window finds it by the same name.
+  Sheet p("", 0, {});
+  std::uint8_t result = 9;
+  rt::Window* pick = StartPick(p, result);
+  ASSERT_NE(pick, nullptr);
+  desk.type(pick, "?FILENAME", "sales.gph");
+  EXPECT_EQ(pick->text(pick->feq("?FILENAME")), documents + "/sales.gph");
+  EXPECT_EQ(ListOf(pick, "?GRAPHLIST"), (Listing{{"Sales", 1}}));
+  desk.click(pick, "?OK");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(p.file(), documents + "/sales.gph");
 }
 
 TEST_F(SaveWindow, TheTitleArgumentReplacesTheCaption) {

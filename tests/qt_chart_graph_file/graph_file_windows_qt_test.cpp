@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -168,9 +170,59 @@ TEST_F(GraphFileWindowsQt, ANameChosenFromTheComboBoxIsTheOneSaved) {
   backend.settle();
   EXPECT_EQ(combo->currentText(), "Quarterly Sales");
   qtgesture::click(backend, v, "?OK");
+  // Another graph's name: the user is asked before it is replaced.
+  QMessageBox* box = qtgesture::visibleMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "A graph named Quarterly Sales is already in this file. Replace it?");
+  box->button(QMessageBox::Yes)->click();
+  backend.settle();
   EXPECT_EQ(backend.viewByTitle("Save Graph"), nullptr);
-  EXPECT_EQ(id_, 3);
+  EXPECT_EQ(id_, 1);
   EXPECT_EQ(rt::getString(QN_GKW_GRAPHNAME, sizeof QN_GKW_GRAPHNAME), "Quarterly Sales");
+}
+
+// Typing in the name entry keeps what was typed ("budg" is not made
+// "budget"), and Return there presses Ok: a new graph beside the others.
+TEST_F(GraphFileWindowsQt, ATypedNameStaysAsTypedAndReturnSavesIt) {
+  qtb::WindowView* v = Save();
+  ASSERT_NE(v, nullptr);
+  auto* combo = qobject_cast<QComboBox*>(v->widget(v->model()->feq("?GRAPHNAME")));
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus();
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), "budg");
+  EXPECT_EQ(combo->currentText(), "budg");
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  backend.settle();
+  EXPECT_EQ(qtgesture::visibleMessageBox(), nullptr);
+  EXPECT_EQ(backend.viewByTitle("Save Graph"), nullptr) << "Return did not press Ok";
+  EXPECT_EQ(id_, 3);
+  EXPECT_EQ(rt::getString(QN_GKW_GRAPHNAME, sizeof QN_GKW_GRAPHNAME), "budg");
+}
+
+// Return presses each window's Ok from the file name entry too.
+TEST_F(GraphFileWindowsQt, ReturnPressesOkInThePickWindow) {
+  qtb::WindowView* v = Pick();
+  ASSERT_NE(v, nullptr);
+  auto* entry = v->findChild<QLineEdit*>("?FILENAME");
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  QTest::keyClick(entry, Qt::Key_Return);
+  backend.settle();
+  EXPECT_EQ(backend.viewByTitle("Open Graph"), nullptr);
+  EXPECT_EQ(picked_, 1);
+}
+
+TEST_F(GraphFileWindowsQt, ReturnPressesOkInTheSaveWindow) {
+  qtb::WindowView* v = Save();
+  ASSERT_NE(v, nullptr);
+  auto* entry = v->findChild<QLineEdit*>("?FILENAME");
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  QTest::keyClick(entry, Qt::Key_Return);
+  backend.settle();
+  EXPECT_EQ(backend.viewByTitle("Save Graph"), nullptr);
+  EXPECT_EQ(id_, 3) << "saved as a new graph \"Untitled\"";
 }
 
 }  // namespace

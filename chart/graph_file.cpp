@@ -200,12 +200,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // ---- the list of a file's graphs ---------------------------------------------
 
-void FillGraphList(GraphListQueue& list, const std::string& path, bool missingIsFine) {
+void FillGraphList(GraphListQueue& list, const std::string& path, bool missingIsFine, bool quiet) {
   list.free();
   Busy(true);
   if (!OpenGraphFile(path, false)) {
     Busy(false);
-    if (files::errorCode() == files::ERR_NOT_FOUND && missingIsFine) return;
+    if (quiet || (files::errorCode() == files::ERR_NOT_FOUND && missingIsFine)) return;
     std::string text = GraphFileError();
     if (text.size() < 40) text.resize(40, ' ');
     rt::beep();

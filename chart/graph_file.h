@@ -33,8 +33,9 @@ std::string GraphFileError();
 
 // Fills `list` with the named graphs of the file at `path`, sorted by the
 // upper-cased name. A file that cannot be opened is said so in a message,
-// except a missing one when that is fine (the save window's new file).
-void FillGraphList(GraphListQueue& list, const std::string& path, bool missingIsFine);
+// except a missing one when that is fine (the save window's new file), and
+// except when `quiet` (the list only looked at, not shown).
+void FillGraphList(GraphListQueue& list, const std::string& path, bool missingIsFine, bool quiet = false);
 
 // Writes `rows` as graph `id` of the file at `path`, creating the file when
 // missing. Id 0 (or -1) is a new graph: it gets the next id, chosen in the

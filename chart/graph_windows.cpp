@@ -6,7 +6,6 @@
 // graphs, and writes $QN:GKW:DATAFILEPATH from that copy when it acts: while
 // it waits for the user, another graph window of the program gains the
 // focus now and then and points the variable at its own file.
-#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -280,11 +279,6 @@ void Store(const std::string& path, std::int32_t id, GraphDataQueue& q, char* fi
   rt::setString(fileName, kPathSize, path);
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The graph a save under `name` into `path` writes: the saved graph's own
 // id when it is in that file under that name (saved again), another graph
 // of that name when the user agrees to replace it, else 0, a new graph
@@ -293,11 +287,13 @@ std::string Upper(std::string s) {
 bool Target(const std::string& path, const std::string& name, std::int32_t own, bool ownFile,
             const std::string& title, std::int32_t& id) {
   GraphListQueue list;
-  FillGraphList(list, path, true);
+  // Quietly: a file that cannot be read is said so when the save tries it.
+  FillGraphList(list, path, true, true);
   std::int32_t other = 0;
   for (int n = 1; n <= list.records(); ++n) {
     list.get(n);
-    if (rt::trimRight(list.buffer.UPPERNAME.str()) != Upper(name)) continue;
+    // Names that differ in letter case only are two names, as the list shows them.
+    if (rt::trimRight(list.buffer.NAME.str()) != name) continue;
     if (ownFile && list.buffer.GRAPHID == own) {
       id = own;
       return true;

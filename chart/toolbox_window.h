@@ -69,6 +69,7 @@ struct Toolbox {
   // was taken from, the text before and the text being edited.
   int editColumn = 0;
   int editRow = 0;
+  int tabStart = 0;  // where a run of Tabs began: Return goes on below it
   std::string before, editText;
   int cellEditor = 0;
   bool thickShown = false;  // the line picker shown: THICK or DASHED

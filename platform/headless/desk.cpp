@@ -135,6 +135,10 @@ void Desk::press(rt::Window* w, int f, int keyCode) {
   rt::input::key(*w, f, keyCode);
   settle();
 }
+void Desk::press(rt::Window* w, std::string_view id, int keyCode, std::string_view text) {
+  rt::input::key(*w, feq(w, id), keyCode, text);
+  settle();
+}
 void Desk::choose(rt::Window* w, int f, int item) {
   rt::input::choose(*w, f, item);
   settle();

@@ -92,6 +92,9 @@ class Desk : public rt::Backend {
   void doubleClickCell(rt::Window* w, std::string_view id, int row, int column);
   void choose(rt::Window* w, std::string_view id, int item);
   void press(rt::Window* w, std::string_view id, int keyCode);
+  // A key with what came with it: the character typed, or for Ctrl+V the
+  // clipboard's text (rt::input::key).
+  void press(rt::Window* w, std::string_view id, int keyCode, std::string_view text);
   void scroll(rt::Window* w, std::string_view id, int event);
   void thumb(rt::Window* w, std::string_view id, int position);
   void focus(rt::Window* w, std::string_view id);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -44,7 +45,14 @@ bool reportAlerted(rt::Window& w, int f, QObject* o, const QKeyEvent& k) {
   int code = keyCode(k);
   if (code == 0 || !w.alerted(f, code)) return false;
   if (auto* le = qobject_cast<QLineEdit*>(o)) le->setModified(false);
-  rt::input::key(w, f, code);
+  // The program may want what the key brings: the character typed (a grid
+  // starts a cell's edit with it), or the clipboard's text for Ctrl+V, read
+  // here on the clipboard's own thread.
+  QString text;
+  if (code == (rt::KEY_CTRL | 'V')) text = QGuiApplication::clipboard()->text();
+  else if (!(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k.text().isEmpty() && k.text()[0].isPrint())
+    text = k.text();
+  rt::input::key(w, f, code, text.toStdString());
   return true;
 }
 

@@ -177,12 +177,19 @@ bool switchesTab(int code) {
   }
 }
 
-void key(Window& w, int f, int code) {
+void key(Window& w, int f, int code) { key(w, f, code, {}); }
+
+void key(Window& w, int f, int code, std::string_view text) {
   if (!usable(w, f)) return;
   Control& c = liveControl(w, f);
   if (w.focus() != f) focus(w, f);
   if (w.alerted(f, code)) {
-    w.post(EVENT_ALERTKEY, f, code);
+    Event e;
+    e.event = EVENT_ALERTKEY;
+    e.field = f;
+    e.key = code;
+    e.text = std::string(text);
+    w.post(e);
     return;
   }
   if (code == KEY_F1 && !rt::definition(w).help.empty()) {

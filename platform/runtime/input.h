@@ -21,6 +21,9 @@ void doubleClickCell(Window& w, int f, int row, int column);
 void scrollColumns(Window& w, int f, int first);     // sideways past the fixed columns
 void choose(Window& w, int f, int item);              // drop list, option (radio number), tab
 void key(Window& w, int f, int code);                 // a key pressed on a control (an alerted key only reports)
+// The same, with what came with the key: the character it typed, or for
+// Ctrl+V the clipboard's text. An alerted key reports it (Window::keyText).
+void key(Window& w, int f, int code, std::string_view text);
 // The keys that move between the tabs of a focused tab strip: the arrows,
 // Home and End, Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp.
 bool switchesTab(int code);

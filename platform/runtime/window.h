@@ -54,6 +54,9 @@ class Window {
   int event() const { return current_.event; }
   int field() const { return current_.field; }
   int keyCode() const { return current_.key; }
+  // The text of an alerted key (Event::text): "J" for Shift+J, the
+  // clipboard's text for Ctrl+V; empty when none came with it.
+  const std::string& keyText() const { return current_.text; }
   void setKeyCode(int key) { current_.key = key; }
   // On EVENT_CLOSEWINDOW: keep the window open after all.
   void cycle();

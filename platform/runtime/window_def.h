@@ -173,6 +173,9 @@ struct Event {
   int key = 0;
   int native = 0;  // for EVENT_NATIVE (window_backend.h): which message
   int px = 0, py = 0;  // its parameters (screen position of a click)
+  // What came with an alerted key: the character it typed, or for Ctrl+V
+  // the text on the clipboard.
+  std::string text;
 };
 
 }  // namespace rt

@@ -166,10 +166,10 @@ TEST_F(DataGrid, CtrlRDeletesTheHighlightedSetAndTheLaterSetsMoveUp) {
   EXPECT_TRUE(Applied(h).empty());
 }
 
-TEST_F(DataGrid, CtrlCDeletesThePointOfTheCurrentColumnAndTheLaterPointsMoveLeft) {
+TEST_F(DataGrid, CtrlDeleteDeletesThePointOfTheCurrentColumnAndTheLaterPointsMoveLeft) {
   GraphHost& h = Open();
   desk.clickCell(tb(), "?DataGrid", 2, 3);  // point 2
-  desk.press(tb(), "?DataGrid", rt::KEY_CTRL | 'C');
+  desk.press(tb(), "?DataGrid", rt::KEY_CTRL | rt::KEY_DELETE);
   EXPECT_EQ(Applied(h), (Changes{{57, 0, 2, "0"}}));
   EXPECT_TRUE(Has(h, {2, 0, 2, "Mar"})) << "the label moved with its point";
   EXPECT_TRUE(Has(h, {1, 2, 2, "23"}));
@@ -178,7 +178,7 @@ TEST_F(DataGrid, CtrlCDeletesThePointOfTheCurrentColumnAndTheLaterPointsMoveLeft
   EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"Labels-->", "Jan", "Mar", ""}));
   for (int column : {1, 4}) {  // the legend column and the blank one
     desk.clickCell(tb(), "?DataGrid", 2, column);
-    desk.press(tb(), "?DataGrid", rt::KEY_CTRL | 'C');
+    desk.press(tb(), "?DataGrid", rt::KEY_CTRL | rt::KEY_DELETE);
   }
   EXPECT_EQ(desk.beeps(), 2);
   EXPECT_TRUE(Applied(h).empty());
@@ -213,3 +213,4 @@ TEST_F(DataGrid, SetsFurtherDownAreEditedWhereTheGridHasScrolledTo) {
   const rt::Control& g = tb()->control(grid());
   EXPECT_LE(e.y + e.h, g.y + g.h) << "the editor lies inside the grid";
 }
+

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,11 +14,16 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "chart/qngkwrap.hpp"
 #include "chart/state.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
 #include "platform/runtime/input.h"
+#include "platform/runtime/list_cells.h"
 #include "platform/runtime/window_backend.h"
 #include "tests/qt_common/qt_app.h"
 #include "tools/graph_host.h"
@@ -207,3 +214,106 @@ TEST_F(GridWidgets, TheKeysThatOpenACellOpenItInRealWidgets) {
     EXPECT_EQ(last, (host::GraphHost::Change{1, c.row - 1, c.column - 1, c.typed})) << c.name;
   }
 }
+
+namespace {
+
+// A key pressed where the keyboard is, as a user presses it: on the
+// widget that has the focus. Text is typed in one go, before the program
+// has had a look: the first characters reach the grid, the rest may reach
+// the editor.
+struct Stroke {
+  QString text;  // typed when not empty
+  Qt::Key key = Qt::Key_unknown;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+Stroke typed(const char* text) { return {QString::fromUtf8(text)}; }
+Stroke press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { return {QString(), key, m}; }
+
+struct Cell {
+  int row, column;
+  const char* text;
+};
+
+struct GridCase {
+  const char* name;
+  int row, column;          // the cell clicked first
+  const char* clipboard;    // put on the clipboard first (nullptr: left)
+  std::vector<Stroke> strokes;
+  std::vector<Cell> cells;  // what the grid then shows
+  int atRow, atColumn;      // the highlighted cell then
+  bool editing;             // whether the cell editor is still open
+  const char* copied;       // what the clipboard then holds (nullptr: not looked at)
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class GridKeys : public GridWidgets, public ::testing::WithParamInterface<GridCase> {
+ protected:
+  std::string cell(int row, int column) const {
+    rt::Window* w = model();
+    return rt::cellShownText(*w, w->feq("?DataGrid"), row, column);
+  }
+  void stroke(const Stroke& s) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    if (!s.text.isEmpty()) QTest::keyClicks(target, s.text);
+    else QTest::keyClick(target, s.key, s.modifiers);
+    backend.settle();
+  }
+};
+
+}  // namespace
+
+// The grid shows "Labels-->" over "Data Set#1" 11 12 and "Data Set#2" 21 22,
+// a blank column and a blank row.
+TEST_P(GridKeys, TypeLikeASpreadsheet) {
+  const GridCase& c = GetParam();
+  ASSERT_NE(tree, nullptr);
+  if (c.clipboard) QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+  clickCell(c.row, c.column);
+  for (const Stroke& s : c.strokes) stroke(s);
+  for (const Cell& e : c.cells) EXPECT_EQ(cell(e.row, e.column), e.text) << "cell " << e.row << ", " << e.column;
+  rt::Window* w = model();
+  const int grid = w->feq("?DataGrid");
+  EXPECT_EQ(w->selected(grid), c.atRow);
+  EXPECT_EQ(rt::currentColumn(*w, grid), c.atColumn);
+  ASSERT_NE(cellEditor(), nullptr);
+  EXPECT_EQ(cellEditor()->isVisible(), c.editing);
+  if (!c.editing) EXPECT_TRUE(tree->hasFocus()) << "the keyboard is back on the grid";
+  if (c.copied) EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, GridKeys,
+    ::testing::Values(
+        GridCase{"a digit starts the edit with itself; Return commits and goes down", 2, 2, nullptr,
+                 {typed("75"), press(Qt::Key_Return)}, {{2, 2, "75"}, {3, 2, "21"}}, 3, 2, false, nullptr},
+        GridCase{"a typed key leaves the edit open", 2, 3, nullptr, {typed("4")}, {}, 2, 3, true, nullptr},
+        GridCase{"Tab commits and goes right, Return goes down to where the Tabs began", 2, 2, nullptr,
+                 {typed("5"), press(Qt::Key_Tab), typed("6"), press(Qt::Key_Tab), typed("7"), press(Qt::Key_Return)},
+                 {{2, 2, "5"}, {2, 3, "6"}, {2, 4, "7"}}, 3, 2, false, nullptr},
+        GridCase{"Shift+Tab commits and goes left", 3, 3, nullptr, {typed("8"), press(Qt::Key_Backtab, Qt::ShiftModifier)},
+                 {{3, 3, "8"}}, 3, 2, false, nullptr},
+        GridCase{"Escape gives the edit up", 2, 2, nullptr, {typed("99"), press(Qt::Key_Escape)}, {{2, 2, "11"}}, 2, 2,
+                 false, nullptr},
+        GridCase{"the arrows move the highlight", 2, 2, nullptr, {press(Qt::Key_Right), press(Qt::Key_Down)}, {}, 3, 3,
+                 false, nullptr},
+        GridCase{"a non-number in a value cell is left out", 2, 2, nullptr, {typed("x1"), press(Qt::Key_Return)},
+                 {{2, 2, "11"}}, 3, 2, false, nullptr},
+        GridCase{"the first label typed is kept", 1, 2, nullptr, {typed("Jan"), press(Qt::Key_Return)},
+                 {{1, 2, "Jan"}, {2, 2, "11"}}, 2, 2, false, nullptr},
+        GridCase{"a capital from Shift and a letter typed into a legend", 2, 1, nullptr,
+                 {typed("North"), press(Qt::Key_Tab)}, {{2, 1, "North"}}, 2, 2, false, nullptr},
+        GridCase{"Ctrl+V pastes a tab-separated block over the cells", 2, 2, "1\t2\r\n3\t4\r\n",
+                 {press(Qt::Key_V, Qt::ControlModifier)}, {{2, 2, "1"}, {2, 3, "2"}, {3, 2, "3"}, {3, 3, "4"}}, 2, 2,
+                 false, nullptr},
+        GridCase{"Ctrl+V of commas adds points and sets, leaving non-numbers out", 3, 3, "7,8,9\n5,x,6",
+                 {press(Qt::Key_V, Qt::ControlModifier)},
+                 {{3, 3, "7"}, {3, 4, "8"}, {3, 5, "9"}, {4, 1, "Data Set#3"}, {4, 3, "5"}, {4, 4, ""}, {4, 5, "6"},
+                  {5, 1, ""}},
+                 3, 3, false, nullptr},
+        GridCase{"Ctrl+C copies the highlighted cell", 3, 3, "", {press(Qt::Key_C, Qt::ControlModifier)},
+                 {{3, 3, "22"}}, 3, 3, false, "22"},
+        GridCase{"Ctrl+C on the legend column's head copies the whole grid", 1, 1, "",
+                 {press(Qt::Key_C, Qt::ControlModifier)}, {}, 1, 1, false,
+                 "Labels-->\t\t\nData Set#1\t11\t12\nData Set#2\t21\t22\n"}));

@@ -273,13 +273,13 @@ void CreateCellEditor(Toolbox& t) {
   t.w.bind(TB.DataGrid, &DataGridQueue);
   for (int key : {int(rt::KEY_CTRLENTER), int(rt::KEY_TAB), int(rt::KEY_SHIFTTAB), rt::KEY_CTRL | 'R',
                   rt::KEY_CTRL | rt::KEY_DELETE, rt::KEY_CTRL | 'C', rt::KEY_CTRL | 'V', int(rt::KEY_ENTER),
-                  rt::KEY_F1 + 1})
+                  int(rt::KEY_F2)})
     t.w.alert(TB.DataGrid, key);
   for (int key : PrintableKeys()) t.w.alert(TB.DataGrid, key);
   t.cellEditor = t.w.controlCount() + 1;
   t.w.create(t.cellEditor, rt::ControlKind::Entry, TB.DataGrid);
   for (int key : {int(rt::KEY_ENTER), int(rt::KEY_TAB), int(rt::KEY_SHIFTTAB), int(rt::KEY_ESC), int(rt::KEY_UP),
-                  int(rt::KEY_DOWN)})
+                  int(rt::KEY_DOWN), int(rt::KEY_F6)})
     t.w.alert(t.cellEditor, key);
   t.w.use(t.cellEditor, rt::Use::of(t.editText));
   t.w.setPicture(t.cellEditor, "@s40");
@@ -315,7 +315,7 @@ void GridEvent(Toolbox& t) {
         case rt::KEY_CTRL | rt::KEY_DELETE: return DeletePoint(t);
         case rt::KEY_CTRL | 'C': return Copy(t);
         case rt::KEY_CTRL | 'V': return Paste(t, t.w.keyText());
-        case rt::KEY_F1 + 1: return StartEdit(t);
+        case rt::KEY_F2: return StartEdit(t);
         case rt::KEY_ENTER: return MoveTo(t, t.w.selected(TB.DataGrid) + 1, rt::currentColumn(t.w, TB.DataGrid));
         default:
           if (!t.w.keyText().empty()) TypeIntoCell(t, t.w.keyText());

@@ -65,7 +65,8 @@ enum {
   evGraphReshaped = 0x403,    /* to the toolbox: points were deleted */
   evToolboxClose = 0x404,     /* to the toolbox: close */
   evToolboxState = 0x405,     /* to each graph window: re-read $QN:GKW:TOOLBOXSW */
-  evSelectionChanged = 0x406  /* to the toolbox: another element was hit */
+  evSelectionChanged = 0x406, /* to the toolbox: another element was hit */
+  evTakeKeyboard = 0x407      /* to a graph window or the toolbox: come to the front with the keyboard (F6) */
 };
 
 /* ---- functions (ordinals 1 to 16) --------------------------------------- */

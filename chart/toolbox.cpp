@@ -379,9 +379,20 @@ void PageChosen(Toolbox& t) {
   const int radio = t.w.selected(TB.PageOption);
   for (int p = 1; p <= 8; ++p)
     if (TB.PageRadio[static_cast<std::size_t>(p)] == radio) ShowPage(t, p);
+  // Chosen by an arrow key: the keyboard stays in the radio group, so the
+  // next arrow goes on to the next page.
+  const int key = t.w.keyCode();
+  if (key == rt::KEY_UP || key == rt::KEY_DOWN || key == rt::KEY_LEFT || key == rt::KEY_RIGHT) t.w.select(radio);
 }
 
 void ControlEvent(Toolbox& t) {
+  if (t.w.event() == rt::EVENT_ALERTKEY && t.w.keyCode() == rt::KEY_F6) {
+    // F6 goes back to the graph window being edited, as office programs
+    // move between a document and its tool windows.
+    if (QN_GKW_GRAPHTHREAD != 0) rt::post(evTakeKeyboard, 0, QN_GKW_GRAPHTHREAD);
+    else rt::beep();
+    return;
+  }
   if (t.w.field() == TB.PageOption) {
     if (t.w.event() == rt::EVENT_ACCEPTED) PageChosen(t);
     return;
@@ -514,6 +525,7 @@ void OpenToolbox() {
   if (!caption.empty()) w.setTitle(caption);
   Toolbox t(w);
   CreateCellEditor(t);
+  for (int f = 1; f <= w.controlCount(); ++f) w.alert(f, rt::KEY_F6);
   w.setSelected(TB.PageOption, TB.PageRadio[PAGE_TYPE]);
   w.setSelected(TB.AxisOption, TB.XAxisRadio);
   t.focusControl = TB.GraphType;
@@ -538,6 +550,7 @@ void OpenToolbox() {
         continue;
       case evGraphReshaped: SetGridColumns(t); continue;
       case evSelectionChanged: RefreshElement(t); continue;
+      case evTakeKeyboard: w.activate(); continue;
       default: break;
     }
     if (w.field() != 0) ControlEvent(t);

@@ -139,9 +139,9 @@ void TypePage(Builder& b) {
     TB.StyleList[static_cast<std::size_t>(i)] = b.list(id.c_str(), names.c_str(), 51, 56, 87, 10, g);
     b.d.controls.back().hidden = true;
   }
-  b.add(K::Prompt, "?GridPrompt", "Use Grids:", 4, 68, 46, 10, g);
+  b.add(K::Prompt, "?GridPrompt", "&Use Grids:", 4, 68, 46, 10, g);
   TB.GridStyle = b.list("?GridStyle", "None|Horizontal|Vertical|Both", 51, 68, 60, 10, g);
-  TB.ExplodePrompt = b.add(K::Prompt, "?ExplodePrompt", "Explode ", 4, 82, 28, 10, g);
+  TB.ExplodePrompt = b.add(K::Prompt, "?ExplodePrompt", "&Explode ", 4, 82, 28, 10, g);
   TB.ExplodeElement = b.add(ElementButton("?ExplodeElement", 33, 80), g);
   rt::ControlDef check = rt::control(K::Check, "?Explode", "", 50, 80, 22, 13);
   check.use = SETTING(Explode, rt::FieldType::Byte);
@@ -184,44 +184,44 @@ void FontPage(Builder& b) {
 void AxisPage(Builder& b) {
   int g = TB.PageGroup[5] = b.add(K::Group, "?AxisGroup", "Axis Options", 2, 32, 140, 89);
   TB.AxisOption = b.add(K::Option, "?Axis", "", 7, 42, 37, 29, g);
-  TB.XAxisRadio = b.add(K::Radio, "?XAxis", "X Axis", 10, 48, 32, 10, TB.AxisOption);
-  TB.YAxisRadio = b.add(K::Radio, "?YAxis", "Y Axis", 10, 59, 32, 10, TB.AxisOption);
-  b.add(K::Prompt, "?PositionPrompt", "Position:", 46, 44, 32, 10, g);
+  TB.XAxisRadio = b.add(K::Radio, "?XAxis", "&X Axis", 10, 48, 32, 10, TB.AxisOption);
+  TB.YAxisRadio = b.add(K::Radio, "?YAxis", "&Y Axis", 10, 59, 32, 10, TB.AxisOption);
+  b.add(K::Prompt, "?PositionPrompt", "&Position:", 46, 44, 32, 10, g);
   TB.XAxisPos = b.list("?XAxisPos", "Default|Top|Bottom", 79, 44, 60, 10, g);
   TB.YAxisPos = b.list("?YAxisPos", "Default|Left|Right", 79, 44, 60, 10, g);
-  b.add(K::Prompt, "?AxisStylePrompt", "Style:", 46, 57, 32, 10, g);
+  b.add(K::Prompt, "?AxisStylePrompt", "&Style:", 46, 57, 32, 10, g);
   TB.XAxisStyle = b.list("?XAxisStyle", "Default|Variable Origin|User-Defined", 79, 57, 60, 10, g);
   TB.YAxisStyle = b.list("?YAxisStyle", "Default|Variable Origin|User-Defined", 79, 57, 60, 10, g);
-  TB.MinimumPrompt = b.add(K::Prompt, "?MinimumPrompt", "Minimum:", 46, 71, 32, 10, g);
+  TB.MinimumPrompt = b.add(K::Prompt, "?MinimumPrompt", "M&inimum:", 46, 71, 32, 10, g);
   TB.XAxisMin = b.add(Entry("?XAxisMin", 79, 71, 40, "@n-10", SETTING(XAxisMin, rt::FieldType::Long)), g);
   TB.YAxisMin = b.add(Entry("?YAxisMin", 79, 71, 40, "@n-10", SETTING(YAxisMin, rt::FieldType::Long)), g);
-  TB.MaximumPrompt = b.add(K::Prompt, "?MaximumPrompt", "Maximum:", 46, 84, 32, 10, g);
+  TB.MaximumPrompt = b.add(K::Prompt, "?MaximumPrompt", "M&aximum:", 46, 84, 32, 10, g);
   TB.XAxisMax = b.add(Entry("?XAxisMax", 79, 84, 40, "@n-10", SETTING(XAxisMax, rt::FieldType::Long)), g);
   TB.YAxisMax = b.add(Entry("?YAxisMax", 79, 84, 40, "@n-10", SETTING(YAxisMax, rt::FieldType::Long)), g);
 }
 
 void TickPage(Builder& b) {
   int g = TB.PageGroup[6] = b.add(K::Group, "?TickGroup", "Tick Mark Options", 2, 32, 140, 89);
-  b.add(K::Prompt, "?TicksPrompt", "Tick Usage:", 10, 46, 40, 10, g);
+  b.add(K::Prompt, "?TicksPrompt", "Tick &Usage:", 10, 46, 40, 10, g);
   TB.Ticks = b.list("?Ticks", "None|X and Y Axis|X Axis Only|Y Axis Only", 51, 46, 84, 10, g);
-  b.add(K::Prompt, "?TickEveryPrompt", "Tick Every:", 11, 58, 39, 10, g);
+  b.add(K::Prompt, "?TickEveryPrompt", "Tick &Every:", 11, 58, 39, 10, g);
   TB.TickEvery = b.add(Entry("?TickEvery", 51, 58, 21, "@n4", SETTING(TickEvery, rt::FieldType::Long)), g);
-  TB.XTicksPrompt = b.add(K::Prompt, "?XAxisTicksPrompt", "X Axis Ticks:", 7, 71, 43, 10, g);
+  TB.XTicksPrompt = b.add(K::Prompt, "?XAxisTicksPrompt", "&X Axis Ticks:", 7, 71, 43, 10, g);
   TB.XAxisTicks = b.add(Entry("?XAxisTicks", 51, 71, 21, "@n3", SETTING(XAxisTicks, rt::FieldType::Byte)), g);
-  TB.YTicksPrompt = b.add(K::Prompt, "?YAxisTicksPrompt", "Y Axis Ticks:", 5, 84, 45, 10, g);
+  TB.YTicksPrompt = b.add(K::Prompt, "?YAxisTicksPrompt", "&Y Axis Ticks:", 5, 84, 45, 10, g);
   TB.YAxisTicks = b.add(Entry("?YAxisTicks", 51, 84, 21, "@n3", SETTING(YAxisTicks, rt::FieldType::Byte)), g);
 }
 
 void ColourPage(Builder& b) {
   int g = TB.PageGroup[7] = b.add(K::Group, "?ColorGroup", "Color Options", 2, 32, 140, 89);
-  b.add(K::Prompt, "?PalettePrompt", "Palette:", 7, 47, 45, 10, g);
+  b.add(K::Prompt, "?PalettePrompt", "&Palette:", 7, 47, 45, 10, g);
   TB.Palette = b.list("?Palette", "Solid|Pastel|Grayscale", 53, 45, 52, 13, g);
-  b.add(K::Prompt, "?BackgroundPrompt", "Background:", 7, 62, 45, 10, g);
+  b.add(K::Prompt, "?BackgroundPrompt", "&Background:", 7, 62, 45, 10, g);
   ColourRow(b, TB.BackgroundList, TB.BackgroundSwatch, "Background", 61, g);
-  b.add(K::Prompt, "?ForegroundPrompt", "Foreground:", 7, 79, 45, 10, g);
+  b.add(K::Prompt, "?ForegroundPrompt", "&Foreground:", 7, 79, 45, 10, g);
   ColourRow(b, TB.ForegroundList, TB.ForegroundSwatch, "Foreground", 77, g);
   // Reaching to the lists it names, behind the element button.
-  b.add(K::Prompt, "?ElementPrompt", "Element", 4, 95, 48, 10, g);
+  b.add(K::Prompt, "?ElementPrompt", "&Element", 4, 95, 48, 10, g);
   TB.ColourElement = b.add(ElementButton("?ColorElement", 35, 94), g);
   ColourRow(b, TB.ElementList, TB.ElementSwatch, "Element", 93, g);
 }

@@ -149,6 +149,15 @@ void HandleEvent(rt::Window& w, Worksheet& s) {
       s.toolboxCheck = *QNGKWRAP.QN_GKW_TOOLBOXSW;
       w.setChecked(w.feq("?GRAPHTOOLBOX"), s.toolboxCheck == 1);
       break;
+    case evTakeKeyboard:
+      w.activate();
+      break;
+    case rt::EVENT_ALERTKEY:
+      // F6 goes over to the toolbox and, from there, back.
+      if (w.keyCode() != rt::KEY_F6) break;
+      if (*QNGKWRAP.QN_GKW_TOOLSTHREAD != 0) rt::post(evTakeKeyboard, 0, *QNGKWRAP.QN_GKW_TOOLSTHREAD);
+      else rt::beep();
+      break;
     case rt::EVENT_CLOSEWINDOW:
       CloseRequested();
       break;
@@ -201,6 +210,7 @@ void GK_GRAPHWINDOW() {
   // close, and the request must find the window there.
   w.open();
   MakeGraphControl(w);
+  w.alert(GRAPH, rt::KEY_F6);
   QNGKWRAP.GK_LOADGRAPH(s.id, &s.graph, s.path.str().c_str());
   s.baseTitle = w.title();
   w.suspendSizeEvents(false);

@@ -421,6 +421,11 @@ bool controlInput(rt::Window& w, int f, QObject* o, QEvent* e, QWidget* control)
       if (e->type() != QEvent::KeyPress) break;
       if (reportAlerted(w, f, o, *static_cast<QKeyEvent*>(e))) return true;
       int tabCode = keyCode(*static_cast<QKeyEvent*>(e));
+      if (c.def.kind == rt::ControlKind::Radio &&
+          (tabCode == rt::KEY_UP || tabCode == rt::KEY_DOWN || tabCode == rt::KEY_LEFT || tabCode == rt::KEY_RIGHT)) {
+        rt::input::key(w, f, tabCode);  // the model chooses the next radio of the group
+        return true;
+      }
       if (c.def.kind == rt::ControlKind::Tab && rt::input::switchesTab(tabCode)) {
         rt::input::key(w, f, tabCode);  // the model switches, the strip follows
         return true;

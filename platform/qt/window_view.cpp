@@ -251,6 +251,11 @@ void WindowView::sync(rt::Window& w) {
     raised_ = rt::raiseRequests(w);
     raise();
   }
+  if (rt::activateRequests(w) != activated_) {
+    activated_ = rt::activateRequests(w);
+    raise();
+    activateWindow();
+  }
   // The model's focus goes to its widget once the widget can take it: a
   // control given the focus while hidden gets it when shown, and a control
   // made anew under the same number gets it too.
@@ -431,6 +436,17 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
         if (b->font() != fit) b->setFont(fit);
       }
       if (c.def.kind != K::Button && b->isChecked() != c.checked) b->setChecked(c.checked);
+      if (c.def.kind == K::Radio && c.def.parent > 0 && w.has(c.def.parent)) {
+        // A radio group is one Tab stop, its chosen radio (the first when
+        // none is); the arrows move within it (rt::input::key).
+        int chosen = w.selected(c.def.parent);
+        if (chosen <= 0 || !w.has(chosen)) {
+          for (int n = 1; n <= w.controlCount() && chosen <= 0; ++n)
+            if (w.control(n).def.kind == K::Radio && w.control(n).def.parent == c.def.parent) chosen = n;
+        }
+        Qt::FocusPolicy policy = chosen == c.number ? Qt::StrongFocus : Qt::ClickFocus;
+        if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
+      }
       break;
     }
     case K::Option:

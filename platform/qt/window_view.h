@@ -74,6 +74,7 @@ class WindowView : public QMainWindow, public ControlWidgets {
   std::map<int, QMenu*> menus_;
   std::uint64_t revision_ = 0;
   std::uint64_t raised_ = 0;  // the model's raise requests done
+  std::uint64_t activated_ = 0;  // and its activate requests
   int focus_ = -1;               // the focus last given to a widget
   QPointer<QWidget> focusWidget_;  // and that widget
   int gx_ = -1, gy_ = -1, gw_ = -1, gh_ = -1;  // geometry last applied or reported (DU)

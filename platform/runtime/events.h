@@ -68,6 +68,8 @@ enum : int {
   KEY_DECIMAL = 0x6E,
   KEY_DIVIDE = 0x6F,
   KEY_F1 = 0x70,
+  KEY_F2 = 0x71,
+  KEY_F6 = 0x75,
   KEY_F10 = 0x79,
   // The punctuation keys, by what they type without Shift on the usual layout.
   KEY_SEMICOLON = 0xBA,

@@ -4,6 +4,7 @@
 #include "platform/runtime/input.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/runtime/list_cells.h"
 #include "platform/runtime/messages.h"
@@ -52,6 +53,32 @@ bool isList(const Control& c) {
 int rowsOf(const Control& c) {
   if (c.from) return c.from->records();
   return static_cast<int>(c.items.size());
+}
+
+// The arrows in a radio group: the next (or previous) radio of the option
+// that can be chosen, round at the ends, is chosen and focused, as a radio
+// group's arrows do on every desktop. The event says which key chose it.
+bool radioArrow(Window& w, const Control& c, int code) {
+  if (c.def.kind != ControlKind::Radio || c.def.parent <= 0 || !w.has(c.def.parent)) return false;
+  int step = 0;
+  if (code == KEY_DOWN || code == KEY_RIGHT) step = 1;
+  else if (code == KEY_UP || code == KEY_LEFT) step = -1;
+  if (step == 0) return false;
+  std::vector<int> radios;
+  for (int n = 1; n <= w.controlCount(); ++n) {
+    const Control& r = w.control(n);
+    if (r.def.kind == ControlKind::Radio && r.def.parent == c.def.parent && usable(w, n)) radios.push_back(n);
+  }
+  auto at = std::find(radios.begin(), radios.end(), c.number);
+  if (at == radios.end()) return true;
+  const int count = static_cast<int>(radios.size());
+  const int next = radios[static_cast<std::size_t>(((at - radios.begin()) + step + count) % count)];
+  w.select(next);
+  if (w.selected(c.def.parent) != next) {
+    w.setSelected(c.def.parent, next);
+    w.post(EVENT_ACCEPTED, c.def.parent, code);
+  }
+  return true;
 }
 }  // namespace
 
@@ -196,6 +223,7 @@ void key(Window& w, int f, int code, std::string_view text) {
     helpRequest(w);
     return;
   }
+  if (radioArrow(w, c, code)) return;
   if (isList(c) && c.def.imm) {
     // The program scrolls this list itself, one page in memory at a time.
     switch (code) {

@@ -303,6 +303,11 @@ void Window::raise() {
   touch();
 }
 
+void Window::activate() {
+  ++activated_;
+  touch();
+}
+
 void Window::setTitle(std::string_view t) {
   title_ = std::string(t);
   touch();
@@ -327,6 +332,7 @@ std::string Window::status(int zone) const {
 
 struct WindowAccess {
   static std::uint64_t raised(const Window& w) { return w.raised_; }
+  static std::uint64_t activated(const Window& w) { return w.activated_; }
   static void moved(Window& w, int x, int y, int width, int height) {
     bool sized = width != w.w_ || height != w.h_;
     bool moved = x != w.x_ || y != w.y_;
@@ -379,6 +385,7 @@ bool isHeld(const Window& w) { return WindowAccess::held(w); }
 bool hasEvents(const Window& w) { return WindowAccess::queued(w); }
 std::uint64_t revision(const Window& w) { return WindowAccess::revision(w); }
 std::uint64_t raiseRequests(const Window& w) { return WindowAccess::raised(w); }
+std::uint64_t activateRequests(const Window& w) { return WindowAccess::activated(w); }
 Control& liveControl(Window& w, int number) { return WindowAccess::control(w, number); }
 graph::GraphModel* graphModel(const Window& w, int f) { return WindowAccess::graph(w, f); }
 

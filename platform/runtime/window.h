@@ -185,6 +185,9 @@ class Window {
   // Brings the window above the others, leaving the keyboard with the
   // window that has it: a tool window coming up with the one it serves.
   void raise();
+  // Brings the window to the front with the keyboard: the user asked to
+  // go over to it (F6 between a tool window and the window it serves).
+  void activate();
 
  private:
   friend struct WindowAccess;  // window_backend.h
@@ -214,6 +217,7 @@ class Window {
   int id_ = 0;
   std::uint64_t revision_ = 0;
   std::uint64_t raised_ = 0;
+  std::uint64_t activated_ = 0;
 };
 
 // The calling thread's window on top, nullptr when none.

@@ -34,6 +34,9 @@ std::uint64_t revision(const Window& w);
 // How often the procedure brought the window to the front (Window::raise):
 // a backend raises it each time this grows.
 std::uint64_t raiseRequests(const Window& w);
+// And how often it asked for the keyboard too (Window::activate): a backend
+// activates it each time this grows.
+std::uint64_t activateRequests(const Window& w);
 // A control's live state, to change it (a gesture, a backend's measure).
 Control& liveControl(Window& w, int number);
 std::vector<int> menuItems(const Window& w);

@@ -112,6 +112,49 @@ TEST_F(ToolboxWidgets, ControlsAreNamedByTheWordsBesideThem) {
   }
 }
 
+// The eight page radios are one Tab stop, the chosen one; the arrows go
+// from page to page and leave the keyboard on the radios.
+TEST_F(ToolboxWidgets, ThePageRadiosAreOneTabStopMovedThroughWithTheArrows) {
+  ASSERT_NE(view, nullptr);
+  auto* type = view->findChild<QRadioButton*>(QStringLiteral("?TypePage"));
+  auto* list = widget("?GraphType");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(list, nullptr);
+  type->setFocus();
+  backend.settle();
+  ASSERT_TRUE(type->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  backend.settle();
+  EXPECT_EQ(QApplication::focusWidget(), list) << "Tab leaves the group for the page";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  backend.settle();
+  EXPECT_EQ(QApplication::focusWidget(), type) << "and Shift+Tab comes back to the chosen radio";
+  struct Step {
+    Qt::Key key;
+    const char* radio;  // focused and chosen then
+    const char* group;  // the page shown
+  };
+  const Step steps[] = {{Qt::Key_Down, "?DataPage", "?DataGrid"},
+                        {Qt::Key_Right, "?TextPage", "?TextGroup"},
+                        {Qt::Key_Up, "?DataPage", "?DataGrid"},
+                        {Qt::Key_Left, "?TypePage", "?TypeGroup"},
+                        {Qt::Key_Up, "?PatternPage", "?PatternGroup"}};  // round from the first to the last
+  for (const Step& s : steps) {
+    QTest::keyClick(QApplication::focusWidget(), s.key);
+    backend.settle();
+    auto* r = view->findChild<QRadioButton*>(QString::fromLatin1(s.radio));
+    ASSERT_NE(r, nullptr) << s.radio;
+    EXPECT_TRUE(r->hasFocus()) << s.radio;
+    EXPECT_TRUE(r->isChecked()) << s.radio;
+    EXPECT_TRUE(widget(s.group) && widget(s.group)->isVisible()) << s.group;
+  }
+  // The chosen radio is the group's Tab stop now, the others are not.
+  int stops = 0;
+  for (auto* r : view->findChildren<QRadioButton*>())
+    if (r->objectName().endsWith(QStringLiteral("Page")) && (r->focusPolicy() & Qt::TabFocus)) ++stops;
+  EXPECT_EQ(stops, 1);
+}
+
 namespace {
 
 // The toolbox beside a host graph window of two sets of two points, on the

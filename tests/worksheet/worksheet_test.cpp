@@ -377,3 +377,30 @@ TEST_F(WorksheetTest, AGraphThatCannotBeReadClosesItsWorksheet) {
   EXPECT_TRUE(Worksheets().empty());
   EXPECT_EQ(QN_GKW_ACTIVETHREADS, 0);
 }
+
+// F6 goes from the worksheet to the toolbox and back, with the keyboard:
+// each asks the other to come to the front (activateRequests); without a
+// toolbox it only beeps.
+TEST_F(WorksheetTest, F6MovesBetweenTheWorksheetAndTheToolbox) {
+  ASSERT_NE(StartFrame(), nullptr);
+  rt::Window* w = NewGraph();
+  ASSERT_NE(w, nullptr);
+  const int beeps = desk.beeps();
+  desk.press(w, GRAPH, rt::KEY_F6);
+  EXPECT_EQ(desk.beeps(), beeps + 1) << "no toolbox to go to";
+  rt::Window* tb = OpenToolbox(w);
+  ASSERT_NE(tb, nullptr);
+  const auto toolbox = rt::activateRequests(*tb), worksheet = rt::activateRequests(*w);
+  desk.press(w, GRAPH, rt::KEY_F6);
+  EXPECT_EQ(rt::activateRequests(*tb), toolbox + 1);
+  // From any control of the toolbox, the grid's cell editor too.
+  desk.click(tb, "?DataPage");
+  desk.press(tb, "?DataGrid", rt::KEY_F6);
+  EXPECT_EQ(rt::activateRequests(*w), worksheet + 1);
+  desk.press(tb, "?DataGrid", rt::KEY_F2);
+  ASSERT_FALSE(tb->createdControls().empty());
+  const int editor = tb->createdControls().at(0);
+  ASSERT_FALSE(tb->hidden(editor));
+  desk.press(tb, editor, rt::KEY_F6);
+  EXPECT_EQ(rt::activateRequests(*w), worksheet + 2);
+}

@@ -301,6 +301,8 @@ void ResetGrid(Toolbox& t) {
 void GridEvent(Toolbox& t) {
   switch (t.w.event()) {
     case rt::EVENT_NEWSELECTION:
+      // The user moved the highlight: a run of Tabs is over.
+      t.tabStart = 0;
       if (t.editColumn != 0) CommitEdit(t);
       if (StartsEditing(t.w.keyCode())) StartEdit(t);
       else t.w.select(TB.DataGrid);
@@ -316,7 +318,11 @@ void GridEvent(Toolbox& t) {
         case rt::KEY_CTRL | 'C': return Copy(t);
         case rt::KEY_CTRL | 'V': return Paste(t, t.w.keyText());
         case rt::KEY_F2: return StartEdit(t);
-        case rt::KEY_ENTER: return MoveTo(t, t.w.selected(TB.DataGrid) + 1, rt::currentColumn(t.w, TB.DataGrid));
+        case rt::KEY_ENTER: {
+          const int column = t.tabStart ? t.tabStart : rt::currentColumn(t.w, TB.DataGrid);
+          t.tabStart = 0;
+          return MoveTo(t, t.w.selected(TB.DataGrid) + 1, column);
+        }
         default:
           if (!t.w.keyText().empty()) TypeIntoCell(t, t.w.keyText());
           return;

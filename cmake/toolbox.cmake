@@ -17,3 +17,8 @@ install(FILES
 # toolbox_host: graph windows with the toolbox, to look at and try by hand.
 add_executable(toolbox_host ${CMAKE_SOURCE_DIR}/tools/toolbox_host.cpp)
 target_link_libraries(toolbox_host PRIVATE QNGKWRAP platform ${QT_LIBRARIES})
+
+# A graph made, saved and printed with the keyboard alone, in the real
+# program on a display of its own (scripts/keyboard_walk.sh).
+add_test(NAME keyboard_walk COMMAND ${CMAKE_SOURCE_DIR}/scripts/keyboard_walk.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(keyboard_walk PROPERTIES TIMEOUT 240)

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A graph made, saved and printed with the keyboard alone, as a user would
+# without a mouse: New Graph, the toolbox, a 2D bar graph of three sets of
+# six points typed into the data grid, Save Graph into "sales" (the
+# documents folder), Print Graph (a PDF there, with no printer set up).
+# Runs the real program under its own Xvfb and openbox, presses the keys
+# with xdotool, keeps a screenshot of each step, and checks the file and
+# the printout at the end.
+#
+#   scripts/keyboard_walk.sh [build dir] [folder for the screenshots]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+OUT="${2:-}"
+KEEP_SHOTS=1
+if [ -z "$OUT" ]; then OUT="$(mktemp -d /tmp/keyboard-walk.XXXXXX)"; KEEP_SHOTS=0; fi
+mkdir -p "$OUT"
+HOME_DIR="$(mktemp -d /tmp/keyboard-walk-home.XXXXXX)"
+DISPLAY_NUMBER="${WALK_DISPLAY:-$((100 + RANDOM % 100))}"
+export DISPLAY=":$DISPLAY_NUMBER" HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config"
+unset XDG_DATA_HOME VANTOR_DATA_DIR
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$HOME_DIR"
+}
+trap cleanup EXIT
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+pids+=($!)
+sleep 1
+openbox >"$OUT/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+(cd "$HOME_DIR" && exec "$BUILD/bin/demo") >"$OUT/demo.log" 2>&1 &
+pids+=($!)
+
+step=0
+shot() {  # a screenshot named after the step
+  step=$((step + 1))
+  import -window root "$OUT/$(printf '%02d' $step)-$1.png"
+}
+keys() { xdotool key --delay 80 "$@"; sleep 0.6; }
+typed() { xdotool type --delay 40 "$1"; sleep 0.3; }
+# Waits until a window of that title is shown (keys sent before would be lost).
+shown() {
+  if ! timeout 30 xdotool search --sync --onlyvisible --name "$1" >/dev/null; then
+    echo "no window \"$1\""
+    shot "missing"
+    exit 1
+  fi
+  sleep 0.5
+}
+
+shown "Vantor Templates Demo"
+shot splash
+keys Return                      # the splash's Continue
+keys alt+p alt+p                 # "Vantor &Popup", then "&Plotwell": the second Alt+P goes on
+shot plotwell-menu
+keys n                           # "&New Graph"
+shown "Graph Worksheet"
+shot worksheet
+keys alt+p g                     # "&Graph Settings": the toolbox, on the graph type list
+shown "Graph Settings"
+keys Down Down Down              # "2D Bar"
+shot type-chosen
+keys shift+Tab Down Tab          # back to the page radios, on to "Data", into the grid
+keys Up                          # the labels row
+for label in Jan Feb Mar Apr May Jun; do typed "$label"; keys Tab; done
+keys Return                      # down to set 1, where the labels began
+for set in 1 2 3; do
+  for point in 1 2 3 4 5 6; do typed "$((set * 10 + point))"; keys Tab; done
+  keys Return
+done
+shot data-typed
+keys F6                          # back to the worksheet
+shot worksheet-drawn
+keys alt+p s                     # "&Save Graph": the save window, on the file name
+shown "Save Graph"
+xdotool key ctrl+a
+typed sales
+keys Tab Tab                     # the file name taken, past "...", on to the graph name
+xdotool key ctrl+a
+typed "Regional 2024"
+shot save-window
+keys Return                      # Ok
+sleep 1
+shot saved
+keys alt+p p                     # "&Print Graph"
+shown "^Print$"
+shot printed
+keys Return                      # the message that tells where the printout went
+shot done
+
+file="$HOME_DIR/Documents/sales.gph"
+fail=0
+if [ -f "$file" ]; then
+  values=$(sqlite3 "$file" "select count(*) from GRAPHDATA where DATATYPE = 1")
+  labels=$(sqlite3 "$file" "select group_concat(DATAVALUE, ' ') from (select DATAVALUE from GRAPHDATA where DATATYPE = 2 order by POINTNUM)")
+  name=$(sqlite3 "$file" "select DATAVALUE from GRAPHDATA where DATATYPE = 8")
+  type=$(sqlite3 "$file" "select DATAVALUE from GRAPHDATA where DATATYPE = 10")
+  echo "saved: $values values, labels: $labels, name: $name, type: $type"
+  [ "$values" = 18 ] || fail=1
+  [ "$(echo $labels)" = "Jan Feb Mar Apr May Jun" ] || fail=1
+  [ "$(echo $name)" = "Regional 2024" ] || fail=1
+  [ "$(echo $type)" = 3 ] || fail=1
+else
+  echo "no $file"
+  fail=1
+fi
+pdfs=$(find "$HOME_DIR/Documents" -name '*.pdf' | wc -l)
+echo "printouts in the documents folder: $pdfs"
+[ "$pdfs" -ge 1 ] || fail=1
+if [ "$fail" = 0 ] && [ "$KEEP_SHOTS" = 0 ]; then rm -rf "$OUT"; else echo "screenshots in $OUT"; fi
+if [ "$fail" = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
+exit "$fail"

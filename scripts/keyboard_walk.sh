@@ -16,8 +16,7 @@ KEEP_SHOTS=1
 if [ -z "$OUT" ]; then OUT="$(mktemp -d /tmp/keyboard-walk.XXXXXX)"; KEEP_SHOTS=0; fi
 mkdir -p "$OUT"
 HOME_DIR="$(mktemp -d /tmp/keyboard-walk-home.XXXXXX)"
-DISPLAY_NUMBER="${WALK_DISPLAY:-$((100 + RANDOM % 100))}"
-export DISPLAY=":$DISPLAY_NUMBER" HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config"
+export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config"
 unset XDG_DATA_HOME VANTOR_DATA_DIR
 
 pids=()
@@ -27,9 +26,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+# A display of its own, whose number the server picks and tells.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR/display" >"$OUT/xvfb.log" 2>&1 &
 pids+=($!)
-sleep 1
+for _ in $(seq 100); do [ -s "$HOME_DIR/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$HOME_DIR/display")"
 openbox >"$OUT/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1

@@ -79,10 +79,19 @@ class Check:
         self.prog.activate(WINDOW)
 
     def give_focus(self, control):
-        """Tabs to the control, as a keyboard user does."""
+        """Tabs to the control, as a keyboard user does. A radio group is one
+        Tab stop: a radio other than the chosen one is reached from it with
+        the arrows."""
+        radio = control.getRole() == pyatspi.ROLE_RADIO_BUTTON
         for _ in range(40):
             if self.focused(control):
                 return True
+            if radio and any(self.focused(r) for r in children(control.parent)
+                             if r.getRole() == pyatspi.ROLE_RADIO_BUTTON):
+                for _ in range(8):
+                    key("Down")
+                    if self.focused(control):
+                        return True
             key("Tab")
         return False
 

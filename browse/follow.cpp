@@ -6,10 +6,13 @@
 // the list reloads quietly around its highlighted row, as a window's own
 // refresh request does, without taking the focus or beeping.
 //
-// Nothing in progress is disturbed: not while a request of any browse over
-// the same file is being served (an update form or a row editor works with
-// the file's record buffer and its current record), nor while a blank row
-// is open or a row is edited; the look waits for a later tick.
+// Nothing in progress is disturbed: not while this browse serves a request
+// (its update form or row editor is at work), nor while a blank row is open
+// or a row of this window is edited; the look waits for a later tick. The
+// other browses of the file go on following: a form and a row editor work
+// on their own copy of the record and meet another change when they save,
+// so a reload elsewhere takes nothing from them, and a list that stood
+// still would show records that are gone.
 #include "browse/engine.h"
 #include "browse/editrow.h"
 #include "platform/runtime/window.h"
@@ -27,20 +30,17 @@ struct Follower {
 };
 Follower gFollowers[kHandles];
 
-// Every browse over the file stands still, waiting for its user.
-bool fileAtRest(const files::KeyedFile* file) {
-  for (int i = 0; i < kHandles; ++i) {
-    const Handle& o = HandleTable[i];
-    if (o.InUse && gFollowers[i].file == file && o.State != Idle) return false;
-  }
-  return RowReserved == 0 && AppendBlankPending == 0 && EditContinuation == 0;
+// The browse stands still, waiting for its user, and no blank row is
+// being opened (those flags are the engine's, not the handle's).
+bool atRest(const Handle& h) {
+  return h.State == Idle && RowReserved == 0 && AppendBlankPending == 0 && EditContinuation == 0;
 }
 
 void look(int handle, rt::Window& w) {
   Handle& h = HandleTable[handle - 1];
   Follower& f = gFollowers[handle - 1];
   if (!h.InUse || h.Window != w.id() || !f.file || !f.file->isOpen()) return;
-  if (EditState != EditIdle || !fileAtRest(f.file)) return;
+  if (EditState != EditIdle || !atRest(h)) return;
   std::uint64_t now = f.file->version();
   if (now == f.version) return;
   f.version = now;

@@ -2,7 +2,7 @@
 // reach an open browse list at the next tick of the windows' clock, with the
 // highlighted record kept, at the cost of a look at the file's version while
 // nothing changes; an update form or a row being edited is left alone until
-// it is done.
+// it is done, while the other windows' lists go on following.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,11 +154,10 @@ TEST_F(FollowChanges, TheListDoesNotTakeTheFocusFromTheSearchEntry) {
   EXPECT_EQ(browse->focus(), browse->feq("?SEARCH"));
 }
 
-// Two browses on two threads: while one serves a change in its update form
-// (the form works with the file's record buffer and current record), the
-// other does not reload under it, and the form's save is not mistaken for
-// another station's change.
-TEST_F(FollowChanges, AnUpdateFormAtWorkIsLeftAloneAndSavesAsIfNothingHappened) {
+// Two browses on two threads: while one serves a change in its update form,
+// the other goes on following, and neither its reload nor the other
+// station's add is mistaken for a change of the form's record.
+TEST_F(FollowChanges, AnUpdateFormAtWorkSavesAsIfNothingHappenedWhileTheOtherBrowseFollows) {
   open(BROWSEBEGINNING, "Beginning Browse Exercise", 2);
   std::vector<rt::Window*> browses;
   for (rt::Window* w : desk.windows())
@@ -173,7 +172,7 @@ TEST_F(FollowChanges, AnUpdateFormAtWorkIsLeftAloneAndSavesAsIfNothingHappened) 
   Station station;
   station.add(90, "Apricot Tart", "APRIC");
   desk.tick();
-  EXPECT_FALSE(shows(browses[1], "Apricot Tart")) << "the other browse waits for the form";
+  EXPECT_TRUE(shows(browses[1], "Apricot Tart")) << "the other browse follows while the form is open";
   desk.click(form, "?OK");
   EXPECT_TRUE(desk.asked().empty()) << (desk.asked().empty() ? "" : desk.asked().front().text);
   EXPECT_TRUE(station.find("Baked Beans Deluxe")) << "the change was saved";

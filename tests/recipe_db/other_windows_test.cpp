@@ -460,4 +460,107 @@ INSTANTIATE_TEST_SUITE_P(
                 {"2 Mix with sugar", "3 Fill the crust", "4 Bake 50 minutes"}}),
     [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
 
+// ---- following another copy while a form or a row editor is open ------------
+
+// Another copy deletes the recipe a second window has highlighted while the
+// first window's change form is open: the second list drops it at the next
+// tick, its neighbour takes the highlight, and the form goes on with what the
+// user typed and saves it.
+TEST_F(OtherWindows, WhileAFormIsOpenTheOtherBrowsesFollowAnotherCopy) {
+  std::vector<rt::Window*> w = open({BROWSEBEGINNING, BROWSEBEGINNING});
+  ASSERT_EQ(w.size(), 2u);
+  desk.selectRow(w[0], "?LIST", 2);
+  const std::string mine = cell(w[0], BB_LIST, 2);
+  const long no = Look().recipeNo(mine);
+  desk.click(w[0], "?CHANGE");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  desk.type(form, "?RCP:NAME", mine + " Deluxe");
+
+  desk.selectRow(w[1], "?LIST", 3);
+  const std::string gone = cell(w[1], BB_LIST, 3);
+  const std::string below = cell(w[1], BB_LIST, 4);
+  ASSERT_NE(gone, mine);
+  {
+    Look other;
+    ASSERT_NE(other.recipeNo(gone), 0);
+    ASSERT_TRUE(other.recipe.erase()) << files::errorText();
+  }
+  desk.tick();
+  std::vector<std::string> names = ListColumn(*w[1], BB_LIST, 1);
+  EXPECT_EQ(std::find(names.begin(), names.end(), gone), names.end()) << "the deleted recipe has left the list";
+  EXPECT_EQ(cell(w[1], BB_LIST, w[1]->selected(BB_LIST)), below) << "its neighbour is highlighted";
+  EXPECT_TRUE(w[1]->enabled(BB_CHANGE));
+  EXPECT_EQ(rt::trimRight(form->text(form->feq("?RCP:NAME"))), mine + " Deluxe") << "the form keeps the typing";
+
+  desk.click(form, "?OK");
+  EXPECT_EQ(asked(), "");
+  EXPECT_EQ(Look().recipeName(no), mine + " Deluxe");
+  desk.tick();
+  names = ListColumn(*w[1], BB_LIST, 1);
+  EXPECT_NE(std::find(names.begin(), names.end(), mine + " Deluxe"), names.end()) << "the save shows there too";
+}
+
+// The form's own recipe, changed by another copy meanwhile, is held as the
+// user sees it; the other window shows the other copy's version, and the
+// save is refused as before.
+TEST_F(OtherWindows, WhileAFormIsOpenItsRecipeIsHeldAndItsSaveStillMeetsTheOtherChange) {
+  std::vector<rt::Window*> w = open({BROWSEBEGINNING, BROWSEBEGINNING});
+  ASSERT_EQ(w.size(), 2u);
+  desk.selectRow(w[0], "?LIST", 2);
+  const std::string name = cell(w[0], BB_LIST, 2);
+  desk.click(w[0], "?CHANGE");
+  rt::Window* form = desk.window("Update Recipe Records");
+  ASSERT_NE(form, nullptr);
+  desk.type(form, "?RCP:CODE", "MINE");
+  {
+    Look other;
+    ASSERT_NE(other.recipeNo(name), 0);
+    other.rcp.CODE = "THEIR";
+    ASSERT_TRUE(other.recipe.put()) << files::errorText();
+  }
+  desk.tick();
+  EXPECT_EQ(rt::trimRight(form->text(form->feq("?RCP:CODE"))), "MINE");
+  const std::vector<std::string> names = ListColumn(*w[1], BB_LIST, 1);
+  const auto at = std::find(names.begin(), names.end(), name);
+  ASSERT_NE(at, names.end());
+  EXPECT_EQ(cell(w[1], BB_LIST, static_cast<int>(at - names.begin()) + 1, 2), "THEIR");
+
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_CANCEL});
+  desk.click(form, "?OK");
+  ASSERT_GE(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
+}
+
+// A row being edited in one window; another copy deletes an ingredient of
+// the same recipe. The second window's list drops it, the edit goes on.
+TEST_F(OtherWindows, WhileARowIsEditedTheOtherWindowsListsFollowAnotherCopy) {
+  std::vector<rt::Window*> w = open({BROWSEINTERMEDIATE, BROWSEINTERMEDIATE});
+  ASSERT_EQ(w.size(), 2u);
+  desk.selectRow(w[0], "?INGREDIENTS", 2);  // Apple Pie's Cinnamon
+  desk.click(w[0], "?INGCHANGE");
+  const std::vector<int> editors = w[0]->createdControls();
+  ASSERT_FALSE(editors.empty());
+  desk.type(w[0], BI_EDIT_QUANTITY, "5");
+  {
+    Look other;
+    rt::clearRecord(ING_LAYOUT, &other.ing);
+    other.ing.RECIPENO = APPLE_PIE;
+    other.ing.INGREDIENT = "Sugar";
+    ASSERT_TRUE(other.ingredient.setAt({&other.ingredient, 1}) && other.ingredient.next() &&
+                other.ing.INGREDIENT == "Sugar");
+    ASSERT_TRUE(other.ingredient.erase()) << files::errorText();
+  }
+  desk.tick();
+  std::vector<std::string> ingredients = ListColumn(*w[1], BI_INGREDIENTS, 1);
+  EXPECT_EQ(std::find(ingredients.begin(), ingredients.end(), "Sugar"), ingredients.end());
+  EXPECT_EQ(w[0]->createdControls(), editors) << "the edit goes on";
+  EXPECT_EQ(w[0]->text(BI_EDIT_QUANTITY).substr(0, 1), "5");
+
+  desk.press(w[0], BI_EDIT_QUANTITY, rt::KEY_CTRLENTER);
+  EXPECT_EQ(asked(), "");
+  EXPECT_EQ(Look().ingredients(APPLE_PIE),
+            (std::vector<std::string>{"Apples each 6", "Cinnamon tsp 5", "Pie crust each 2"}));
+}
+
 }  // namespace

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
+
 #include "platform/qt/graph_view.h"
 #include "platform/qt/keyboard_popup.h"
 #include "platform/qt/list_view.h"
@@ -57,24 +59,60 @@ bool reportAlerted(rt::Window& w, int f, QObject* o, const QKeyEvent& k) {
 }
 
 // An entry holds at most as many UTF-8 bytes as its picture's width: the
-// field behind it counts bytes, not characters. Of what was typed or pasted,
-// as much goes in as fits in whole characters; the rest is refused.
+// field behind it counts bytes, not characters. A change that would go past
+// it (typed, pasted or set) keeps the text that was there and puts in as
+// much of the new characters as fits, in whole characters, where they went
+// in; the rest is refused. What was there is the last text let in: Qt asks
+// the validator about every change of the text, the program's too.
 class ByteLimit : public QValidator {
  public:
   ByteLimit(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
   State validate(QString& input, int& pos) const override {
-    while (input.toUtf8().size() > bytes_) {
-      int at = pos > 0 ? pos : static_cast<int>(input.size());  // the last character put in
-      if (at <= 0) break;
-      int n = at >= 2 && input[at - 1].isLowSurrogate() && input[at - 2].isHighSurrogate() ? 2 : 1;
-      input.remove(at - n, n);
-      if (pos > 0) pos -= n;
+    if (input.toUtf8().size() <= bytes_) {
+      last_ = input;
+      return Acceptable;
     }
+    // The change: what `input` has between the part it shares with the
+    // last text at its start and the part it shares at its end.
+    const QString& was = last_;
+    qsizetype head = 0;
+    while (head < was.size() && head < input.size() && was[head] == input[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < was.size() - head && tail < input.size() - head &&
+           was[was.size() - 1 - tail] == input[input.size() - 1 - tail])
+      ++tail;
+    // Never split a surrogate pair at either edge.
+    if (head > 0 && input[head - 1].isHighSurrogate()) --head;
+    if (tail > 0 && input[input.size() - tail].isLowSurrogate()) --tail;
+    QString before = input.left(head), after = input.right(tail);
+    QString added = input.mid(head, input.size() - head - tail);
+    qsizetype room = bytes_ - (before.toUtf8().size() + after.toUtf8().size());
+    qsizetype take = 0, used = 0;
+    while (take < added.size()) {
+      qsizetype n = added[take].isHighSurrogate() && take + 1 < added.size() ? 2 : 1;
+      qsizetype b = added.mid(take, n).toUtf8().size();
+      if (used + b > room) break;
+      used += b;
+      take += n;
+    }
+    if (room < 0) {
+      // The text before the change did not fit either (the first text
+      // seen): it keeps its first whole characters that fit.
+      QString all = input;
+      while (all.toUtf8().size() > bytes_) all.chop(all.size() >= 2 && all.back().isLowSurrogate() ? 2 : 1);
+      input = all;
+      pos = std::min<int>(pos, static_cast<int>(input.size()));
+    } else {
+      input = before + added.left(take) + after;
+      pos = static_cast<int>(head + take);
+    }
+    last_ = input;
     return Acceptable;
   }
 
  private:
   int bytes_;
+  mutable QString last_;
 };
 
 void limitBytes(QLineEdit* e, const std::string& picture) {
@@ -259,7 +297,11 @@ void connectControlInput(QObject& view, int window, QWidget* wd, const rt::Contr
       break;
     case K::Entry: {
       auto* e = static_cast<QLineEdit*>(wd);
-      QObject::connect(e, &QLineEdit::textEdited, &view, [model, f](const QString& t) {
+      QObject::connect(e, &QLineEdit::textEdited, &view, [model, e, f](const QString& t) {
+        // The user's edit, even when the byte limit cut it short: Qt then
+        // sets the text anew and forgets that it was modified, and the
+        // field would take the model's text back over the typing.
+        e->setModified(true);
         if (rt::Window* w = model()) rt::input::edit(*w, f, t.toStdString());
       });
       acceptWhenFinished(e);

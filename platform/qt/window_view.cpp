@@ -24,6 +24,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <map>
+
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cascade.h"
 #include "platform/qt/cell_editor.h"
@@ -41,6 +43,21 @@ namespace qtb {
 namespace {
 
 const char* kMade = "rtMade";  // a created control's making its widget shows
+
+// Where each window, by its title, last stood in pixels, with the dialog
+// units it told the model for that. Units are coarser than pixels, so a
+// window put back at px(dx(p)) would stand up to a pixel away from p, and
+// a little further at every close and reopen: a window placed again at the
+// same units goes back to exactly those pixels.
+struct ExactPlace {
+  int x = -1, y = -1, w = -1, h = -1;  // dialog units
+  QPoint at;                           // the frame's top left corner
+  QSize client;
+};
+std::map<std::string, ExactPlace>& exactPlaces() {
+  static std::map<std::string, ExactPlace> places;
+  return places;
+}
 
 // A picture named by a definition: a path as given, or a name found among
 // the resources (any case, also under pictures/).
@@ -282,6 +299,11 @@ void WindowView::syncGeometry(rt::Window& w) {
   const int x = w.normalX(), y = w.normalY(), width = w.normalWidth(), height = w.normalHeight();
   if (x == gx_ && y == gy_ && width == gw_ && height == gh_) return;
   QSize client(units_.px(width), units_.py(height));
+  const rt::WindowDef& def = rt::definition(w);
+  auto exact = exactPlaces().find(def.title);
+  bool sameSize = exact != exactPlaces().end() && exact->second.w == width && exact->second.h == height;
+  bool samePlace = exact != exactPlaces().end() && exact->second.x == x && exact->second.y == y;
+  if (sameSize) client = exact->second.client;
   QSize total = client + frameExtra();
   if (w.resizable()) {
     setMinimumSize(0, 0);
@@ -290,15 +312,14 @@ void WindowView::syncGeometry(rt::Window& w) {
   } else {
     setFixedSize(total);
   }
-  const rt::WindowDef& d = rt::definition(w);
+  const rt::WindowDef& d = def;
   bool defaultPlace = !shown_ && (d.x < 0 || d.center) && x == std::max(d.x, 0) &&
                       y == std::max(d.y, 0);
   if (defaultPlace) {
     placement_.place(awayFromCopies(w, placement_.centred(total), total), shown_);
   } else {
-    placement_.place(shown_ ? QPoint(units_.px(x), units_.py(y))
-                            : awayFromCopies(w, QPoint(units_.px(x), units_.py(y)), total),
-                     shown_);
+    QPoint at = samePlace ? exact->second.at : QPoint(units_.px(x), units_.py(y));
+    placement_.place(shown_ ? at : awayFromCopies(w, at, total), shown_);
   }
   gx_ = x;
   gy_ = y;
@@ -530,6 +551,8 @@ void WindowView::reportSize() {
   gy_ = w->normalY();
   gw_ = w->normalWidth();
   gh_ = w->normalHeight();
+  if (!isMaximized() && w->x() == dx && w->y() == dy && w->width() == dw && w->height() == dh)
+    exactPlaces()[rt::definition(*w).title] = {dx, dy, dw, dh, at, canvas_->size()};
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {

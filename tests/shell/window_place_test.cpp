@@ -152,3 +152,60 @@ TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSiz
   EXPECT_NEAR(restored.x, normal.x, 2);
   EXPECT_NEAR(restored.y, normal.y, 2);
 }
+
+// Closed and reopened again and again, a browse comes back at exactly its
+// place and size: what is stored and what is read back are the same
+// numbers, whatever the window manager's frame and the font's units.
+struct DriftCase {
+  const char* name;
+  const char* menuKey;  // under Alt+B
+  const char* title;
+  const char* section;
+  int x, y, w, h;  // where the user puts the window first (pixels)
+};
+
+class NoDrift : public WindowPlaces, public ::testing::WithParamInterface<DriftCase> {};
+
+TEST_P(NoDrift, TenClosesAndReopensComeBackAtExactlyThePlaceAndSize) {
+  const DriftCase& p = GetParam();
+  startAndContinue();
+  auto open = [&] {
+    keys(std::string("alt+b ") + p.menuKey);
+    EXPECT_TRUE(waitForWindows(p.title, 1));
+    return settled(window(p.title));
+  };
+  auto close = [&] {
+    keys("alt+F4");
+    EXPECT_TRUE(waitForWindows(p.title, 0));
+  };
+  std::string id = window(p.title);
+  open();
+  id = window(p.title);
+  x("xdotool windowsize " + id + " " + std::to_string(p.w) + " " + std::to_string(p.h));
+  x("xdotool windowmove " + id + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+  const Geometry placed = settled(id);
+  close();
+  const std::string stored[4] = {ini(p.section, "XPosit"), ini(p.section, "YPosit"), ini(p.section, "Width"),
+                                 ini(p.section, "Height")};
+  for (int i = 1; i <= 10; ++i) {
+    SCOPED_TRACE("reopened " + std::to_string(i) + " times");
+    Geometry g = open();
+    EXPECT_EQ(g.x, placed.x);
+    EXPECT_EQ(g.y, placed.y);
+    EXPECT_EQ(g.w, placed.w);
+    EXPECT_EQ(g.h, placed.h);
+    close();
+    EXPECT_EQ(ini(p.section, "XPosit"), stored[0]);
+    EXPECT_EQ(ini(p.section, "YPosit"), stored[1]);
+    EXPECT_EQ(ini(p.section, "Width"), stored[2]);
+    EXPECT_EQ(ini(p.section, "Height"), stored[3]);
+    if (HasFailure()) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowPlaces, NoDrift,
+                         ::testing::Values(DriftCase{"Advanced", "a", "Advanced Browse Exercise", "BrowseAdvanced",
+                                                     451, 357, 1350, 600},
+                                           DriftCase{"Intermediate", "i", "Intermediate Browse Exercise",
+                                                     "BrowseIntermediate", 1051, 97, 700, 500}),
+                         [](const ::testing::TestParamInfo<DriftCase>& i) { return std::string(i.param.name); });

@@ -49,6 +49,7 @@ struct MenuForm {
   KeptRecord<MEN_RECORD> kept{};  // the record before editing, and where it stands
   std::string codes[3]{};     // main, side and dessert code, as shown
   std::string actionMessage{};
+  bool unsavedAnswered = false;  // No to saving again: the close asks no more
 };
 
 std::string& codeOf(MenuForm& f, int entry) { return f.codes[(entry - UMN_MAIN) / 2]; }
@@ -103,7 +104,10 @@ bool changeMenu(MenuForm& f) {
     }
     long answer = StandardWarning(WARN_CHANGE_RETRY);
     if (answer == rt::BUTTON_YES) continue;
-    if (answer == rt::BUTTON_NO) return true;
+    if (answer == rt::BUTTON_NO) {
+      f.unsavedAnswered = true;
+      return true;
+    }
     f.w.select(UMN_DATE);
     return false;
   }
@@ -143,7 +147,7 @@ void deleteMenu(MenuForm& f) {
 // The close request (Cancel, the close box, the program ending): edits not
 // saved are asked about. False keeps the form open.
 bool mayClose(MenuForm& f) {
-  if (f.response == RESPONSE_COMPLETED) return true;
+  if (f.response == RESPONSE_COMPLETED || f.unsavedAnswered) return true;
   if (f.requested != REQUEST_INSERT && f.requested != REQUEST_CHANGE) return true;
   f.w.update();
   if (sameMenu(f.menu, f.kept.before)) return true;

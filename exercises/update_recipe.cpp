@@ -149,6 +149,7 @@ void UPDATERECIPE() {
   long response = RESPONSE_CANCELLED;
   bool opened = false;
   bool initialised = false;
+  bool unsavedAnswered = false;  // the user said No to saving again: the close asks no more
   files::RecordId reserved = 0;  // the record that holds a new number
   // The record as the caller read it (the saved record), and where it stands.
   KeptRecord<RCP_RECORD> kept = KeepRecipe();
@@ -261,7 +262,10 @@ void UPDATERECIPE() {
         }
         long answer = StandardWarning(WARN_CHANGE_RETRY);
         if (answer == rt::BUTTON_YES) continue;
-        if (answer == rt::BUTTON_NO) return true;
+        if (answer == rt::BUTTON_NO) {
+          unsavedAnswered = true;
+          return true;
+        }
         w.select(URC_RECIPENO);
         return false;
       }
@@ -283,7 +287,7 @@ void UPDATERECIPE() {
         w.display();
         break;
       case rt::EVENT_CLOSEWINDOW:
-        if (response != RESPONSE_COMPLETED &&
+        if (response != RESPONSE_COMPLETED && !unsavedAnswered &&
             (requested == REQUEST_INSERT || requested == REQUEST_CHANGE)) {
           w.update();
           if (!sameRecord(recipe, shown)) {

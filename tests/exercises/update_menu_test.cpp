@@ -244,14 +244,13 @@ TEST_F(UpdateMenuForm, AMenuAnotherStationChangedIsNotOverwritten) {
   startForm(REQUEST_CHANGE, kMarch4);
   pick("?SIDERCPENTRY", 1);
   ASSERT_TRUE(sqlRun(dir / "MENU.db", "UPDATE MENU SET DESSERTRCPNO = 30 WHERE DATE = " + std::to_string(kMarch4)));
-  // "No" on the offer to try again closes the form, through the close
-  // request, which asks once more about the edit (as the recipe form does).
-  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO, rt::BUTTON_NO});
+  // "No" on the offer to try again closes the form: that answer gave up the
+  // edit, and the close does not ask about it again (as the recipe form).
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO});
   desk.click(w, "?OK");
-  ASSERT_EQ(desk.asked().size(), 3u);
+  ASSERT_EQ(desk.asked().size(), 2u);
   EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
   EXPECT_EQ(desk.asked()[1].caption, "Record Update Error");
-  EXPECT_EQ(desk.asked()[2].text, "Do you want to save the changes to this record?");
   EXPECT_EQ(form(), nullptr);
   EXPECT_EQ(response, RESPONSE_CANCELLED);
   EXPECT_EQ(menuOf(kMarch4), "1/15/30") << "the other station's menu stays";

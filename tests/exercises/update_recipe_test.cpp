@@ -244,13 +244,13 @@ TEST_F(UpdateRecipeForm, ChangeWritesBackAndAnOtherStationsChangeIsRefused) {
   // trying again is refused the same way, "No" gives up.
   desk.answers({rt::BUTTON_OK, rt::BUTTON_YES, rt::BUTTON_OK, rt::BUTTON_NO});
   desk.click(w, "?OK");
-  // Giving up closes the form, and closing with unsaved edits asks once more
-  // (its default, "No", discards them).
-  ASSERT_EQ(desk.asked().size(), 5u);
+  // Giving up closes the form: that No was the decision about the unsaved
+  // edits, and the close does not ask about them again.
+  ASSERT_EQ(desk.asked().size(), 4u);
   EXPECT_EQ(desk.asked()[0].text, "This record was changed by another station.");
   EXPECT_EQ(desk.asked()[1].caption, "Record Update Error");
   EXPECT_EQ(desk.asked()[2].text, "This record was changed by another station.");
-  EXPECT_EQ(desk.asked()[4].caption, "Update Cancelled");
+  EXPECT_EQ(desk.asked()[3].caption, "Record Update Error");
   EXPECT_EQ(form(), nullptr);
   EXPECT_EQ(response, RESPONSE_CANCELLED);
   auto rows = recipes();

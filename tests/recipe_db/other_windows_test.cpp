@@ -563,4 +563,52 @@ TEST_F(OtherWindows, WhileARowIsEditedTheOtherWindowsListsFollowAnotherCopy) {
             (std::vector<std::string>{"Apples each 6", "Cinnamon tsp 5", "Pie crust each 2"}));
 }
 
+// A save that failed (another copy deleted the record) and the user's No to
+// trying again: the form closes without asking about the changes once more.
+struct FailedSave {
+  const char* name;
+  rt::Procedure proc;
+  const char *list, *form, *entry, *typed;
+  void (*removeFirst)(Look&);  // the other copy deletes the record on the list's row 1
+};
+
+class FailedSaveForm : public OtherWindows, public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(FailedSaveForm, ANoToTryingAgainClosesTheFormWithoutAskingAgain) {
+  const FailedSave& c = GetParam();
+  std::vector<rt::Window*> w = open({c.proc});
+  ASSERT_EQ(w.size(), 1u);
+  desk.selectRow(w[0], c.list, 1);
+  desk.click(w[0], "?CHANGE");
+  rt::Window* form = desk.window(c.form);
+  ASSERT_NE(form, nullptr);
+  desk.type(form, c.entry, c.typed);
+  {
+    Look other;
+    c.removeFirst(other);
+  }
+  desk.answers({rt::BUTTON_OK, rt::BUTTON_NO});
+  desk.click(form, "?OK");
+  EXPECT_EQ(desk.window(c.form), nullptr) << "No closes the form";
+  std::vector<std::string> texts;
+  for (const hl::Asked& a : desk.asked())
+    if (a.kind == rt::ModalRequest::Kind::Message) texts.push_back(a.text);
+  ASSERT_EQ(texts.size(), 2u) << asked();
+  EXPECT_EQ(texts[1], "An error was experienced changing this record.  Do you want to try to save again?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherWindows, FailedSaveForm,
+    ::testing::Values(FailedSave{"Recipe", BROWSEBEGINNING, "?LIST", "Update Recipe Records", "?RCP:CODE", "MINE",
+                                 [](Look& l) {
+                                   ASSERT_TRUE(l.recipe.set({&l.recipe, 2}) && l.recipe.next());
+                                   ASSERT_TRUE(l.recipe.erase()) << files::errorText();
+                                 }},
+                      FailedSave{"Menu", BROWSEADVANCED, "?LIST4", "Update Menu Records", "?MEN:DATE", "3/3/24",
+                                 [](Look& l) {
+                                   ASSERT_TRUE(l.menu.set({&l.menu, 1}) && l.menu.next());
+                                   ASSERT_TRUE(l.menu.erase()) << files::errorText();
+                                 }}),
+    [](const ::testing::TestParamInfo<FailedSave>& i) { return std::string(i.param.name); });
+
 }  // namespace

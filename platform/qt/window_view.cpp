@@ -629,8 +629,10 @@ void WindowView::keyPressEvent(QKeyEvent* e) {
     rt::input::helpRequest(*w);
     return;
   }
-  if (w && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-    // Enter presses the default button, wherever the focus is.
+  if (w && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // Return, or Enter on the keypad, presses the default button wherever
+    // the focus is (an open drop list keeps the key for its pick).
     for (int n = 1; n <= w->controlCount(); ++n) {
       const rt::Control& c = w->control(n);
       if (c.def.kind == rt::ControlKind::Button && c.def.defaultButton && !c.hidden && !c.disabled) {

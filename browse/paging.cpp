@@ -169,9 +169,14 @@ void Call::endLoad() {
       }
     }
   }
-  if (h.QuietRefresh)
+  if (h.QuietRefresh) {
+    // Without the focus. A page read afresh (nothing read back from a
+    // highlighted row: a list loaded for another recipe) is highlighted on
+    // the row the load chose, not on the row the list had; a page read
+    // again around its highlight keeps that row.
     h.QuietRefresh = 0;
-  else if (!RowReserved && !EditContinuation)
+    if (h.RowsAbove <= 1) highlight(h.TargetRow);
+  } else if (!RowReserved && !EditContinuation)
     focusList(h.TargetRow);
   if (n == 0) clearRecord(0);
   h.CurrentRow = static_cast<std::uint8_t>(h.TargetRow);

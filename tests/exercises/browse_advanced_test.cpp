@@ -106,6 +106,21 @@ TEST_F(AdvancedBrowse, MovingInTheRecipesReloadsIngredientsAndStepsWithoutTheFoc
   EXPECT_EQ(column(BA_INGREDIENTS, 1).front(), "Butter");
 }
 
+// Rows 2 of the ingredients and steps highlighted; another recipe chosen,
+// both lists start at its first row.
+TEST_F(AdvancedBrowse, AnotherRecipeStartsItsIngredientsAndStepsAtTheFirstRow) {
+  openBrowse();
+  desk.selectRow(w, "?LIST2", 2);
+  desk.selectRow(w, "?LIST3", 2);
+  ASSERT_EQ(w->selected(BA_INGREDIENTS), 2);
+  ASSERT_EQ(w->selected(BA_STEPS), 2);
+  desk.selectRow(w, "?LIST1", 2);
+  EXPECT_EQ(w->selected(BA_INGREDIENTS), 1);
+  EXPECT_EQ(w->selected(BA_STEPS), 1);
+  EXPECT_EQ(highlighted(BA_INGREDIENTS, 1), column(BA_INGREDIENTS, 1).front());
+  EXPECT_EQ(w->focus(), BA_RECIPES) << "without the focus";
+}
+
 TEST_F(AdvancedBrowse, TheTabStripChangesTheRecipeOrderAndTheLocatorFollows) {
   openBrowse();
   desk.press(w, "?LIST1", rt::KEY_DOWN);  // Baked Beans, BBEAN

@@ -112,6 +112,15 @@ TEST_F(IntermediateBrowse, TheIngredientsFollowTheRecipeHighlightWithoutTheFocus
   EXPECT_EQ(w->text(BI_ING_RECIPENO), w->text(BI_RCP_RECIPENO));
 }
 
+TEST_F(IntermediateBrowse, AnotherRecipeStartsItsIngredientsAtTheFirstRow) {
+  sampleData();
+  openBrowse();
+  desk.selectRow(w, "?INGREDIENTS", 3);
+  ASSERT_EQ(w->selected(BI_INGREDIENTS), 3);
+  desk.selectRow(w, "?RECIPES", 2);
+  EXPECT_EQ(w->selected(BI_INGREDIENTS), 1);
+}
+
 TEST_F(IntermediateBrowse, FiltersKeepTheirRecipesInAnyCaseAndLocateInside) {
   sampleData();
   CheckOpen(RECIPE);

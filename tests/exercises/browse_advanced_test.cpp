@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -662,5 +663,53 @@ TEST_F(AdvancedBrowse, OutOfBrowseHandlesItWorksWithoutThoseBrowsesAndCloses) {
     EXPECT_EQ(desk.window("Advanced Browse Exercise"), nullptr) << "the window closes";
     EXPECT_EQ(desk.asked().size(), said) << "nothing more to say";
     freeBrowseHandles();
+  }
+}
+
+// What the README and the window's help say the Delete key and the Delete
+// button do, next to what they do: with a recipe marked and another one
+// highlighted, the key asks about the highlighted one and the button about
+// the marked ones, in the words both texts quote.
+TEST_F(AdvancedBrowse, TheReadmeAndTheHelpSayWhatTheDeleteKeyAndButtonDo) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/" + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    // One line, single spaces, typographic quotes as plain ones.
+    std::string flat;
+    for (char c : text) {
+      if (c == '\n' || c == '\r') c = ' ';
+      if (c == ' ' && !flat.empty() && flat.back() == ' ') continue;
+      flat += c;
+    }
+    return flat;
+  };
+  openBrowse();
+  desk.press(w, "?LIST1", rt::KEY_SPACE);  // marks row 1, highlights row 2
+  ASSERT_EQ(column(BA_RECIPES, 1)[0], "X");
+  desk.answers({rt::BUTTON_CANCEL});
+  desk.press(w, "?LIST1", rt::KEY_DELETE);
+  ASSERT_FALSE(desk.asked().empty());
+  const std::string keyAsks = desk.asked().back().text;
+  desk.clearAsked();
+  desk.answers({rt::BUTTON_NO});
+  desk.click(w, "?DELETE");
+  ASSERT_FALSE(desk.asked().empty());
+  const std::string buttonAsks = desk.asked().back().text;
+  ASSERT_EQ(buttonAsks, "Delete ALL MARKED Recipes?");
+  const std::string keyQuote = keyAsks.substr(0, keyAsks.find("record") + 6);
+  ASSERT_EQ(keyQuote, "You've selected to delete the highlighted record");
+
+  for (const char* doc : {"README.md", "resources/help/rkdemo/AdvancedExample.html"}) {
+    SCOPED_TRACE(doc);
+    const std::string text = read(doc);
+    const std::size_t key = text.find("Delete key"), button = text.find("Delete button");
+    ASSERT_NE(key, std::string::npos) << "the key is named";
+    ASSERT_NE(button, std::string::npos) << "the button is named";
+    EXPECT_NE(text.find(keyQuote, key), std::string::npos) << "the key's question is quoted after the key";
+    EXPECT_NE(text.find(buttonAsks), std::string::npos);
+    EXPECT_NE(text.find("marked, use the Delete button"), std::string::npos) << "marked recipes: the button";
+    EXPECT_EQ(text.find("Delete then deletes every marked"), std::string::npos);
   }
 }

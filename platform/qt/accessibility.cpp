@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -578,7 +579,10 @@ void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Win
     setName(wd, name);
     // The parts a control is made of speak by its name too.
     if (auto* l = qobject_cast<ListWidget*>(wd)) setName(l->view(), name);
-    if (auto* b = qobject_cast<QComboBox*>(wd)) setName(b->lineEdit(), name);
+    if (auto* b = qobject_cast<QComboBox*>(wd)) {
+      setName(b->lineEdit(), name);
+      setName(b->view(), name);  // its list, when it drops down
+    }
     // A prompt's access key moves the focus to the field it names, and the
     // prompt labels that field.
     const rt::Control& c = w.control(n);

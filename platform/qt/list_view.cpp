@@ -94,6 +94,17 @@ int ListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+namespace {
+
+// A column without a heading that shows one character ("X" or nothing) is
+// a mark column: a screen reader names it "Marked" and reads its cells as
+// "marked" or "not marked", not as a letter or an empty cell.
+bool isMarkColumn(const rt::ListColumn& col) {
+  return col.heading.empty() && (col.picture == "S1" || col.picture == "s1");
+}
+
+}  // namespace
+
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= static_cast<int>(columns_.size())) return {};
   const rt::ListColumn& col = columns_[static_cast<std::size_t>(index.column())];
@@ -101,6 +112,13 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   const rt::Control* c = control();
   if (!c) return {};
+  if (c->from && role == Qt::AccessibleTextRole) {
+    // What is read is what is shown, without the blanks a number's picture
+    // pads it with.
+    QString shown = qs(rt::cellText(col, *c->from, index.row() + 1)).trimmed();
+    if (isMarkColumn(col)) return shown.isEmpty() ? QStringLiteral("not marked") : QStringLiteral("marked");
+    return shown;
+  }
   if (c->from) return qs(rt::cellText(col, *c->from, index.row() + 1));
   if (index.row() < static_cast<int>(items_.size())) return qs(items_[static_cast<std::size_t>(index.row())]);
   return {};
@@ -110,6 +128,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return {};
   const rt::ListColumn& col = columns_[static_cast<std::size_t>(section)];
   if (role == Qt::DisplayRole) return qs(col.heading);
+  if (role == Qt::AccessibleTextRole) return isMarkColumn(col) ? QStringLiteral("Marked") : qs(col.heading);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignOf(col.headingAlign));
   return {};
 }

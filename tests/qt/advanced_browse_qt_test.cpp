@@ -4,6 +4,7 @@
 // opens the lookup of that course.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -202,4 +203,32 @@ TEST_F(AdvancedBrowseQt, ALetterOrAClickOpensTheLookupOnce) {
   backend.settle();
   EXPECT_EQ(lookup(), nullptr);
   EXPECT_EQ(focused(), "?DESSERTRCPENTRY");
+}
+
+// What a screen reader reads of the lists: the mark column by the name
+// "Marked" and its cells as "marked" or "not marked"; a step number
+// without the blank its picture pads it with.
+TEST_F(AdvancedBrowseQt, AScreenReaderReadsTheMarksAndTheStepNumbersAsWords) {
+  QTreeView* recipes = tree(BA_RECIPES);
+  QTest::keyClick(recipes, Qt::Key_Space);  // marks row 1
+  backend.settle();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(recipes);
+  ASSERT_NE(list, nullptr);
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  QAccessibleInterface* heading = table->columnCount() > 0 ? list->child(0) : nullptr;
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text(QAccessible::Name).toStdString(), "Marked");
+  struct Cell {
+    QTreeView* view;
+    int row, column;
+    const char* read;
+  };
+  for (const Cell& c : {Cell{recipes, 0, 0, "marked"}, Cell{recipes, 1, 0, "not marked"},
+                        Cell{tree(BA_STEPS), 0, 0, "1"}}) {
+    QAccessibleInterface* l = QAccessible::queryAccessibleInterface(c.view);
+    QAccessibleInterface* cell = l->tableInterface()->cellAt(c.row, c.column);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), c.read) << "row " << c.row;
+  }
 }

@@ -3,7 +3,9 @@
 // column orders, and real keys move through them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,4 +107,19 @@ TEST_F(IntermediateBrowseQt, ByMeasureTheControlsFollowTheColumns) {
   backend.settle();
   EXPECT_TRUE(v->model()->createdControls().empty());
   EXPECT_NE(tree->model()->index(0, 2).data().toString(), "") << "the blank row is gone";
+}
+
+// The Sort By list speaks by its prompt's words, and so does its list when
+// it drops down.
+TEST_F(IntermediateBrowseQt, TheSortByListAndItsPopupAreNamed) {
+  auto* sort = qobject_cast<QComboBox*>(v->widget(BI_SORT));
+  ASSERT_NE(sort, nullptr);
+  sort->showPopup();
+  backend.settle();
+  QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(sort->view());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->text(QAccessible::Name).toStdString(), "Sort By:");
+  EXPECT_EQ(popup->text(QAccessible::Name), QAccessible::queryAccessibleInterface(sort)->text(QAccessible::Name))
+      << "the list's own name";
+  sort->hidePopup();
 }

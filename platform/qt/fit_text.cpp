@@ -19,8 +19,10 @@ int widestText(std::string_view picture, const QFontMetrics& metrics, int most) 
   return metrics.horizontalAdvance(QString(n, text ? QLatin1Char('W') : QLatin1Char('0')));
 }
 
-std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>& needed, int room) {
+std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>& needed, int room,
+                            const std::vector<int>& shown) {
   std::vector<int> widths = own;
+  const int list = std::accumulate(own.begin(), own.end(), 0) + room;  // the room inside the list
   std::vector<std::size_t> order(own.size());
   std::iota(order.begin(), order.end(), 0);
   auto shortfall = [&](std::size_t i) { return i < needed.size() ? std::max(0, needed[i] - own[i]) : 0; };
@@ -57,6 +59,34 @@ std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>&
     if (give <= 0) continue;
     widths[widest] -= give;
     widths[i] += give;
+  }
+  // Then from any column wider than its own texts: room a column does not
+  // use is room another one's text is cut for. What the rows show, when
+  // known, says what a column uses; its picture's widest text otherwise.
+  auto uses = [&](std::size_t j) {
+    int n = j < needed.size() ? needed[j] : 0;
+    return j < shown.size() ? std::min(n, shown[j]) : n;
+  };
+  for (std::size_t i : order) {
+    int lack = uses(i) - widths[i];
+    for (std::size_t j = 0; j < widths.size() && lack > 0; ++j) {
+      if (j == i || j >= needed.size()) continue;
+      int spare = widths[j] - std::max(uses(j), 0);
+      if (spare <= 0) continue;
+      int give = std::min(lack, spare);
+      widths[j] -= give;
+      widths[i] += give;
+      lack -= give;
+    }
+  }
+  // What still overflows the list comes out of that spare room too, so that
+  // the last column is not cut at the list's edge.
+  int over = std::accumulate(widths.begin(), widths.end(), 0) - list;
+  for (std::size_t j = 0; j < widths.size() && over > 0; ++j) {
+    int give = std::min(over, widths[j] - std::max(uses(j), 0));
+    if (give <= 0) continue;
+    widths[j] -= give;
+    over -= give;
   }
   return widths;
 }

@@ -27,9 +27,13 @@ int widestText(std::string_view picture, const QFontMetrics& metrics, int most =
 // `room` pixels beyond them (the smallest shortfall first, so that short
 // codes fit whole before long names take the rest). Columns that overflow
 // their list (`room` < 0) have the widest give up the overflow; a column
-// still short then takes from the widest other one. A giver keeps three
-// quarters of its own width.
-std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>& needed, int room);
+// still short then takes from the widest other one (which keeps three
+// quarters of its own width), and then from any column wider than it needs
+// (which keeps what it needs).
+// `shown`, when given, is the widest text each column shows now (heading
+// included): what a column uses when it gives or takes spare room.
+std::vector<int> fitColumns(const std::vector<int>& own, const std::vector<int>& needed, int room,
+                            const std::vector<int>& shown = {});
 
 // An entry's width: its own, grown toward `needed` over free space to its
 // right, up to `gap` pixels before the nearest of `others` it would meet on

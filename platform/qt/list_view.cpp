@@ -212,6 +212,9 @@ ListWidget::ListWidget(int windowId, int control, QWidget* parent)
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setTextElideMode(Qt::ElideNone);
   view_->header()->setStretchLastSection(false);
+  // A mark column is as narrow as its mark: the style's least width would
+  // take room the other columns' texts are cut for.
+  view_->header()->setMinimumSectionSize(1);
   view_->header()->setSectionsMovable(false);
   view_->setItemDelegate(new BorderDelegate(model_, view_));
   view_->installEventFilter(this);
@@ -266,7 +269,8 @@ void ListWidget::sync(const rt::Control& c, const Units& units) {
   view_->setAutoScroll(!imm);
   bool reset = model_->refresh();
   view_->setHeaderHidden(!model_->hasHeadings());
-  if (reset || width() != fittedWidth_) fitColumns(c, units);
+  // Again when the rows' texts changed: a column's spare room follows them.
+  if (reset || width() != fittedWidth_ || model_->contentVersion() != fittedContent_) fitColumns(c, units);
   if (bar_ && !bar_->isSliderDown()) bar_->setValue(c.thumb);
   // Highlight = the control's selected row.
   QItemSelectionModel* sel = view_->selectionModel();
@@ -329,10 +333,11 @@ QRect ListWidget::cellRect(int row, int column) const {
 
 void ListWidget::fitColumns(const rt::Control& c, const Units& units) {
   fittedWidth_ = width();
+  fittedContent_ = model_->contentVersion();
   const auto& cols = model_->columns();
   QFontMetrics metrics(view_->font());
   QFontMetrics headings(view_->header()->font());
-  std::vector<int> own, needed;
+  std::vector<int> own, needed, shown;
   for (const rt::ListColumn& col : cols) {
     // The width is the text's; the cell's own margins come on top, as
     // they did on the system this was drawn for.
@@ -345,12 +350,18 @@ void ListWidget::fitColumns(const rt::Control& c, const Units& units) {
       if (f.type == rt::FieldType::String) most = static_cast<int>(f.size);
     }
     needed.push_back(std::max(widestText(col.picture, metrics, most) + kCellMargin, heading));
+    // And what its rows show now.
+    int widest = heading;
+    const int column = static_cast<int>(shown.size());
+    for (int r = 0; r < model_->rowCount(); ++r)
+      widest = std::max(widest, metrics.horizontalAdvance(model_->index(r, column).data().toString()) + kCellMargin);
+    shown.push_back(widest);
   }
   int inside = width() - 2 * view_->frameWidth() - (bar_ ? bar_->sizeHint().width() : 0);
   if (!imm_ && c.def.vscroll) inside -= view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
   int room = inside;
   for (int w : own) room -= w;
-  std::vector<int> widths = qtb::fitColumns(own, needed, room);
+  std::vector<int> widths = qtb::fitColumns(own, needed, room, shown);
   for (int i = 0; i < static_cast<int>(widths.size()); ++i)
     if (view_->columnWidth(i) != widths[static_cast<std::size_t>(i)])
       view_->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);

@@ -38,6 +38,8 @@ class ListModel : public QAbstractTableModel {
   // inserted or removed at the end, changed rows repainted. True when the
   // columns changed.
   bool refresh();
+  // Changes whenever the rows' texts may have changed.
+  std::uint64_t contentVersion() const { return version_ * 1000003u + static_cast<std::uint64_t>(rows_); }
   const std::vector<rt::ListColumn>& columns() const { return columns_; }
   bool hasHeadings() const;
   // Row and column (from 1) of the current cell of a list visited cell by cell.
@@ -78,6 +80,7 @@ class ListWidget : public QWidget {
   // widest text of each column's picture (fit_text.h).
   void fitColumns(const rt::Control& c, const Units& units);
   int fittedWidth_ = -1;  // the widget's width the columns were fitted to
+  std::uint64_t fittedContent_ = 0;  // and the rows' texts (ListModel::contentVersion)
   void syncFixedColumns(const rt::Control& c);
   int windowId_, control_;
   QTreeView* view_;

@@ -232,3 +232,25 @@ TEST_F(AdvancedBrowseQt, AScreenReaderReadsTheMarksAndTheStepNumbersAsWords) {
     EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), c.read) << "row " << c.row;
   }
 }
+
+// The menu list does not grow with the window; within it, its columns show
+// their headings and their rows whole, without a scroll bar: the mark
+// column and the wide date column give what they do not use.
+TEST_F(AdvancedBrowseQt, TheMenuListShowsItsHeadingsAndRowsWhole) {
+  v->resize(1200, 800);
+  backend.settle();
+  QTreeView* menus = tree(BA_MENUS);
+  QHeaderView* header = menus->header();
+  int total = 0;
+  for (int col = 0; col < header->count(); ++col) {
+    const int width = menus->columnWidth(col);
+    total += width;
+    QString heading = menus->model()->headerData(col, Qt::Horizontal).toString();
+    EXPECT_GE(width, header->fontMetrics().horizontalAdvance(heading)) << heading.toStdString();
+    for (int row = 0; row < menus->model()->rowCount(); ++row) {
+      QString text = menus->model()->index(row, col).data().toString();
+      EXPECT_GE(width, menus->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+  }
+  EXPECT_LE(total, menus->viewport()->width()) << "no column reaches past the list's edge";
+}

@@ -41,8 +41,34 @@ TEST(FitText, ColumnsTakeTheRoomTheirListLeavesTheNarrowestNeedFirstThenFromTheW
                 {90, 40}},
            Case{"then what it can to a column still short", {100, 40}, {200, 60}, -10, {75, 55}},
            Case{"never below three quarters of its own", {100, 40}, {200, 60}, -30, {75, 40}},
+           Case{"a column wider than its text gives the rest to a cut one", {60, 50, 40}, {90, 50, 15}, 0,
+                {85, 50, 15}},
+           Case{"a mark column's spare room makes up for the overflow first, then a cut heading",
+                {20, 40, 40}, {10, 40, 50}, -5, {10, 40, 45}},
+           Case{"a giver keeps what its own text needs", {60, 40}, {100, 30}, 0, {70, 30}},
        })
     EXPECT_EQ(qtb::fitColumns(c.own, c.needed, c.room), c.expected) << c.what;
+}
+
+// What the rows show now says what a column uses: a wide date column and a
+// mark column give what they do not use, to a name that is cut and to the
+// overflow, but never below their own texts.
+TEST(FitText, ColumnsGiveTheRoomTheirShownTextsLeave) {
+  struct Case {
+    const char* what;
+    std::vector<int> own, needed, shown;
+    int room;
+    std::vector<int> expected;
+  };
+  for (const Case& c : {
+           Case{"a name cut beside wide short columns", {108, 60, 47}, {169, 93, 60}, {110, 53, 25}, -2,
+                {110, 53, 50}},
+           Case{"the menu list: the overflow comes out of the mark column", {23, 69, 47, 47, 54},
+                {17, 62, 60, 60, 60}, {6, 41, 45, 45, 49}, -27, {13, 52, 47, 47, 54}},
+           Case{"nothing spare: the widest gives the overflow, as without rows", {50, 50}, {80, 80}, {60, 60}, -10,
+                {40, 50}},
+       })
+    EXPECT_EQ(qtb::fitColumns(c.own, c.needed, c.room, c.shown), c.expected) << c.what;
 }
 
 TEST(FitText, AnEntryGrowsRightUpToTheNextControlOnItsLine) {

@@ -24,6 +24,8 @@ struct FocusCase {
   bool keypad;          // Enter on the keypad rather than Return
 };
 
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
 class DefaultButton : public ::testing::TestWithParam<FocusCase> {
  protected:
   DefaultButton() { app(); }

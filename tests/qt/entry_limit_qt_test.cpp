@@ -27,6 +27,8 @@ struct LimitCase {
   const char* shown;   // what the entry holds afterwards
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class EntryLimit : public ::testing::TestWithParam<LimitCase> {
  protected:
   EntryLimit() { app(); }

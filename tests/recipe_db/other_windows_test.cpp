@@ -572,6 +572,8 @@ struct FailedSave {
   void (*removeFirst)(Look&);  // the other copy deletes the record on the list's row 1
 };
 
+void PrintTo(const FailedSave& c, std::ostream* os) { *os << c.name; }
+
 class FailedSaveForm : public OtherWindows, public ::testing::WithParamInterface<FailedSave> {};
 
 TEST_P(FailedSaveForm, ANoToTryingAgainClosesTheFormWithoutAskingAgain) {

@@ -164,6 +164,8 @@ struct DriftCase {
   int x, y, w, h;  // where the user puts the window first (pixels)
 };
 
+void PrintTo(const DriftCase& c, std::ostream* os) { *os << c.name; }
+
 class NoDrift : public WindowPlaces, public ::testing::WithParamInterface<DriftCase> {};
 
 TEST_P(NoDrift, TenClosesAndReopensComeBackAtExactlyThePlaceAndSize) {

@@ -17,6 +17,10 @@ if [ -z "$OUT" ]; then OUT="$(mktemp -d /tmp/keyboard-walk.XXXXXX)"; KEEP_SHOTS=
 mkdir -p "$OUT"
 HOME_DIR="$(mktemp -d /tmp/keyboard-walk-home.XXXXXX)"
 export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config"
+# A runtime folder of its own: with the shared default, a copy of the program
+# another run left there takes this start as its second and answers for it.
+export XDG_RUNTIME_DIR="$HOME_DIR/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_HOME VANTOR_DATA_DIR
 
 pids=()

@@ -308,6 +308,42 @@ std::vector<Picture> awkward() {
         w, "User-defined axis");
   }
   {
+    Writer w = start(graph::TYPE_LINE, 5, 2, 6);
+    sales(w, 2, 6);
+    w.set("YAxisStyle", 2);
+    w.set("YAxisMin", 0);
+    w.set("YAxisMax", 120);
+    add(out, "axis-user-defined-auto-ticks.png",
+        "User-defined Y axis (0 to 120) with no tick count of its own: automatic ticks and grid", w,
+        "User-defined axis, automatic ticks");
+  }
+  {
+    Writer w = start(graph::TYPE_BAR3D, 0, 3, 6);
+    sales(w, 3, 6);
+    w.set("XAxisPos", 1);
+    add(out, "axis-top-3d.png", "3D bars with the X axis on top: its labels above the back wall", w,
+        "X axis on top");
+  }
+  {
+    Writer w = start(graph::TYPE_BAR2D, 0, 3, 6);
+    sales(w, 3, 6);
+    // As the toolbox's "None" legend style: the legend texts are reset.
+    w.set("DataReset", 5);
+    add(out, "legend-off.png", "Legend off: the plot keeps its margin", w, "No legend");
+  }
+  {
+    Writer w = start(graph::TYPE_LINE, 5, 3, 6);
+    sales(w, 3, 6);
+    w.font(0, 0, "DejaVu Serif", 160, 0);
+    w.font(1, 1, "DejaVu Sans Mono", 100, 0);
+    w.font(2, 2, "DejaVu Sans Mono", 85, 1);
+    w.font(3, 2, "DejaVu Sans Mono", 85, 1);
+    w.set("LeftTitle", "Sales");
+    w.set("BottomTitle", "Month");
+    add(out, "fonts-installed-faces.png", "Fonts chosen in the font dialog: DejaVu Serif title, DejaVu Sans Mono labels",
+        w, "DejaVu Serif title");
+  }
+  {
     Writer w = start(graph::TYPE_BAR2D, 0, 4, 4);
     sales(w, 4, 4);
     w.set("Palette", 1);

@@ -113,21 +113,21 @@ void drawAreas(Canvas& c, const QRectF& region) {
   double depth = !is3D ? 0 : rows ? std::min(0.08 + 0.03 * n, 0.3) : 0.1;
   Plot pl = drawAxes(c, region, categoryScale(g), y, false, depth);
   if (rows) {
-    // Each set from zero: in 3D each in its own depth row, set 1 in front.
+    // Each set from zero, the biggest at the back so the others stay in
+    // sight; in 3D each in its own depth row, the smallest in front, so a
+    // rear row's roof shows above the rows before it.
     QPointF row = is3D ? pl.depth / n : QPointF();
     std::vector<int> order;
     for (int s = n; s >= 1; --s) order.push_back(s);
-    if (!is3D) {
-      // Flat, the biggest set goes to the back, so the others stay in sight.
-      auto sum = [&](int s) {
-        double t = 0;
-        for (double v : all[static_cast<std::size_t>(s - 1)].top) t += v;
-        return t;
-      };
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sum(a) > sum(b); });
-    }
-    for (int s : order) {
-      QPointF off = row * (s - 1);
+    auto sum = [&](int s) {
+      double t = 0;
+      for (double v : all[static_cast<std::size_t>(s - 1)].top) t += v;
+      return t;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sum(a) > sum(b); });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      int s = order[k];
+      QPointF off = row * static_cast<double>(order.size() - 1 - k);
       const Band& b = all[static_cast<std::size_t>(s - 1)];
       if (is3D) solidBand(c, pl, b, s, off, row * 0.8);
       else c.fillShape(bandPath(pl, b, off), s, c.element(s));

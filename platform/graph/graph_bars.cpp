@@ -94,7 +94,14 @@ void drawBars(Canvas& c, const QRectF& region) {
   Scale y = st.percent ? valueScale(0, 100, AXIS_USER, 0, 100, 5)
                        : valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
   y.percent = st.percent;
-  double depth = !is3D ? 0 : st.zClustered ? std::min(0.08 + 0.03 * n, 0.3) : 0.1;
+  double depth = !is3D ? 0 : 0.1;
+  if (is3D && st.zClustered) {
+    // The rows of one category fill most of its slot along the depth, so
+    // the depth follows the slot (estimated from the region here).
+    double along = st.horizontal ? region.height() * 0.9 : region.width() * 0.85;
+    double d = 0.8 * along / (points + 0.8);
+    depth = std::clamp(d / std::max(1.0, std::min(region.width(), region.height())), 0.02, 0.35);
+  }
   Plot pl = drawAxes(c, region, categoryScale(g), y, st.horizontal, depth);
   double slot = pl.slot();
 
@@ -108,16 +115,23 @@ void drawBars(Canvas& c, const QRectF& region) {
   auto pointOrder = [&](int i) { return st.horizontal ? points - i + 1 : i; };
 
   if (st.zClustered) {
-    // One depth row per set: set 1 in front, the last at the back, drawn first.
-    QPointF row = pl.depth / n;
+    // One depth row per set, set 1 in front, the last at the back, drawn
+    // first. Each row steps back by a bar's width and depth along the
+    // category axis, so no front bar hides a rear one: a taller rear bar
+    // shows above, a lower one still shows its front and top.
+    double along = std::min(slot * 0.8 / n, (st.horizontal ? -pl.depth.y() : pl.depth.x()) / n);
+    along = std::max(along, 0.5);
+    QPointF row = st.horizontal ? QPointF(along / 0.75, -along) : QPointF(along, -along * 0.75);
+    double w = along * 0.7;
     for (int s = n; s >= 1; --s) {
       QPointF off = row * (s - 1);
       for (int i = 1; i <= points; ++i) {
         int p = pointOrder(i);
         if (!g.hasValue(s, p)) continue;
-        double mid = pl.xPos(p), w = slot * 0.6;
+        // The cluster is centred on its category.
+        double mid = pl.xPos(p) - (st.horizontal ? -1 : 1) * (n * along) / 2 + (st.horizontal ? -1 : 1) * w / 2;
         QRectF r = barRect(pl, mid - w / 2, mid + w / 2, pl.baseline(), g.value(s, p)).translated(off);
-        drawOne(r, row * 0.75, s, p);
+        drawOne(r, row * 0.3, s, p);
       }
     }
     return;

@@ -1,6 +1,7 @@
 // Colours, fonts, fill patterns, line styles, symbols and text of the
 // renderer. Sizes are pixels at 96 dpi times `u`, so a printout at 600 dpi
 // looks like the window.
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -88,6 +89,18 @@ QBrush patternBrush(int code, const QColor& c, int cell) {
   return cache[key] = QBrush(patternTile(code, c, cell));
 }
 
+bool installedFace(const std::string& face) {
+  // Asked once per face: the font database is slow to ask and is shared.
+  static std::mutex m;
+  static std::map<std::string, bool> known;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = known.find(face);
+  if (it != known.end()) return it->second;
+  bool has = QFontDatabase::hasFamily(QString::fromStdString(face));
+  if (known.size() > 64) known.clear();
+  return known[face] = has;
+}
+
 constexpr int kDefaultSymbols[] = {SYMBOL_SOLID_SQUARE,   SYMBOL_SOLID_DIAMOND, SYMBOL_SOLID_TRIANGLE_UP,
                                    SYMBOL_SOLID_TRIANGLE_DOWN, SYMBOL_PLUS,     SYMBOL_CROSS,
                                    SYMBOL_SQUARE,         SYMBOL_DIAMOND,       SYMBOL_TRIANGLE_UP,
@@ -125,6 +138,9 @@ QFont Canvas::font(int which) const {
   if (tf.style & STYLE_ITALIC) style |= rt::FONT_ITALIC;
   if (tf.style & STYLE_UNDERLINE) style |= rt::FONT_UNDERLINE;
   QFont f = qtb::mapFont(rt::Font{face.empty() ? "MS Sans Serif" : face, 8, style});
+  // A face that is installed (the font dialog offers only those) is drawn
+  // as itself; the old names (MS Sans Serif, Courier...) map to their kind.
+  if (!face.empty() && installedFace(face)) f.setFamilies({QString::fromStdString(face)});
   double points = std::clamp((tf.size > 0 ? tf.size : kDefaultSize[which]) / 10.0, 4.0, 72.0);
   // Shrunk for a small graph, but never below what can still be read.
   f.setPointSizeF(std::max(points * text, std::min(points, 6.5)));

@@ -101,6 +101,7 @@ struct Scale {
   bool category = false;
   bool percent = false;
   std::vector<double> ticks;  // where labels, ticks and grid lines go
+  std::vector<double> minor;  // short ticks between them (a log scale's 2 to 9)
   std::vector<QString> names; // a category scale's labels, by point
   int decimals = 0;
   // Where v lies between lo (0) and hi (1); log scales take log10.

@@ -79,7 +79,11 @@ namespace {
 // The legend at the right (a column) or, when that takes too much room, at
 // the bottom (rows); returns the region left.
 QRectF drawLegend(Canvas& c, QRectF r, const std::vector<LegendEntry>& legend) {
-  if (legend.empty() || c.g.legendStyle < 0) return r;
+  if (legend.empty() || c.g.legendStyle < 0) {
+    // The plot keeps a margin at the right where the legend would stand.
+    r.setRight(r.right() - std::min(12 * c.u, r.width() * 0.05));
+    return r;
+  }
   QFont f = c.font(TEXT_LEGEND);
   c.p.setFont(f);
   double lh = c.lineHeight(f), rowH = lh * 1.2, key = lh * (lineType(c.g.type) ? 1.6 : 0.75);
@@ -207,14 +211,34 @@ Scale valueScale(double lo, double hi, int style, double userMin, double userMax
     const double span = std::ceil(std::log10(hi) - std::log10(lo) - 1e-9);
     int decades = static_cast<int>(std::clamp(span, 0.0, 10000.0));
     int every = std::max(1, (decades + 9) / 10);
-    double d = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
+    const double first = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
+    double d = first;
     for (int i = 0; i <= 100 && d <= hi * 1.000001; ++i, d *= std::pow(10.0, every)) s.ticks.push_back(d);
+    if (every == 1) {
+      // 2 to 9 times each decade, from the decade below the first label.
+      for (double dec = first / 10; dec < hi; dec *= 10)
+        for (int k = 2; k <= 9; ++k)
+          if (dec * k > lo * 0.999999 && dec * k < hi * 0.999999) s.minor.push_back(dec * k);
+    }
     return s;
   }
   if (style == AXIS_USER && userMax > userMin) {
     s.lo = userMin;
     s.hi = userMax;
-    int n = std::clamp(userTicks, 1, 100);
+    if (userTicks <= 1) {
+      // No tick count of the user's own (the setting starts at 0, and a
+      // graph window's first settings write 1): the automatic steps within
+      // the user's range.
+      double step = niceStep((userMax - userMin) / 5);
+      for (double t = std::ceil(userMin / step - 1e-9) * step; t <= userMax + step * 1e-6; t += step)
+        s.ticks.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
+      // The ends carry a tick too, unless a step's tick stands next to them.
+      if (s.ticks.empty() || s.ticks.front() - userMin > step / 2) s.ticks.insert(s.ticks.begin(), userMin);
+      if (userMax - s.ticks.back() > step / 2) s.ticks.push_back(userMax);
+      s.decimals = decimalsFor(step);
+      return s;
+    }
+    int n = std::min(userTicks, 100);
     double step = (userMax - userMin) / n;
     for (int i = 0; i <= n; ++i) s.ticks.push_back(userMin + i * step);
     s.decimals = decimalsFor(step);
@@ -389,8 +413,13 @@ Plot drawAxes(Canvas& c, const QRectF& region, const Scale& x, const Scale& y, b
   double axisX = right ? fr.right() : fr.left();
   if (!horizontal && g.xAxisPos == AXIS_POS_DEFAULT && !y.log && y.lo < 0 && y.hi > 0) axisY = pl.yPos(0);
   if (horizontal && g.yAxisPos == AXIS_POS_DEFAULT && !y.log && y.lo < 0 && y.hi > 0) axisX = pl.yPos(0);
+  // In 3D an axis on top runs along the back wall's top edge, so its
+  // labels stand above the wall instead of over it.
+  bool onBackWall = top && d > 0 && !(axisY > fr.top());
+  double backShift = onBackWall ? d : 0;
+  if (onBackWall) axisY = gr.top();
   c.p.setPen(c.thin(fg));
-  c.p.drawLine(QPointF(fr.left(), axisY), QPointF(fr.right(), axisY));
+  c.p.drawLine(QPointF(fr.left() + backShift, axisY), QPointF(fr.right() + backShift, axisY));
   c.p.drawLine(QPointF(axisX, fr.top()), QPointF(axisX, fr.bottom()));
 
   // Ticks and labels along the vertical side, at the plot's edge.
@@ -411,6 +440,17 @@ Plot drawAxes(Canvas& c, const QRectF& region, const Scale& x, const Scale& y, b
     c.textIn(QRectF(x0, yy - lh / 2, vertW, lh), vert.label(t),
              (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
   }
+  if (vertTicks && !vert.minor.empty()) {
+    // Minor ticks, where they stand apart.
+    double decade = fr.height() / std::max(1.0, std::log10(vert.hi / vert.lo));
+    if (decade >= 40 * c.u) {
+      c.p.setPen(c.thin(fg));
+      for (double t : vert.minor) {
+        double yy = fr.bottom() - vert.frac(t) * fr.height();
+        c.p.drawLine(QPointF(edgeX, yy), QPointF(edgeX + (right ? tick : -tick) * 0.6, yy));
+      }
+    }
+  }
   // Ticks and labels along the bottom (or top).
   double slotH = horz.category ? fr.width() / (horz.hi - horz.lo) : 0;
   double widest = 0;
@@ -425,10 +465,10 @@ Plot drawAxes(Canvas& c, const QRectF& region, const Scale& x, const Scale& y, b
     double spacing = fr.width() / static_cast<double>(horz.ticks.size() - 1);
     while (spacing * valueStep < w * 1.2 && valueStep < horz.ticks.size()) ++valueStep;
   }
-  double edgeY = top ? fr.top() : fr.bottom();
+  double edgeY = onBackWall ? gr.top() : top ? fr.top() : fr.bottom();
   for (std::size_t i = 0; i < horz.ticks.size(); ++i) {
     double t = horz.ticks[i];
-    double xx = fr.left() + horz.frac(t) * fr.width();
+    double xx = fr.left() + backShift + horz.frac(t) * fr.width();
     if (horzTicks && (!horz.category || i % static_cast<std::size_t>(every) == 0)) {
       c.p.setPen(c.thin(fg));
       c.p.drawLine(QPointF(xx, edgeY), QPointF(xx, edgeY + (top ? -tick : tick)));

@@ -119,9 +119,9 @@ void drawLines(Canvas& c, const QRectF& region) {
                  : valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks, log);
   Plot pl = drawAxes(c, region, categoryScale(g), y, false);
   double size = symbolSize(c, pl.slot());
-  // Without lines, the sets' sticks stand side by side instead of on top of
-  // each other.
-  double step = (flags & LINE_LINES) || g.numSets == 1 ? 0 : std::min(pl.slot() * 0.6 / g.numSets, 6 * c.u);
+  // Where sticks are drawn, the sets' sticks stand side by side instead of
+  // on top of each other (their lines and symbols follow them).
+  double step = !(flags & LINE_STICKS) || g.numSets == 1 ? 0 : std::min(pl.slot() * 0.6 / g.numSets, 6 * c.u);
   for (int s = 1; s <= g.numSets; ++s) {
     QColor col = c.element(s);
     QPointF shift((s - 1 - (g.numSets - 1) / 2.0) * step, 0);
@@ -184,7 +184,9 @@ void drawPolar(Canvas& c, const QRectF& region) {
               (fg.blue() + 3 * c.background().blue()) / 4);
   // Rings at the value ticks, spokes at the points.
   c.p.setBrush(Qt::NoBrush);
-  if (g.gridStyle == GRID_HORIZONTAL || g.gridStyle == GRID_BOTH) {
+  // The rings read the values off, so a polar graph has them in every grid
+  // style.
+  {
     c.p.setPen(c.thin(grid));
     for (double t : sc.ticks) {
       double r = sc.frac(t) * radius;
@@ -224,17 +226,32 @@ void drawPolar(Canvas& c, const QRectF& region) {
   }
   int flags = lineFlags(g);
   double size = symbolSize(c, 2 * std::numbers::pi * radius / n);
-  // Without lines, the sets' spokes stand a little apart (in points).
-  double spread = (flags & LINE_LINES) || g.numSets == 1 ? 0 : std::min(0.3 / g.numSets, 0.05);
+  // Every set's points lie on their spokes. Sticks of several sets share a
+  // spoke: the longest are drawn first so each shorter one shows on top.
+  if (flags & LINE_STICKS) {
+    struct Stick {
+      double r;
+      int set;
+      QPointF q;
+    };
+    std::vector<Stick> sticks;
+    for (int s = 1; s <= g.numSets; ++s)
+      for (int p = 1; p <= n; ++p)
+        if (g.hasValue(s, p)) {
+          QPointF q = at(p, g.value(s, p));
+          sticks.push_back({std::hypot(q.x() - centre.x(), q.y() - centre.y()), s, q});
+        }
+    std::stable_sort(sticks.begin(), sticks.end(), [](const Stick& a, const Stick& b) { return a.r > b.r; });
+    for (const Stick& k : sticks) {
+      c.p.setPen(c.linePen(k.set, c.element(k.set)));
+      c.p.drawLine(centre, k.q);
+    }
+  }
   for (int s = 1; s <= g.numSets; ++s) {
     QColor col = c.element(s);
     std::vector<std::pair<int, QPointF>> pts;
     for (int p = 1; p <= n; ++p)
-      if (g.hasValue(s, p)) pts.emplace_back(p, at(p + (s - 1 - (g.numSets - 1) / 2.0) * spread, g.value(s, p)));
-    if (flags & LINE_STICKS) {
-      c.p.setPen(c.linePen(s, col));
-      for (auto& [p, q] : pts) c.p.drawLine(centre, q);
-    }
+      if (g.hasValue(s, p)) pts.emplace_back(p, at(p, g.value(s, p)));
     if ((flags & LINE_LINES) && pts.size() > 1) {
       QPainterPath path;
       path.moveTo(pts[0].second);
@@ -355,15 +372,43 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
 void drawBubbles(Canvas& c, const QRectF& region) {
   const Graph& g = c.g;
   // Sets in pairs: where each bubble stands, and how big it is.
-  double lo, hi;
-  valueRange(g, 1, 2, false, lo, hi);
-  Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
-  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
   double biggest = 0;
   for (int s = 2; s <= g.numSets; s += 2)
     for (int p = 1; p <= g.numPoints; ++p)
       if (g.hasValue(s, p)) biggest = std::max(biggest, std::fabs(g.value(s, p)));
-  double rMax = std::clamp(std::min(pl.slot() * 0.42, pl.rect.height() / 8), 3 * c.u, 50 * c.u);
+  // A bubble's radius as a share of the plot's height: at most kTallest for
+  // the biggest, by area below it.
+  constexpr double kTallest = 0.1;
+  auto share = [&](int s, int p) {
+    double size = s + 1 <= g.numSets && g.hasValue(s + 1, p) ? std::fabs(g.value(s + 1, p)) : biggest;
+    return biggest > 0 ? std::sqrt(size / biggest) * kTallest : kTallest * 0.5;
+  };
+  // The value range grows until every bubble stands whole inside it.
+  double lo, hi;
+  valueRange(g, 1, 2, false, lo, hi);
+  if (g.yAxisStyle != AXIS_VARIABLE_ORIGIN) {
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, 0.0);
+  }
+  double span = hi - lo;
+  for (int round = 0; round < 8 && span > 0 && std::isfinite(span); ++round) {
+    double nlo = lo, nhi = hi;
+    for (int s = 1; s <= g.numSets; s += 2)
+      for (int p = 1; p <= g.numPoints; ++p) {
+        if (!g.hasValue(s, p)) continue;
+        double v = g.value(s, p), r = share(s, p) * span;
+        nlo = std::min(nlo, v - r);
+        nhi = std::max(nhi, v + r);
+      }
+    if (nhi - nlo <= span * (1 + 1e-9)) break;
+    lo = nlo;
+    hi = nhi;
+    span = hi - lo;
+  }
+  Scale y = valueScale(lo, hi, g.yAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.yAxisStyle, g.yAxisMin,
+                       g.yAxisMax, g.yAxisTicks);
+  Plot pl = drawAxes(c, region, categoryScale(g), y, false);
+  double rMax = std::max(std::min(pl.slot() * 0.45, pl.rect.height() * kTallest), 3 * c.u);
   struct Bubble {
     int set, point;
     QPointF at;
@@ -373,10 +418,18 @@ void drawBubbles(Canvas& c, const QRectF& region) {
   for (int s = 1; s <= g.numSets; s += 2)
     for (int p = 1; p <= g.numPoints; ++p) {
       if (!g.hasValue(s, p)) continue;
-      double size = s + 1 <= g.numSets && g.hasValue(s + 1, p) ? std::fabs(g.value(s + 1, p)) : biggest;
-      double r = biggest > 0 ? std::sqrt(size / biggest) * rMax : rMax * 0.5;
+      double r = share(s, p) / kTallest * rMax;
       all.push_back({s, p, pl.at(p, g.value(s, p)), std::max(r, 2 * c.u)});
     }
+  // A user's range, or the scale's rounding, can still leave a bubble at
+  // an edge: all shrink alike until none is cut by the axes.
+  double fit = 1;
+  const QRectF& fr = pl.rect;
+  for (const Bubble& b : all) {
+    double room = std::min({b.at.x() - fr.left(), fr.right() - b.at.x(), b.at.y() - fr.top(), fr.bottom() - b.at.y()});
+    if (room > 2 * c.u && b.r > room) fit = std::min(fit, room / b.r);
+  }
+  for (Bubble& b : all) b.r = std::max(b.r * fit, 2 * c.u);
   // Big ones first, so small ones stay in sight (and on top for a click).
   std::stable_sort(all.begin(), all.end(), [](const Bubble& a, const Bubble& b) { return a.r > b.r; });
   for (const Bubble& b : all) {

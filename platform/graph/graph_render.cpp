@@ -57,7 +57,16 @@ std::vector<LegendEntry> legendFor(const Graph& g) {
   // are the sets after the first (the start times); others name their sets.
   switch (family) {
     case Family::Pie: return legendEntries(g, g.numSets == 1 ? g.numPoints : 0);
-    case Family::Gantt: return legendEntries(g, g.numSets > 1 ? g.numSets - 1 : 0);
+    case Family::Gantt: {
+      // A bar of set s is drawn in element s - 1's colour, so that key is
+      // named by set s's legend.
+      std::vector<LegendEntry> out;
+      for (int s = 2; s <= g.numSets; ++s) {
+        std::string t = g.legend(s);
+        if (!t.empty()) out.push_back({QString::fromStdString(t), s - 1});
+      }
+      return out;
+    }
     case Family::Scatter:
       if (g.numSets > 1) {
         // Set 1 holds the x values and has no key of its own.

@@ -133,7 +133,7 @@ void RefreshLinePickers(Toolbox& t) {
   t.thickShown = ThickMode();
   if (t.thickShown && s.LineStyleIndex == 0) s.LineStyleIndex = 1;
   ShowLinePicker(t);
-  s.SymbolCode = static_cast<std::uint8_t>(ElementValue(dt::SymbolData));
+  s.SymbolCode = static_cast<std::uint8_t>(DrawnElementValue(dt::SymbolData));
   for (int k = 1; k <= kSymbolCells; ++k)
     if (kSymbolCode[k] == s.SymbolCode) s.SymbolPosition = static_cast<std::uint8_t>(k);
   FrameOnly(t, TB.SymbolFrame, s.SymbolPosition);

@@ -479,7 +479,7 @@ namespace {
 // Steps 2 to 4 of RefreshElement: the element's colour and pickers.
 void RefreshElementParts(Toolbox& t) {
   ToolboxRecord& s = ToolboxSettings;
-  s.ElementColour = static_cast<std::uint8_t>(ElementValue(dt::ColorData));
+  s.ElementColour = static_cast<std::uint8_t>(DrawnElementValue(dt::ColorData));
   const std::size_t p = std::min<std::size_t>(s.Palette, 2);
   t.w.setSelected(TB.ElementList[p], s.ElementColour + 1);
   t.w.setColors(TB.ElementSwatch, -1, SwatchColour(s.ElementColour, s.Palette));

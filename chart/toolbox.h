@@ -81,6 +81,10 @@ int ElementOf(int set, int point);
 void NextElement();
 // SetStyleList's value of (type, SelectedElement); 0 when there is none.
 int ElementValue(int type);
+// The colour (4) or symbol (7) the graph draws the selected element in:
+// its SetStyleList value, else the graph control's own default, so the
+// pickers frame what the graph shows. Other types as ElementValue.
+int DrawnElementValue(int type);
 // Stores (type, SelectedElement) = value in SetStyleList.
 void StoreElementValue(int type, int value);
 

@@ -12,6 +12,7 @@
 #include "chart/serial.h"
 #include "chart/state.h"
 #include "chart/toolbox.h"
+#include "platform/graph_model/graph.h"
 #include "platform/graph_model/graph_types.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/runtime/window.h"
@@ -164,6 +165,21 @@ void NextElement() {
 int ElementValue(int type) {
   if (!FindStyleRow(type, ToolboxSettings.SelectedElement)) return 0;
   return WholeNumberOf(SetStyleList.buffer.DATAVALUE.str());
+}
+
+int DrawnElementValue(int type) {
+  const ToolboxRecord& t = ToolboxSettings;
+  int e = t.SelectedElement;
+  if (FindStyleRow(type, e)) return WholeNumberOf(SetStyleList.buffer.DATAVALUE.str());
+  if (type != dt::ColorData && type != dt::SymbolData) return 0;
+  // In a line-like graph of one set a point without a colour or symbol of
+  // its own is drawn as element 1.
+  if (GraphNumSets == 1 && graph::lineType(t.GraphType) && !FindStyleRow(dt::ColorData, e) &&
+      !FindStyleRow(dt::SymbolData, e)) {
+    e = 1;
+    if (FindStyleRow(type, e)) return WholeNumberOf(SetStyleList.buffer.DATAVALUE.str());
+  }
+  return type == dt::ColorData ? graph::defaultColour(e, t.Background, t.Palette) : graph::defaultSymbol(e);
 }
 
 void StoreElementValue(int type, int value) {

@@ -101,11 +101,6 @@ bool installedFace(const std::string& face) {
   return known[face] = has;
 }
 
-constexpr int kDefaultSymbols[] = {SYMBOL_SOLID_SQUARE,   SYMBOL_SOLID_DIAMOND, SYMBOL_SOLID_TRIANGLE_UP,
-                                   SYMBOL_SOLID_TRIANGLE_DOWN, SYMBOL_PLUS,     SYMBOL_CROSS,
-                                   SYMBOL_SQUARE,         SYMBOL_DIAMOND,       SYMBOL_TRIANGLE_UP,
-                                   SYMBOL_TRIANGLE_DOWN};
-
 }  // namespace
 
 Canvas::Canvas(const Graph& graph, QPainter& painter, const QRectF& r, double dpi, std::vector<Piece>* out)
@@ -218,7 +213,7 @@ QPen Canvas::thin(const QColor& c, double width) const {
 int Canvas::symbolOf(int e) const {
   int s = g.symbol(e);
   if (s >= 0 && s <= 9) return s;
-  return kDefaultSymbols[(std::max(e, 1) - 1) % 10];
+  return defaultSymbol(e);
 }
 
 void Canvas::symbol(QPointF at, int code, const QColor& c, double size) {

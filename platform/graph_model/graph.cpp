@@ -60,6 +60,14 @@ int defaultColour(int element, int background, int palette) {
   return usable[static_cast<std::size_t>((std::max(element, 1) - 1)) % usable.size()];
 }
 
+int defaultSymbol(int element) {
+  static constexpr int kSymbols[] = {SYMBOL_SOLID_SQUARE,        SYMBOL_SOLID_DIAMOND, SYMBOL_SOLID_TRIANGLE_UP,
+                                     SYMBOL_SOLID_TRIANGLE_DOWN, SYMBOL_PLUS,          SYMBOL_CROSS,
+                                     SYMBOL_SQUARE,              SYMBOL_DIAMOND,       SYMBOL_TRIANGLE_UP,
+                                     SYMBOL_TRIANGLE_DOWN};
+  return kSymbols[(std::max(element, 1) - 1) % 10];
+}
+
 double Graph::value(int set, int point) const {
   if (set < 1 || set > numSets || point < 1 || point > numPoints) return kNone;
   const std::vector<double>* row = at(values, set);

@@ -127,5 +127,8 @@ struct Graph {
 // with strong, well-told-apart colours and skips those too close to the
 // background in the palette.
 int defaultColour(int element, int background, int palette = PALETTE_SOLID);
+// The symbol an element's points get when none was written: one per
+// element, in a sequence of ten.
+int defaultSymbol(int element);
 
 }  // namespace graph

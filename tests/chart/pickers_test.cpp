@@ -3,6 +3,7 @@
 // or symbol.
 #include <gtest/gtest.h>
 
+#include "platform/graph_model/graph.h"
 #include "toolbox_fixture.h"
 
 using namespace charttest;
@@ -82,6 +83,24 @@ TEST_F(Pickers, ASymbolCellGivesTheElementItsSymbol) {
     EXPECT_EQ(Framed("Symbol", 10), std::vector<int>{c.cell});
     EXPECT_EQ(Drawn(h).symbol(1), c.code);
   }
+}
+
+TEST_F(Pickers, WithoutASymbolOfItsOwnTheGraphsDefaultIsFramed) {
+  // The cells carry codes 0, 2, 3, 4, 5 (top row) and 1, 6, 7, 8, 9.
+  const int cellOf[] = {1, 6, 2, 3, 4, 5, 7, 8, 9, 10};
+  std::vector<Row> rows = kLines;
+  rows.push_back({7, 2, 0, "4"});  // set 2 has a symbol of its own
+  GraphHost& h = Open(rows);
+  EXPECT_EQ(Drawn(h).symbol(1), -1) << "set 1 has none written";
+  EXPECT_EQ(Framed("Symbol", 10), std::vector<int>{cellOf[graph::defaultSymbol(1)]}) << "what set 1 is drawn with";
+  desk.click(tb(), "?LineElement");
+  EXPECT_EQ(Framed("Symbol", 10), std::vector<int>{cellOf[4]}) << "set 2's own";
+  // A one-set line graph draws every point without a symbol as element 1.
+  desk.close(tb());
+  Open({{10, 0, 0, "6"}, {1, 1, 1, "4"}, {1, 1, 2, "5"}, {1, 1, 3, "6"}, {7, 1, 0, "8"}});
+  desk.click(tb(), "?LineElement");
+  EXPECT_EQ(Text("?LineElement"), "#2");
+  EXPECT_EQ(Framed("Symbol", 10), std::vector<int>{cellOf[8]});
 }
 
 TEST_F(Pickers, ALineCellGivesTheElementItsStyle) {

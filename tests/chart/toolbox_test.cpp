@@ -3,6 +3,7 @@
 // graph window.
 #include <gtest/gtest.h>
 
+#include "platform/graph_model/graph.h"
 #include "toolbox_fixture.h"
 
 using namespace charttest;
@@ -437,7 +438,9 @@ TEST_F(ToolboxTest, TheElementColourGoesToTheSelectedSet) {
   EXPECT_EQ(tb()->control(feq("?ElementSwatch")).background, 0xFF0000);
   EXPECT_EQ(Drawn(h).colour(2), 12);
   desk.click(tb(), "?ColorElement");  // back to set 1, which has no colour row
-  EXPECT_EQ(Selected("?ElementSolid"), 1);
+  const int drawn = graph::defaultColour(1, Drawn(h).background, Drawn(h).palette);
+  EXPECT_EQ(Drawn(h).colour(1), drawn);
+  EXPECT_EQ(Selected("?ElementSolid"), drawn + 1) << "the colour the graph draws set 1 in";
   desk.click(tb(), "?ColorElement");
   EXPECT_EQ(Selected("?ElementSolid"), 13) << "set 2 keeps its red";
 }

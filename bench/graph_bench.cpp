@@ -1,15 +1,20 @@
-// The graph control's renderer against Qt Charts: fifteen sets of 150 points
-// drawn as bars, lines and pies into a 1600 x 1200 image, both in the same
-// run on the same data.
+// The graph control's renderer against Qt Charts and QCustomPlot: every
+// graph type at two sizes (15 sets of 150 points, and 256 sets of 4,096
+// points, the most the control takes) drawn into a 1600 x 1200 image, the
+// peers drawing the same data into the same image in the same run.
 //
 // Ours: one drawGraph from the control's picture (layout, scales, labels,
 // legend and every piece, each time). Qt Charts: the chart built once, then
 // each iteration renders its scene into the image ("render"); "build+render"
 // also builds the chart each time, as a program that shows new data does.
-// Both paint with antialiasing on a white image of the same size.
+// QCustomPlot: the plot built once, each iteration replots into the image
+// (its own data reduction on). All paint with antialiasing on a white image.
+//
+// Names: BM_<who>_<type>/<sets>/<points>; compare within one run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -19,18 +24,25 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
+#ifdef HAVE_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
+
 #include "platform/graph/graph_render.h"
 #include "platform/graph_model/graph_model.h"
+#include "platform/graph_model/graph_types.h"
 
 namespace {
 
-constexpr int kSets = 15, kPoints = 150, kWidth = 1600, kHeight = 1200;
+constexpr int kWidth = 1600, kHeight = 1200;
 
 void needApp() {
   static int argc = 1;
@@ -39,27 +51,34 @@ void needApp() {
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
-double value(int s, int p) { return 20 + 15 * std::sin(p * 0.07 + s) + s * 3; }
+double value(int s, int p) { return 20 + 15 * std::sin(p * 0.07 + s) + s * 3 + 2 * std::sin(p * 1.3 + s * 0.7); }
 
-graph::GraphModel ourGraph(int type, int style) {
-  graph::GraphModel m;
-  m.set("NumSets", kSets);
-  m.set("NumPoints", kPoints);
+// The same values for every drawer; a graph model per (type, size), built
+// once: writing a million values through the properties takes a while.
+const graph::GraphModel& ourGraph(int type, int sets, int points) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<graph::GraphModel>> cache;
+  auto& slot = cache[{type, sets, points}];
+  if (slot) return *slot;
+  slot = std::make_unique<graph::GraphModel>();
+  graph::GraphModel& m = *slot;
+  m.set("NumSets", sets);
+  m.set("NumPoints", points);
   m.set("DataReset", 9);
   m.set("GraphType", type);
-  m.set("GraphStyle", style);
+  m.set("GraphStyle", type == graph::TYPE_LINE || type == graph::TYPE_LOGLINE || type == graph::TYPE_POLAR ? 4 : 0);
   m.set("GridStyle", 1);
-  m.set("GraphTitle", "Fifteen sets of 150 points");
-  for (int s = 1; s <= kSets; ++s) {
-    for (int p = 1; p <= kPoints; ++p) {
-      m.set("ThisSet", s);
+  m.set("GraphTitle", "Many sets of many points");
+  for (int s = 1; s <= sets; ++s) {
+    m.set("ThisSet", s);
+    for (int p = 1; p <= points; ++p) {
       m.set("ThisPoint", p);
-      m.set("GraphData", value(s, p));
+      // Scatter: set 1 holds the x values.
+      m.set("GraphData", type == graph::TYPE_SCATTER && s == 1 ? p : value(s, p));
     }
     m.set("ThisPoint", s);
     m.set("LegendText", "Set " + std::to_string(s));
   }
-  for (int p = 1; p <= kPoints; ++p) {
+  for (int p = 1; p <= points; ++p) {
     m.set("ThisSet", 0);
     m.set("ThisPoint", p);
     m.set("LabelText", "P" + std::to_string(p));
@@ -68,9 +87,9 @@ graph::GraphModel ourGraph(int type, int style) {
   return m;
 }
 
-void drawOurs(benchmark::State& state, int type, int style) {
+void drawOurs(benchmark::State& state, int type) {
   needApp();
-  graph::GraphModel m = ourGraph(type, style);
+  const graph::GraphModel& m = ourGraph(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     img.fill(Qt::white);
@@ -83,56 +102,87 @@ void drawOurs(benchmark::State& state, int type, int style) {
 
 // ---- Qt Charts ----------------------------------------------------------------
 
-QChart* chartOf(int type) {
+QChart* chartOf(int type, int sets, int points) {
   auto* chart = new QChart;
-  chart->setTitle("Fifteen sets of 150 points");
+  chart->setTitle("Many sets of many points");
   chart->setAnimationOptions(QChart::NoAnimation);
   QStringList labels;
-  for (int p = 1; p <= kPoints; ++p) labels << QStringLiteral("P%1").arg(p);
+  for (int p = 1; p <= points; ++p) labels << QStringLiteral("P%1").arg(p);
+  auto valueAxes = [&](double xlo, double xhi) {
+    auto* x = new QValueAxis;
+    x->setRange(xlo, xhi);
+    auto* y = new QValueAxis;
+    y->setRange(0, type == graph::TYPE_AREA2D ? 60.0 * sets : 80 + 3 * sets);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    return std::pair{x, y};
+  };
   if (type == graph::TYPE_BAR2D) {
     auto* series = new QBarSeries;
-    for (int s = 1; s <= kSets; ++s) {
+    for (int s = 1; s <= sets; ++s) {
       auto* set = new QBarSet(QStringLiteral("Set %1").arg(s));
-      for (int p = 1; p <= kPoints; ++p) *set << value(s, p);
+      for (int p = 1; p <= points; ++p) *set << value(s, p);
       series->append(set);
     }
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     auto* y = new QValueAxis;
-    y->setRange(0, 80);
+    y->setRange(0, 80 + 3 * sets);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
-  } else if (type == graph::TYPE_LINE) {
-    auto* x = new QValueAxis;
-    x->setRange(1, kPoints);
-    auto* y = new QValueAxis;
-    y->setRange(0, 80);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (int s = 1; s <= kSets; ++s) {
-      auto* series = new QLineSeries;
+  } else if (type == graph::TYPE_LINE || type == graph::TYPE_SCATTER) {
+    auto [x, y] = valueAxes(1, points);
+    for (int s = type == graph::TYPE_SCATTER ? 2 : 1; s <= sets; ++s) {
+      QXYSeries* series = type == graph::TYPE_LINE ? static_cast<QXYSeries*>(new QLineSeries)
+                                                   : static_cast<QXYSeries*>(new QScatterSeries);
+      if (auto* sc = qobject_cast<QScatterSeries*>(series)) sc->setMarkerSize(7);
       series->setName(QStringLiteral("Set %1").arg(s));
-      for (int p = 1; p <= kPoints; ++p) series->append(p, value(s, p));
+      QList<QPointF> pts;
+      pts.reserve(points);
+      for (int p = 1; p <= points; ++p) pts.append(QPointF(p, value(s, p)));
+      series->replace(pts);
       chart->addSeries(series);
       series->attachAxis(x);
       series->attachAxis(y);
     }
+  } else if (type == graph::TYPE_AREA2D) {
+    // Stacked: each band between the running sums.
+    auto [x, y] = valueAxes(1, points);
+    std::vector<double> acc(static_cast<std::size_t>(points), 0);
+    QLineSeries* below = nullptr;
+    for (int s = 1; s <= sets; ++s) {
+      auto* upper = new QLineSeries;
+      QList<QPointF> pts;
+      for (int p = 1; p <= points; ++p) {
+        acc[static_cast<std::size_t>(p - 1)] += value(s, p);
+        pts.append(QPointF(p, acc[static_cast<std::size_t>(p - 1)]));
+      }
+      upper->replace(pts);
+      auto* area = new QAreaSeries(upper, below ? below : nullptr);
+      area->setName(QStringLiteral("Set %1").arg(s));
+      chart->addSeries(area);
+      area->attachAxis(x);
+      area->attachAxis(y);
+      below = new QLineSeries;
+      below->replace(pts);
+    }
+    delete below;
   } else {
     // A pie per set in a grid, as the graph control lays them out.
-    int cols = 4, rows = 4;
-    for (int s = 1; s <= kSets; ++s) {
+    int cols = static_cast<int>(std::ceil(std::sqrt(sets))), rows = (sets + cols - 1) / cols;
+    for (int s = 1; s <= sets; ++s) {
       auto* series = new QPieSeries;
-      for (int p = 1; p <= kPoints; ++p) series->append(labels[p - 1], value(s, p));
+      for (int p = 1; p <= points; ++p) series->append(labels[p - 1], value(s, p));
       int i = s - 1;
       series->setHorizontalPosition((i % cols + 0.5) / cols);
       series->setVerticalPosition((i / cols + 0.5) / rows);
-      series->setPieSize(0.22);
+      series->setPieSize(0.9 / std::max(cols, rows));
       chart->addSeries(series);
     }
-    chart->legend()->hide();  // 2,250 slice markers would be no legend
+    chart->legend()->hide();  // thousands of slice markers would be no legend
   }
   chart->resize(kWidth, kHeight);
   return chart;
@@ -150,7 +200,7 @@ void drawQtCharts(benchmark::State& state, int type) {
   needApp();
   QGraphicsScene scene;
   scene.setSceneRect(0, 0, kWidth, kHeight);
-  scene.addItem(chartOf(type));
+  scene.addItem(chartOf(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   renderChart(scene, img);  // the first render lays the chart out
   for (auto _ : state) {
@@ -165,30 +215,154 @@ void buildAndDrawQtCharts(benchmark::State& state, int type) {
   for (auto _ : state) {
     QGraphicsScene scene;
     scene.setSceneRect(0, 0, kWidth, kHeight);
-    scene.addItem(chartOf(type));
+    scene.addItem(chartOf(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     renderChart(scene, img);
     benchmark::DoNotOptimize(img.constBits());
   }
 }
 
-void BM_GraphControl_Bar(benchmark::State& s) { drawOurs(s, graph::TYPE_BAR2D, graph::BAR_VERTICAL); }
-void BM_GraphControl_Line(benchmark::State& s) { drawOurs(s, graph::TYPE_LINE, graph::LINE_LINES); }
-void BM_GraphControl_Pie(benchmark::State& s) { drawOurs(s, graph::TYPE_PIE2D, 0); }
-void BM_QtCharts_Bar_render(benchmark::State& s) { drawQtCharts(s, graph::TYPE_BAR2D); }
-void BM_QtCharts_Line_render(benchmark::State& s) { drawQtCharts(s, graph::TYPE_LINE); }
-void BM_QtCharts_Pie_render(benchmark::State& s) { drawQtCharts(s, graph::TYPE_PIE2D); }
-void BM_QtCharts_Bar_buildAndRender(benchmark::State& s) { buildAndDrawQtCharts(s, graph::TYPE_BAR2D); }
-void BM_QtCharts_Line_buildAndRender(benchmark::State& s) { buildAndDrawQtCharts(s, graph::TYPE_LINE); }
-void BM_QtCharts_Pie_buildAndRender(benchmark::State& s) { buildAndDrawQtCharts(s, graph::TYPE_PIE2D); }
+// ---- QCustomPlot ---------------------------------------------------------------
+
+#ifdef HAVE_QCUSTOMPLOT
+std::unique_ptr<QCustomPlot> plotOf(int type, int sets, int points) {
+  auto plot = std::make_unique<QCustomPlot>();
+  plot->resize(kWidth, kHeight);
+  plot->setAntialiasedElements(QCP::aeAll);
+  plot->plotLayout()->insertRow(0);
+  plot->plotLayout()->addElement(0, 0, new QCPTextElement(plot.get(), "Many sets of many points"));
+  plot->legend->setVisible(sets <= 30);
+  QVector<double> keys(points);
+  for (int p = 1; p <= points; ++p) keys[p - 1] = p;
+  const QColor colours[] = {Qt::blue, Qt::red, Qt::darkGreen, Qt::darkCyan, Qt::magenta, Qt::darkYellow};
+  std::vector<double> acc(static_cast<std::size_t>(points), 0);
+  auto* group = new QCPBarsGroup(plot.get());
+  for (int s = type == graph::TYPE_SCATTER ? 2 : 1; s <= sets; ++s) {
+    QVector<double> v(points);
+    for (int p = 1; p <= points; ++p) v[p - 1] = value(s, p);
+    QColor c = colours[(s - 1) % 6];
+    if (type == graph::TYPE_BAR2D) {
+      auto* bars = new QCPBars(plot->xAxis, plot->yAxis);
+      bars->setData(keys, v, true);
+      bars->setWidth(0.8 / sets);
+      bars->setBarsGroup(group);
+      bars->setBrush(c);
+      bars->setName(QStringLiteral("Set %1").arg(s));
+      continue;
+    }
+    if (type == graph::TYPE_HLC) {
+      if (s % 3 != 1 || s + 2 > sets) continue;
+      QVector<double> hi(points), lo(points), cl(points), op(points);
+      for (int p = 1; p <= points; ++p) {
+        hi[p - 1] = value(s, p) + 5;
+        lo[p - 1] = value(s + 1, p) - 5;
+        cl[p - 1] = op[p - 1] = value(s + 2, p);
+      }
+      auto* fin = new QCPFinancial(plot->xAxis, plot->yAxis);
+      fin->setData(keys, op, hi, lo, cl, true);
+      fin->setChartStyle(QCPFinancial::csOhlc);
+      fin->setPen(QPen(c));
+      continue;
+    }
+    auto* g = plot->addGraph();
+    g->setName(QStringLiteral("Set %1").arg(s));
+    g->setPen(QPen(c, 1.5));
+    if (type == graph::TYPE_AREA2D) {
+      for (int p = 1; p <= points; ++p) v[p - 1] = acc[static_cast<std::size_t>(p - 1)] += v[p - 1];
+      g->setBrush(c);
+      if (plot->graphCount() > 1) g->setChannelFillGraph(plot->graph(plot->graphCount() - 2));
+    }
+    if (type == graph::TYPE_SCATTER) {
+      g->setLineStyle(QCPGraph::lsNone);
+      g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, c, c, 7));
+    }
+    g->setData(keys, v, true);
+  }
+  plot->rescaleAxes();
+  return plot;
+}
+
+void drawQCustomPlot(benchmark::State& state, int type) {
+  needApp();
+  auto plot = plotOf(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    img.fill(Qt::white);
+    QCPPainter p(&img);
+    plot->toPainter(&p, kWidth, kHeight);
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+#endif
+
+// ---- the runs ------------------------------------------------------------------
+
+struct Size {
+  int sets, points;
+};
+constexpr Size kSmall{15, 150}, kBig{256, 4096};
+
+const char* shortName(int type) {
+  switch (type) {
+    case graph::TYPE_PIE2D: return "Pie2D";
+    case graph::TYPE_PIE3D: return "Pie3D";
+    case graph::TYPE_BAR2D: return "Bar2D";
+    case graph::TYPE_BAR3D: return "Bar3D";
+    case graph::TYPE_GANTT: return "Gantt";
+    case graph::TYPE_LINE: return "Line";
+    case graph::TYPE_LOGLINE: return "LogLine";
+    case graph::TYPE_AREA2D: return "Area2D";
+    case graph::TYPE_SCATTER: return "Scatter";
+    case graph::TYPE_POLAR: return "Polar";
+    case graph::TYPE_HLC: return "HiLowClose";
+    case graph::TYPE_BUBBLE: return "Bubble";
+    case graph::TYPE_TAPE: return "Tape";
+    case graph::TYPE_AREA3D: return "Area3D";
+  }
+  return "None";
+}
+
+[[maybe_unused]] const bool registered = [] {
+  for (const graph::GraphType& t : graph::graphTypes()) {
+    int type = t.code;
+    std::string name = shortName(type);
+    benchmark::RegisterBenchmark(("BM_Ours_" + name).c_str(), [type](benchmark::State& s) { drawOurs(s, type); })
+        ->Args({kSmall.sets, kSmall.points})
+        ->Args({kBig.sets, kBig.points})
+        ->Unit(benchmark::kMillisecond);
+    // Qt Charts: the types it draws; at the big size only where a render
+    // ends within seconds (its bars and pies make an item per value).
+    bool charts = type == graph::TYPE_BAR2D || type == graph::TYPE_LINE || type == graph::TYPE_SCATTER ||
+                  type == graph::TYPE_AREA2D || type == graph::TYPE_PIE2D;
+    bool chartsBig = type == graph::TYPE_LINE || type == graph::TYPE_SCATTER || type == graph::TYPE_AREA2D;
+    if (charts) {
+      benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_render").c_str(),
+                                   [type](benchmark::State& s) { drawQtCharts(s, type); })
+          ->Args({kSmall.sets, kSmall.points})
+          ->Unit(benchmark::kMillisecond);
+      if (chartsBig)
+        benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_render").c_str(),
+                                     [type](benchmark::State& s) { drawQtCharts(s, type); })
+            ->Args({kBig.sets, kBig.points})
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_buildAndRender").c_str(),
+                                   [type](benchmark::State& s) { buildAndDrawQtCharts(s, type); })
+          ->Args({kSmall.sets, kSmall.points})
+          ->Unit(benchmark::kMillisecond);
+    }
+#ifdef HAVE_QCUSTOMPLOT
+    bool qcp = type == graph::TYPE_BAR2D || type == graph::TYPE_LINE || type == graph::TYPE_SCATTER ||
+               type == graph::TYPE_AREA2D || type == graph::TYPE_HLC;
+    if (qcp)
+      benchmark::RegisterBenchmark(("BM_QCustomPlot_" + name).c_str(),
+                                   [type](benchmark::State& s) { drawQCustomPlot(s, type); })
+          ->Args({kSmall.sets, kSmall.points})
+          ->Args({kBig.sets, kBig.points})
+          ->Unit(benchmark::kMillisecond);
+#endif
+  }
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_GraphControl_Bar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Bar_render)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Bar_buildAndRender)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphControl_Line)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Line_render)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Line_buildAndRender)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphControl_Pie)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Pie_render)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtCharts_Pie_buildAndRender)->Unit(benchmark::kMillisecond);

@@ -19,3 +19,13 @@ set_target_properties(Qt6::Charts PROPERTIES IMPORTED_GLOBAL TRUE)
 if(TARGET demo_bench)
   target_link_libraries(demo_bench PRIVATE Qt6::Charts)
 endif()
+
+# QCustomPlot too, where it is installed (scripts/setup.sh installs it): the
+# benchmark's second peer, nothing else.
+find_package(Qt6 COMPONENTS PrintSupport)
+find_package(QCustomPlotQt6 QUIET)
+if(TARGET demo_bench AND TARGET QCustomPlotQt6::QCustomPlotQt6 AND TARGET Qt6::PrintSupport)
+  set_target_properties(QCustomPlotQt6::QCustomPlotQt6 Qt6::PrintSupport PROPERTIES IMPORTED_GLOBAL TRUE)
+  target_link_libraries(demo_bench PRIVATE QCustomPlotQt6::QCustomPlotQt6)
+  target_compile_definitions(demo_bench PRIVATE HAVE_QCUSTOMPLOT)
+endif()

@@ -8,7 +8,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql
   libuemf-dev libwmf-bin libwmf-dev qt6-svg-dev xclip poppler-utils imagemagick
-  qt6-charts-dev librsvg2-bin
+  qt6-charts-dev librsvg2-bin libqcustomplot-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
   desktop-file-utils dpkg-dev lintian appstream

@@ -2,6 +2,7 @@
 // (3D), upright or horizontal; and Gantt bars.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/graph/graph_draw.h"
 
@@ -35,18 +36,44 @@ QRectF barRect(const Plot& pl, double a0, double a1, double v0, double v1) {
 }
 
 // A box: its front in the element's fill, its top and right side shaded.
-void box(Canvas& c, const QRectF& front, QPointF dv, int e, int set, int point) {
+// `hiddenBelow`: the y from which the box drawn next, flush against this
+// one's right side with the same depth, hides that side (NaN: none does).
+void box(Canvas& c, const QRectF& front, QPointF dv, int e, int set, int point,
+         double hiddenBelow = std::numeric_limits<double>::quiet_NaN()) {
   QColor col = c.element(e);
   QPolygonF topF({front.topLeft(), front.topRight(), front.topRight() + dv, front.topLeft() + dv});
-  QPolygonF sideF({front.topRight(), front.bottomRight(), front.bottomRight() + dv, front.topRight() + dv});
-  QPen edge = c.thin(sideFace(col).darker(130), 0.6);
-  c.p.setPen(edge);
+  // The side shows only above the next box's top: with many bars in a
+  // row most sides are hidden whole, and drawing them was most of the work.
+  double sideBottom = std::isnan(hiddenBelow) ? front.bottom() : std::min(hiddenBelow, front.bottom());
+  QPointF sb(front.right(), sideBottom);
+  QPolygonF sideF({front.topRight(), sb, sb + dv, front.topRight() + dv});
+  bool sideShows = sideBottom > front.top() + 0.01;
+  bool topShows = true;
+  if (!sideShows && dv.x() > 0) {
+    // The next box is as tall or taller: of the top only the part over
+    // this box's own front shows (none to see on a bar under a pixel).
+    double rise = dv.y() * std::min(1.0, front.width() / dv.x());
+    topF = QPolygonF({front.topLeft(), QPointF(std::min(front.left() + dv.x(), front.right()), front.top() + rise),
+                      QPointF(front.right(), front.top() + rise), front.topRight()});
+    topShows = front.width() >= 1;
+  }
+  // A box a few pixels across shows no edge and no smoothing: its faces go
+  // straight to the pixels (the many boxes of a big graph are all small).
+  bool small = std::min(front.width(), front.height()) < 6 * c.u || std::fabs(dv.x()) < 4 * c.u;
+  bool smooth = c.p.testRenderHint(QPainter::Antialiasing);
+  if (small) {
+    c.p.setRenderHint(QPainter::Antialiasing, false);
+    c.p.setPen(Qt::NoPen);
+  } else {
+    c.p.setPen(c.thin(sideFace(col).darker(130), 0.6));
+  }
   c.p.setBrush(sideFace(col));
-  c.p.drawPolygon(sideF);
+  if (sideShows) c.p.drawPolygon(sideF);
   c.p.setBrush(topFace(col));
-  c.p.drawPolygon(topF);
+  if (topShows) c.p.drawPolygon(topF);
   c.p.setBrush(Qt::NoBrush);
   c.fillRect(front, e, col);
+  c.p.setRenderHint(QPainter::Antialiasing, smooth);
   if (c.hitting()) {
     QPainterPath path;
     path.addPolygon(QPolygonF({front.bottomLeft(), front.topLeft(), front.topLeft() + dv, front.topRight() + dv,
@@ -137,6 +164,58 @@ void drawBars(Canvas& c, const QRectF& region) {
     return;
   }
   QPointF dv = is3D ? pl.depth * 0.7 : QPointF();
+  // Flat bars side by side, more of them than the plot has pixel columns:
+  // only the bars that show are drawn. Every bar stands on the baseline, so
+  // in a column a bar shows only if it reaches beyond those drawn after it.
+  // Bars are filled on whole pixels (no smoothing), so this is exact.
+  bool solidFills = true;
+  for (int s = 1; s <= n && solidFills; ++s)
+    solidFills = g.pattern(elementOf(g, s, 1)) <= 0 && (n > 1 || g.numPoints < 2 || g.pattern(2) <= 0);
+  if (!is3D && !st.horizontal && !st.stacked && c.reduce && !c.hitting() && solidFills && n > 1 &&
+      static_cast<double>(n) * points > pl.rect.width()) {
+    struct Bar {
+      QRectF r;
+      int s, p;
+    };
+    std::vector<Bar> bars;
+    bars.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(points));
+    double group = slot * 0.8, w = group / n;
+    for (int p = 1; p <= points; ++p) {
+      double mid = pl.xPos(p);
+      for (int s = 1; s <= n; ++s) {
+        if (!g.hasValue(s, p)) continue;
+        double a0 = mid - group / 2 + (s - 1) * w;
+        QRectF r = barRect(pl, a0, a0 + w, pl.baseline(), g.value(s, p));
+        if (r.width() < 1) r.setWidth(1);
+        if (r.height() < 1 && r.height() > 0) r.setHeight(1);
+        bars.push_back({r, s, p});
+      }
+    }
+    int x0 = static_cast<int>(std::floor(c.area.left())) - 2, cols = static_cast<int>(c.area.width()) + 4;
+    std::vector<int> upTop(static_cast<std::size_t>(cols), std::numeric_limits<int>::max());
+    std::vector<int> downBottom(static_cast<std::size_t>(cols), std::numeric_limits<int>::min());
+    std::vector<char> shows(bars.size(), 0);
+    double base = pl.yPos(pl.baseline());
+    for (std::size_t i = bars.size(); i-- > 0;) {
+      const QRectF& r = bars[i].r;
+      int l = qRound(r.left()) - x0, rr = qRound(r.right()) - x0, t = qRound(r.top()), b = qRound(r.bottom());
+      // Wide bars show their outline: always drawn.
+      if (r.width() >= 3 * c.u || l < 0 || rr > cols) {
+        shows[i] = 1;
+        continue;
+      }
+      bool up = r.bottom() <= base + 0.5;
+      for (int k = l; k < rr; ++k) {
+        auto ku = static_cast<std::size_t>(k);
+        if (up ? t < upTop[ku] : b > downBottom[ku]) shows[i] = 1;
+        if (up) upTop[ku] = std::min(upTop[ku], t);
+        else downBottom[ku] = std::max(downBottom[ku], b);
+      }
+    }
+    for (std::size_t i = 0; i < bars.size(); ++i)
+      if (shows[i]) flatBar(c, bars[i].r, elementOf(g, bars[i].s, bars[i].p), bars[i].s, bars[i].p);
+    return;
+  }
   for (int i = 1; i <= points; ++i) {
     int p = pointOrder(i);
     double mid = pl.xPos(p);
@@ -166,7 +245,15 @@ void drawBars(Canvas& c, const QRectF& region) {
       int s = st.horizontal ? n - k + 1 : k;
       if (!g.hasValue(s, p)) continue;
       double a0 = mid - group / 2 + (s - 1) * w;
-      drawOne(barRect(pl, a0, a0 + w, pl.baseline(), g.value(s, p)), dv, s, p);
+      QRectF r = barRect(pl, a0, a0 + w, pl.baseline(), g.value(s, p));
+      if (is3D && !st.horizontal && s < n && g.hasValue(s + 1, p) && g.value(s, p) >= 0 && g.value(s + 1, p) >= 0) {
+        // The next set's bar stands flush to the right and hides this one's
+        // side below its own top.
+        QRectF next = barRect(pl, a0 + w, a0 + 2 * w, pl.baseline(), g.value(s + 1, p));
+        box(c, r, dv, elementOf(g, s, p), s, p, next.top());
+        continue;
+      }
+      drawOne(r, dv, s, p);
     }
   }
 }

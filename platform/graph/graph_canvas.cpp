@@ -217,6 +217,45 @@ int Canvas::symbolOf(int e) const {
 }
 
 void Canvas::symbol(QPointF at, int code, const QColor& c, double size) {
+  // Into an image (the window, the image files) a symbol is stamped from a
+  // picture of it drawn once, on the nearest pixel: drawing its outline
+  // anew for each of thousands of points was most of a scatter's time.
+  // Other devices (the printer, the metafile) get it drawn as a shape.
+  if (p.device() && p.device()->devType() == QInternal::Image && p.transform().type() <= QTransform::TxTranslate &&
+      size < 64) {
+    QImage sprite = symbolSprite(code, c, size);
+    QPointF origin(std::round(at.x() - sprite.width() / 2.0), std::round(at.y() - sprite.height() / 2.0));
+    p.drawImage(origin, sprite);
+    return;
+  }
+  drawSymbol(at, code, c, size);
+}
+
+QImage Canvas::symbolSprite(int code, const QColor& c, double size) {
+  static std::mutex m;
+  static std::map<std::tuple<int, QRgb, QRgb, int>, QImage> cache;
+  auto key = std::make_tuple(code, c.rgba(), background().rgba(), static_cast<int>(std::lround(size * 8)));
+  {
+    std::lock_guard<std::mutex> lock(m);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+  }
+  int side = static_cast<int>(std::ceil(size + std::max(1.2 * u, size / 7))) + 3;
+  if (side % 2 == 0) ++side;  // an odd side: the symbol's centre on a pixel's centre
+  QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter sp(&img);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    Canvas sc(g, sp, QRectF(img.rect()), u * 96, nullptr);
+    sc.drawSymbol(QPointF(side / 2.0, side / 2.0), code, c, size);
+  }
+  std::lock_guard<std::mutex> lock(m);
+  if (cache.size() > 256) cache.clear();
+  return cache[key] = img;
+}
+
+void Canvas::drawSymbol(QPointF at, int code, const QColor& c, double size) {
   double r = size / 2;
   QPainterPath path;
   bool solid = false, strokeOnly = false;

@@ -16,6 +16,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -41,6 +42,10 @@ struct Canvas {
   double u = 1;                 // device pixels per pixel at 96 dpi
   double text = 1;              // text scale: small graphs get smaller text
   std::vector<Piece>* pieces;   // for the hit test, else nullptr
+  // Where more points fall on a pixel column than can be told apart, lines
+  // and symbols draw only what shows (min and max per column); off, every
+  // point is drawn (the tests compare the two).
+  bool reduce = true;
 
   Canvas(const Graph& graph, QPainter& painter, const QRectF& r, double dpi, std::vector<Piece>* out);
 
@@ -62,6 +67,8 @@ struct Canvas {
   QPen thin(const QColor& c, double width = 1) const;
   // A point symbol (SYMBOL_*) centred at `at`, `size` pixels across.
   void symbol(QPointF at, int code, const QColor& c, double size);
+  void drawSymbol(QPointF at, int code, const QColor& c, double size);
+  QImage symbolSprite(int code, const QColor& c, double size);
   // The symbol an element's points get: written, else one per element.
   int symbolOf(int e) const;
 
@@ -154,6 +161,7 @@ void drawPies(Canvas& c, const QRectF& region);   // 2D and 3D pies
 std::vector<LegendEntry> legendFor(const Graph& g);
 
 // The whole graph onto a painter; pieces collected when `pieces` is given.
-void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vector<Piece>* pieces);
+void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vector<Piece>* pieces,
+            bool reduce = true);
 
 }  // namespace graph::draw

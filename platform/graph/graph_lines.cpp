@@ -105,6 +105,35 @@ Scale scaleWithRoom(double lo, double hi, int style, double userMin, double user
   return s;
 }
 
+// A polyline of points running left to right. Where several points share
+// a pixel column, only the first, the lowest, the highest and the last of
+// that column are kept, in their order: the line covers the same pixels.
+void polyline(Canvas& c, const std::vector<QPointF>& run, const QPen& pen) {
+  if (run.size() < 2) return;
+  c.p.setPen(pen);
+  double span = run.back().x() - run.front().x();
+  if (!c.reduce || static_cast<double>(run.size()) < std::fabs(span) + 8) {
+    c.p.drawPolyline(run.data(), static_cast<int>(run.size()));
+    return;
+  }
+  std::vector<QPointF> kept;
+  kept.reserve(static_cast<std::size_t>(std::fabs(span) * 4 + 8));
+  std::size_t i = 0;
+  while (i < run.size()) {
+    double col = std::floor(run[i].x());
+    std::size_t first = i, lo = i, hi = i, last = i;
+    for (++i; i < run.size() && std::floor(run[i].x()) == col; ++i) {
+      if (run[i].y() < run[lo].y()) lo = i;
+      if (run[i].y() > run[hi].y()) hi = i;
+      last = i;
+    }
+    std::size_t order[] = {first, std::min(lo, hi), std::max(lo, hi), last};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (k == 0 || order[k] != order[k - 1]) kept.push_back(run[order[k]]);
+  }
+  c.p.drawPolyline(kept.data(), static_cast<int>(kept.size()));
+}
+
 }  // namespace
 
 void drawLines(Canvas& c, const QRectF& region) {
@@ -125,27 +154,44 @@ void drawLines(Canvas& c, const QRectF& region) {
   for (int s = 1; s <= g.numSets; ++s) {
     QColor col = c.element(s);
     QPointF shift((s - 1 - (g.numSets - 1) / 2.0) * step, 0);
-    QPainterPath line;
-    bool open = false;
+    std::vector<std::vector<QPointF>> runs(1);
+    runs.back().reserve(static_cast<std::size_t>(g.numPoints));
     std::vector<std::pair<int, QPointF>> at;
+    // The points one by one only where something is drawn or hit at each.
+    bool each = (flags & (LINE_STICKS | LINE_SYMBOLS)) || c.hitting();
+    // The values' row read straight, and the scales as a line each: this
+    // loop runs over every value of a big graph.
+    const std::vector<double>* row =
+        !g.randomData && s <= static_cast<int>(g.values.size()) ? &g.values[static_cast<std::size_t>(s - 1)] : nullptr;
+    const double x0 = pl.rect.left() + shift.x(), xStep = pl.rect.width() / (pl.x.hi - pl.x.lo);
+    const double yLo = log ? std::log10(pl.y.lo) : pl.y.lo, ySpan = (log ? std::log10(pl.y.hi) : pl.y.hi) - yLo;
     for (int p = 1; p <= g.numPoints; ++p) {
-      double v = g.value(s, p);
+      double v;
+      if (row) v = p <= static_cast<int>(row->size()) ? (*row)[static_cast<std::size_t>(p - 1)] : std::nan("");
+      else v = g.value(s, p);
       if (std::isnan(v) || (log && v <= 0)) {
-        open = false;  // a gap breaks the line
+        if (!runs.back().empty()) runs.emplace_back();  // a gap breaks the line
         continue;
       }
-      QPointF q = pl.at(p, v) + shift;
-      if (open) line.lineTo(q);
-      else line.moveTo(q);
-      open = true;
-      at.emplace_back(p, q);
+      double f = std::clamp(((log ? std::log10(v) : v) - yLo) / ySpan, -0.05, 1.05);
+      QPointF q(x0 + (p - pl.x.lo) * xStep, pl.rect.bottom() - f * pl.rect.height());
+      runs.back().push_back(q);
+      if (each) at.emplace_back(p, q);
+    }
+    if (!each && runs.size() == 1 && runs.back().size() == 1) {
+      // A point alone shows its symbol: find which it is.
+      for (int p = 1; p <= g.numPoints; ++p)
+        if (g.hasValue(s, p) && !(log && g.value(s, p) <= 0)) at.emplace_back(p, runs.back().front());
     }
     if (flags & LINE_STICKS) {
       c.p.setPen(c.linePen(s, col));
       double base = pl.yPos(pl.baseline());
       for (auto& [p, q] : at) c.p.drawLine(q, QPointF(q.x(), base));
     }
-    if (flags & LINE_LINES) c.p.strokePath(line, c.linePen(s, col));
+    if (flags & LINE_LINES) {
+      QPen pen = c.linePen(s, col);
+      for (const auto& run : runs) polyline(c, run, pen);
+    }
     for (auto& [p, q] : at) {
       int e = pointElement(g, s, p);
       // A point alone shows its symbol even where the style has none.
@@ -294,6 +340,7 @@ void drawScatter(Canvas& c, const QRectF& region) {
   bool curve = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
   bool symbols = g.style != SCATTER_CURVE;
   double size = 7 * c.u;
+  std::vector<int> drawnAt;  // by pixel: the set whose symbol was stamped there last
   for (int s = first; s <= g.numSets; ++s) {
     QColor col = c.element(s);
     std::vector<std::pair<int, QPointF>> pts;
@@ -307,9 +354,24 @@ void drawScatter(Canvas& c, const QRectF& region) {
       std::stable_sort(sorted.begin(), sorted.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
       c.p.strokePath(curveThrough(sorted), c.linePen(s, col));
     }
+    // A symbol on the very pixel of one of its set drawn before is the
+    // same picture again: skipped (many points of a big set share pixels).
+    bool skipRepeats = c.reduce && !c.hitting() && g.numSets > 1 && pts.size() > 1000;
+    int w = static_cast<int>(c.area.width()) + 1, h = static_cast<int>(c.area.height()) + 1;
+    if (skipRepeats && drawnAt.empty()) drawnAt.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     for (auto& [p, q] : pts) {
       int e = pointElement(g, s, p);
-      if (symbols || pts.size() == 1) c.symbol(q, c.symbolOf(e), c.element(e), size);
+      if (symbols || pts.size() == 1) {
+        if (skipRepeats) {
+          int px = static_cast<int>(std::lround(q.x() - c.area.left())), py = static_cast<int>(std::lround(q.y() - c.area.top()));
+          if (px >= 0 && py >= 0 && px < w && py < h) {
+            int& mark = drawnAt[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)];
+            if (mark == s) continue;
+            mark = s;
+          }
+        }
+        c.symbol(q, c.symbolOf(e), c.element(e), size);
+      }
       pointPiece(c, s, p, q, size);
     }
   }

@@ -86,13 +86,14 @@ std::vector<LegendEntry> legendFor(const Graph& g) {
   return legendEntries(g, g.numSets);
 }
 
-void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vector<Piece>* pieces) {
+void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vector<Piece>* pieces, bool reduce) {
   if (r.width() < 2 || r.height() < 2) return;
   p.save();
   p.setClipRect(r);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   Canvas c(g, p, r, dpi, pieces);
+  c.reduce = reduce;
   if (!g.seeThru) p.fillRect(r, c.background());
   QRectF region = drawFrame(c, legendFor(g), true);
   if (region.width() >= 8 && region.height() >= 8) {

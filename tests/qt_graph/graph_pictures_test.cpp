@@ -330,3 +330,61 @@ TEST(GraphPictures, TheChosenFontFaceIsTheOneDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graph of many points: more than the plot has pixel columns.
+GraphModel dense(int type, int style, int sets, int points) {
+  GraphModel m = start(type, style, sets, points);
+  for (int s = 1; s <= sets; ++s)
+    for (int p = 1; p <= points; ++p)
+      data(m, s, p, type == graph::TYPE_SCATTER && s == 1 ? p : 30 + 12 * std::sin(p * 0.05 + s) + 6 * std::sin(p * 1.7 * s));
+  m.set("DrawMode", 3);
+  return m;
+}
+
+// Share of the pixels whose colours differ by more than `tolerance` (the
+// largest difference of a channel).
+double differing(const QImage& a, const QImage& b, int tolerance) {
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      n += d > tolerance;
+    }
+  return static_cast<double>(n) / (a.width() * a.height());
+}
+
+}  // namespace
+
+TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
+  app();
+  struct Case {
+    const char* what;
+    int type, style, sets, points;
+    double share;  // of the pixels that may differ
+  };
+  // Bars reduce exactly; a line's smoothing along the kept points, and a
+  // symbol's smoothed edge stamped once instead of twice, differ by a shade
+  // here and there.
+  const Case cases[] = {
+      {"bars", graph::TYPE_BAR2D, 0, 8, 2000, 0.0005},
+      {"lines", graph::TYPE_LINE, graph::LINE_LINES, 4, 4096, 0.01},
+      {"log lines", graph::TYPE_LOGLINE, graph::LINE_LINES, 3, 4096, 0.01},
+      {"scatter", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS, 4, 4096, 0.005},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GraphModel m = dense(k.type, k.style, k.sets, k.points);
+    QImage full(800, 600, QImage::Format_RGB32), reduced(800, 600, QImage::Format_RGB32);
+    for (auto [img, reduce] : {std::pair{&full, false}, std::pair{&reduced, true}}) {
+      QPainter p(img);
+      graph::draw::render(m.picture(), p, QRectF(img->rect()), 96, nullptr, reduce);
+    }
+    QImage blank(full.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_GT(differing(full, blank, 100), 0.02) << "the graph is drawn";
+    EXPECT_LE(differing(full, reduced, 100), k.share);
+  }
+}

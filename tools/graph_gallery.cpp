@@ -151,8 +151,10 @@ std::vector<Picture> gallery() {
             w.data(3, p, std::vector<double>{2, 1, 3, 2, 1}[static_cast<std::size_t>(p - 1)]);
             w.label(p, std::vector<const char*>{"Plan", "Design", "Build", "Test", "Ship"}[p - 1]);
           }
-          w.element("LegendText", 1, "Work");
-          w.element("LegendText", 2, "Review");
+          // By set, as the data grid writes them: set 1 holds the start times.
+          w.element("LegendText", 1, "Start");
+          w.element("LegendText", 2, "Work");
+          w.element("LegendText", 3, "Review");
           w.set("BottomTitle", "Weeks");
           break;
         case graph::TYPE_SCATTER:

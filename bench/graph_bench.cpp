@@ -87,9 +87,23 @@ const graph::GraphModel& ourGraph(int type, int sets, int points) {
   return m;
 }
 
+// The control's own copies of the values (the properties as written and
+// the picture drawn from them), in bytes.
+double copyBytes(const graph::GraphModel& m) {
+  double bytes = 0;
+  for (const graph::Graph* g : {&m.live(), &m.picture()}) {
+    bytes += static_cast<double>(g->values.capacity() * sizeof(std::vector<double>));
+    for (const auto& row : g->values) bytes += static_cast<double>(row.capacity() * sizeof(double));
+  }
+  return bytes;
+}
+
 void drawOurs(benchmark::State& state, int type) {
   needApp();
   const graph::GraphModel& m = ourGraph(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  // The data's own size: a double per value.
+  state.counters["copy_per_data"] =
+      copyBytes(m) / (static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)) * sizeof(double));
   QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     img.fill(Qt::white);

@@ -229,9 +229,18 @@ Scale valueScale(double lo, double hi, int style, double userMin, double userMax
       // No tick count of the user's own (the setting starts at 0, and a
       // graph window's first settings write 1): the automatic steps within
       // the user's range.
-      double step = niceStep((userMax - userMin) / 5);
-      for (double t = std::ceil(userMin / step - 1e-9) * step; t <= userMax + step * 1e-6; t += step)
+      double range = userMax - userMin;
+      if (!std::isfinite(range)) {
+        // Too wide for a double's steps: its two ends.
+        s.ticks = {userMin, userMax};
+        return s;
+      }
+      double step = niceStep(range / 5), first = std::ceil(userMin / step - 1e-9) * step;
+      for (int i = 0; i <= 100; ++i) {
+        double t = first + i * step;
+        if (t > userMax + step * 1e-6) break;
         s.ticks.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
+      }
       // The ends carry a tick too, unless a step's tick stands next to them.
       if (s.ticks.empty() || s.ticks.front() - userMin > step / 2) s.ticks.insert(s.ticks.begin(), userMin);
       if (userMax - s.ticks.back() > step / 2) s.ticks.push_back(userMax);

@@ -248,6 +248,7 @@ TEST(GraphPictures, AUserDefinedAxisHasAutomaticTicksUntilItsTickCountIsSet) {
       {5, 103, 1, {5, 20, 40, 60, 80, 100}},
       {20, 100, 8, {20, 30, 40, 50, 60, 70, 80, 90, 100}},
       {0, 100, 2, {0, 50, 100}},
+      {-1e308, 1e308, 0, {-1e308, 1e308}},  // too wide for steps: its ends
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.lo) + " to " + std::to_string(k.hi) + ", " + std::to_string(k.ticks) + " ticks");

@@ -171,7 +171,10 @@ void drawBars(Canvas& c, const QRectF& region) {
   bool solidFills = true;
   for (int s = 1; s <= n && solidFills; ++s)
     solidFills = g.pattern(elementOf(g, s, 1)) <= 0 && (n > 1 || g.numPoints < 2 || g.pattern(2) <= 0);
-  if (!is3D && !st.horizontal && !st.stacked && c.reduce && !c.hitting() && solidFills && n > 1 &&
+  // In 3D the same holds near enough: a box hidden in front by a taller one
+  // drawn after it, with the same depth, has its top and side hidden too
+  // but for a strip under a pixel.
+  if (!st.horizontal && !st.stacked && !st.zClustered && c.reduce && !c.hitting() && solidFills && n > 1 &&
       static_cast<double>(n) * points > pl.rect.width()) {
     struct Bar {
       QRectF r;
@@ -212,8 +215,26 @@ void drawBars(Canvas& c, const QRectF& region) {
         else downBottom[ku] = std::max(downBottom[ku], b);
       }
     }
+    std::vector<std::size_t> drawn;
     for (std::size_t i = 0; i < bars.size(); ++i)
-      if (shows[i]) flatBar(c, bars[i].r, elementOf(g, bars[i].s, bars[i].p), bars[i].s, bars[i].p);
+      if (shows[i]) drawn.push_back(i);
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const Bar& b = bars[drawn[k]];
+      int e = elementOf(g, b.s, b.p);
+      if (!is3D) {
+        flatBar(c, b.r, e, b.s, b.p);
+        continue;
+      }
+      // The next box drawn hides this one's side below its top when it
+      // stands flush (within a pixel) to the right.
+      double hidden = std::numeric_limits<double>::quiet_NaN();
+      if (k + 1 < drawn.size()) {
+        const Bar& nb = bars[drawn[k + 1]];
+        if (nb.r.left() - b.r.right() < 1 && b.r.bottom() <= base + 0.5 && nb.r.bottom() <= base + 0.5)
+          hidden = nb.r.top();
+      }
+      box(c, b.r, dv, e, b.s, b.p, hidden);
+    }
     return;
   }
   for (int i = 1; i <= points; ++i) {

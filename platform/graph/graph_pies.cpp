@@ -141,6 +141,29 @@ void drawOnePie(Canvas& c, const Pie& pie, int set, const QRectF& cell, bool lab
     }
     slices.push_back(s);
   }
+  // More slices than the rim has pixels: each stretch of a pixel's arc is
+  // drawn as one slice in the colour of its biggest (an exploded slice
+  // stays whole). The rim shows one colour per pixel either way.
+  double arcPixels = std::max(1.0, std::max(pie.rx, pie.ry) * 2 * std::numbers::pi);
+  if (c.reduce && !c.hitting() && static_cast<double>(slices.size()) > arcPixels) {
+    std::vector<Slice> merged;
+    double perPixel = 360.0 / arcPixels;
+    for (const Slice& s : slices) {
+      bool joins = !merged.empty() && merged.back().shift.isNull() && s.shift.isNull() &&
+                   std::fabs(merged.back().span) < perPixel;
+      if (!joins) {
+        merged.push_back(s);
+        continue;
+      }
+      Slice& m = merged.back();
+      if (s.value > m.value) {
+        m.point = s.point;
+        m.value = s.value;
+      }
+      m.span += s.span;
+    }
+    slices.swap(merged);
+  }
   if (is3D) {
     // The walls first, farthest first, then every top.
     struct Wall {

@@ -374,6 +374,8 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
       {"lines", graph::TYPE_LINE, graph::LINE_LINES, 4, 4096, 0.01},
       {"log lines", graph::TYPE_LOGLINE, graph::LINE_LINES, 3, 4096, 0.01},
       {"scatter", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS, 4, 4096, 0.005},
+      {"3D bars", graph::TYPE_BAR3D, 0, 8, 1000, 0.05},
+
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -387,5 +389,27 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
     blank.fill(Qt::white);
     EXPECT_GT(differing(full, blank, 100), 0.02) << "the graph is drawn";
     EXPECT_LE(differing(full, reduced, 100), k.share);
+
+  }
+}
+
+TEST(GraphPictures, APieOfMoreSlicesThanItsRimHasPixelsKeepsItsColoursWhenReduced) {
+  app();
+  // Thousands of slivers per pie are a texture, not slices: drawn in full
+  // their edges alias into a pattern of their own, reduced they are one
+  // slice per pixel of rim. What the eye takes in, the colour of each
+  // small patch, stays.
+  for (int type : {graph::TYPE_PIE2D, graph::TYPE_PIE3D}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    GraphModel m = dense(type, 0, 4, 4096);
+    QImage full(800, 600, QImage::Format_RGB32), reduced(800, 600, QImage::Format_RGB32);
+    for (auto [img, reduce] : {std::pair{&full, false}, std::pair{&reduced, true}}) {
+      QPainter p(img);
+      graph::draw::render(m.picture(), p, QRectF(img->rect()), 96, nullptr, reduce);
+    }
+    constexpr int kPatch = 16;
+    QImage a = full.scaled(full.width() / kPatch, full.height() / kPatch, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage b = reduced.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LE(differing(a, b, 40), 0.05) << "patches of " << kPatch << " pixels";
   }
 }

@@ -219,6 +219,10 @@ bool GraphModel::apply(std::string_view name, std::string_view text, double numb
       drawMode_ = n;
       if (n == DRAW_ANEW || n == DRAW_REPAINT) {
         pictureMode_ = n;
+        // The rows grew by doubling as values came in: trimmed, the two
+        // copies (the properties and the picture) hold twice the data.
+        for (auto& row : live_.values) row.shrink_to_fit();
+        live_.values.shrink_to_fit();
         picture_ = live_;
         ++pictureSerial_;
       } else if (n == DRAW_CLIPBOARD || n == DRAW_FILE) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "platform/runtime/backend.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/window.h"
@@ -27,6 +28,10 @@ int number(std::string_view file, std::string_view section, std::string_view key
 // why their windows will not come back where they left them.
 std::atomic<bool> gToldReadOnly{false};
 
+// Where the desktop never tells a window's place (Wayland), a place is
+// neither restored nor saved: what another session saved stays for it.
+bool placesKnown() { return !rt::backend() || rt::backend()->knowsWindowPlaces(); }
+
 }  // namespace
 
 void RestoreWindowPosition(std::string_view file, std::string_view section) {
@@ -38,7 +43,7 @@ void RestoreWindowPosition(std::string_view file, std::string_view section) {
     // frame that lives at the top left would never reopen as it was left.
     int x = number(file, section, "XPosit");
     int y = number(file, section, "YPosit");
-    bool placed = x != 0 && y != 0;
+    bool placed = x != 0 && y != 0 && placesKnown();
     if (w->resizable()) {
       int width = number(file, section, "Width");
       int height = number(file, section, "Height");
@@ -65,8 +70,10 @@ void SaveWindowPosition(std::string_view file, std::string_view section) {
   w->setMaximized(false);
   // The normal geometry: the same as the present one once out of the
   // maximized state, and the right one for a minimized window too.
-  rt::putIni(section, "XPosit", std::to_string(w->normalX()), file);
-  rt::putIni(section, "YPosit", std::to_string(w->normalY()), file);
+  if (placesKnown()) {
+    rt::putIni(section, "XPosit", std::to_string(w->normalX()), file);
+    rt::putIni(section, "YPosit", std::to_string(w->normalY()), file);
+  }
   rt::putIni(section, "Width", std::to_string(w->normalWidth()), file);
   rt::putIni(section, "Height", std::to_string(w->normalHeight()), file);
 }

@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-charts-dev librsvg2-bin libqcustomplot-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils xdotool xdg-utils
+  weston qt6-wayland
   desktop-file-utils dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   dbus-daemon at-spi2-core python3-pyatspi

@@ -34,6 +34,33 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 trap cleanup EXIT
 
+# A headless Wayland compositor of the run's own, for the Qt tests that run
+# again on Wayland (tests/CMakeLists.txt): its socket in a runtime folder of
+# its own, named to the tests only, so nothing else of the run finds it.
+WESTON_DIR=""
+if command -v weston >/dev/null 2>&1; then
+  WESTON_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vantor-weston-XXXXXX")"
+  chmod 700 "$WESTON_DIR"
+  XDG_RUNTIME_DIR="$WESTON_DIR" weston --backend=headless-backend.so --socket=wayland-tests \
+    --width=1280 --height=1024 --use-pixman --idle-time=0 >"$WESTON_DIR/weston.log" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 50); do [ -e "$WESTON_DIR/wayland-tests" ] && break; sleep 0.1; done
+  if [ -e "$WESTON_DIR/wayland-tests" ]; then
+    export VANTOR_TEST_WAYLAND_DISPLAY="$WESTON_DIR/wayland-tests"
+  else
+    echo "weston did not start (see below): the Wayland runs of the Qt tests are skipped" >&2
+    cat "$WESTON_DIR/weston.log" >&2 || true
+  fi
+  stop_weston() {
+    kill "$WESTON_PID" 2>/dev/null || true
+    wait "$WESTON_PID" 2>/dev/null || true
+    rm -rf "$WESTON_DIR"
+  }
+  trap 'stop_weston; cleanup' EXIT
+else
+  echo "weston is not installed: the Wayland runs of the Qt tests are skipped (scripts/setup.sh installs it)" >&2
+fi
+
 cd "$BUILD_DIR"
 # shellcheck disable=SC2086
 ctest --output-on-failure -j"$(nproc)" --timeout 300 ${CTEST_ARGS:-}

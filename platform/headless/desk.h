@@ -55,6 +55,8 @@ class Desk : public rt::Backend {
   const std::vector<Asked>& asked() const { return asked_; }
   void clearAsked() { asked_.clear(); }
   int beeps() const { return beeps_; }
+  // Plays a desktop that never tells a window's place.
+  void hidePlaces() { placesKnown_ = false; }
   const std::vector<HelpShown>& helps() const { return helps_; }
   struct ProgramRun {
     std::string program;
@@ -129,10 +131,12 @@ class Desk : public rt::Backend {
   bool runProgram(const std::string& program, const std::vector<std::string>& args) override;
   int runProgramAndWait(const std::string& program, const std::vector<std::string>& args) override;
   void clipboard(const std::vector<rt::ClipboardFormat>& formats) override { copies_.push_back(formats); }
+  bool knowsWindowPlaces() const override { return placesKnown_; }
 
  private:
   int feq(rt::Window* w, std::string_view id) const;
   Responder responder_;
+  bool placesKnown_ = true;
   std::deque<int> queued_;
   std::vector<Asked> asked_;
   std::vector<HelpShown> helps_;

@@ -348,6 +348,12 @@ void QtBackend::activateProgram(const QString& token) {
 
 // ---- what the runtime threads ask for ------------------------------------------
 
+bool QtBackend::knowsWindowPlaces() const {
+  // A Wayland client is never told where its windows are, nor may it put
+  // them anywhere: Qt reads each at (0, 0).
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void QtBackend::modal(const rt::ModalRequest& request) {
   if (request.thread == 0 && onGuiThread()) {
     // Not a runtime thread: it waits right here, so answer before returning.
@@ -408,6 +414,11 @@ void QtBackend::showMessage(const rt::ModalRequest& r) {
   }
   // Modal for its own window only: the other threads' windows go on.
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  // A window-modal message box makes itself a sheet, which only one desktop
+  // attaches to its window: Wayland's show it bare, with no title bar to
+  // carry its caption or to drag it by. A dialog, transient for its window,
+  // is decorated and placed like every other.
+  box->setWindowFlags((box->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   box->open();
 }
 

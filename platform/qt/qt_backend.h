@@ -74,6 +74,7 @@ class QtBackend : public QObject, public rt::Backend {
 
   // rt::Backend
   void modal(const rt::ModalRequest& request) override;
+  bool knowsWindowPlaces() const override;
   void halted(int code, const std::string& text) override;
   void beep() override;
   void busyCursor(bool busy) override;

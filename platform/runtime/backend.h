@@ -69,6 +69,9 @@ class Backend {
   static Printer pdfPrinter();
   // Replace the clipboard's contents (rt::setClipboard).
   virtual void clipboard(const std::vector<ClipboardFormat>& /*formats*/) {}
+  // Whether the desktop tells where a window stands and lets it be put
+  // there. Some never do (Wayland's): every window reads as at the top left.
+  virtual bool knowsWindowPlaces() const { return true; }
   // Something became ready to run: the backend should call rt::pump() soon.
   // Called from any thread.
   virtual void wake() {}

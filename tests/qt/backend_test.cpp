@@ -56,7 +56,12 @@ const Layout kRow{"ROW", sizeof(Row), {{"ROW:NAME", FieldType::String, 0, 10}, {
 
 class QtBackendTest : public ::testing::Test {
  protected:
-  QtBackendTest() { app(); }
+  QtBackendTest() {
+    if (missingDesktop().empty()) app();
+  }
+  void SetUp() override {
+    if (std::string why = missingDesktop(); !why.empty()) GTEST_SKIP() << why;
+  }
   // Runs `proc` as the program's first thread until it waits.
   void start(Procedure proc) {
     rt::start(std::move(proc));
@@ -401,12 +406,22 @@ TEST_F(QtBackendTest, UserSizingAndMaximizingReachTheModelInDialogUnits) {
   EXPECT_EQ(w->height(), 130);
   v->showMaximized();
   backend.settle();
+  // A compositor answers a change of state in its own time (Wayland's):
+  // the user restores a window they saw maximized.
+  for (int i = 0; i < 30; ++i) {
+    QTest::qWait(10);
+    backend.settle();
+  }
   EXPECT_TRUE(w->maximized());
   EXPECT_EQ(w->normalWidth(), 250) << "the size before maximizing is kept";
   // And the other way: the procedure restores it, the window follows.
   w->setMaximized(false);
   backend.wake();
   backend.settle();
+  for (int i = 0; i < 100 && v->isMaximized(); ++i) {
+    QTest::qWait(10);
+    backend.settle();
+  }
   EXPECT_FALSE(v->isMaximized());
 }
 

@@ -176,3 +176,57 @@ TEST_F(ShellTest, AReadOnlyIniIsKeptAndTheUserToldOnceThatPositionsAreNotSaved) 
   EXPECT_EQ(std::filesystem::status(ini()).permissions() & std::filesystem::perms::owner_write,
             std::filesystem::perms::none);
 }
+
+// A desktop that never tells a window's place (Wayland's reads every window
+// at the top left): sizes come and go as anywhere, places are neither
+// restored nor saved, and what another session saved stays.
+TEST_F(ShellTest, WhereTheDesktopHidesPlacesOnlySizesAreKept) {
+  struct Case {
+    const char* name;
+    const char* ini;  // section [Test]; nullptr = no file at all
+    const char* x;    // XPosit and YPosit after the save ("?" = missing)
+    const char* y;
+  };
+  const Case cases[] = {
+      {"places of another session stay", "XPosit=50\nYPosit=60\nWidth=300\nHeight=150\nMaximize=No\n", "50", "60"},
+      {"first start: no place written", nullptr, "?", "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(ini());
+    if (c.ini) writeIni(std::string("[Test]\n") + c.ini);
+    hl::Desk desk;
+    desk.hidePlaces();
+    Geometry g;
+    desk.start([&] {
+      WindowDef d;
+      d.title = "Hidden";
+      d.x = 10;
+      d.y = 10;
+      d.w = 200;
+      d.h = 100;
+      d.resizable = true;
+      Window w(d);
+      w.open();
+      RestoreWindowPosition("RKDEMO.INI", "Test");
+      g = {w.x(), w.y(), w.width(), w.height(), w.maximized(), w.normalWidth(), w.normalHeight()};
+      while (w.accept())
+        if (w.event() == EVENT_CLOSEWINDOW) SaveWindowPosition("RKDEMO.INI", "Test");
+    });
+    EXPECT_EQ(g.x, 10) << "not moved to a place saved elsewhere";
+    EXPECT_EQ(g.y, 10);
+    EXPECT_EQ(g.w, c.ini ? 300 : 200) << "the size comes back";
+    EXPECT_EQ(g.h, c.ini ? 150 : 100);
+    Window* w = desk.window("Hidden");
+    ASSERT_NE(w, nullptr);
+    desk.resize(w, 320, 160);
+    // What the desktop reports for every window.
+    rt::input::moveTo(*w, 0, 0);
+    desk.close(w);
+    EXPECT_EQ(getIni("Test", "XPosit", "?", "RKDEMO.INI"), c.x);
+    EXPECT_EQ(getIni("Test", "YPosit", "?", "RKDEMO.INI"), c.y);
+    EXPECT_EQ(getIni("Test", "Width", "?", "RKDEMO.INI"), "320");
+    EXPECT_EQ(getIni("Test", "Height", "?", "RKDEMO.INI"), "160");
+    EXPECT_EQ(getIni("Test", "Maximize", "?", "RKDEMO.INI"), "No");
+  }
+}

@@ -64,7 +64,7 @@ bool putOut(int mode, const GraphModel& model, int width, int height, double dpi
 void shownSize(const rt::Window& w, int f, int* width, int* height) {
   *width = *height = 0;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  qtb::Units u = qtb::unitsOf(qtb::mapFont(rt::definition(w).font));
+  qtb::Units u = qtb::unitsOf(qtb::windowFont(rt::definition(w).font));
   const rt::Control& c = w.control(f);
   *width = u.px(c.w);
   *height = u.py(c.h);

@@ -120,7 +120,7 @@ QtBackend::QtBackend() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   installAccessibility();
   if (QScreen* s = QGuiApplication::primaryScreen()) {
-    Units u = unitsOf(mapFont(rt::Font{"MS Sans Serif", 8, 0}));
+    Units u = unitsOf(windowFont(rt::Font{"MS Sans Serif", 8, 0}));
     QRect r = s->availableGeometry();
     rt::setScreenSize(u.dx(r.width()), u.dy(r.height()));
   }
@@ -144,7 +144,7 @@ void QtBackend::measureLists() {
   // A program reads how many rows its list shows before the widget exists
   // (the first page is loaded as the window opens), so the runtime learns
   // the height of a row and of the headings here, in dialog units.
-  QFont font = mapFont(rt::Font{"MS Sans Serif", 8, 0});
+  QFont font = windowFont(rt::Font{"MS Sans Serif", 8, 0});
   Units u = unitsOf(font);
   QTreeView probe;
   probe.setFont(font);

@@ -125,7 +125,7 @@ void setIfDifferent(T* w, const QString& text) {
 WindowView::WindowView(QtBackend& backend, rt::Window& w) : backend_(backend), id_(w.id()) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   const rt::WindowDef& d = rt::definition(w);
-  font_ = mapFont(d.font);
+  font_ = windowFont(d.font);
   units_ = unitsOf(font_);
   setFont(font_);
   setObjectName(qs(d.title));
@@ -389,10 +389,10 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   using K = rt::ControlKind;
   QRect r(units_.px(c.x), units_.py(c.y), units_.px(c.w), units_.py(c.h));
   if (c.def.kind == K::Entry && !c.overCell.list)
-    r.setWidth(entryWidth(w, c, r, mapFont(c.font, rt::definition(w).font), units_));
+    r.setWidth(entryWidth(w, c, r, windowFont(c.font, rt::definition(w).font), units_));
   if (!keepOnCell(c, wd) && wd->geometry() != r) wd->setGeometry(r);
   if (wd->toolTip() != qs(c.def.tip)) wd->setToolTip(qs(c.def.tip));
-  QFont f = mapFont(c.font, rt::definition(w).font);
+  QFont f = windowFont(c.font, rt::definition(w).font);
   // Texts, radios and check boxes set their font themselves, to fit.
   bool label = c.def.kind == K::Prompt || c.def.kind == K::String || c.def.kind == K::Radio ||
                c.def.kind == K::Check;

@@ -106,6 +106,20 @@ QFont mapFont(const rt::Font& f, const rt::Font& base) {
   return q;
 }
 
+double desktopTextScale() {
+  // Qt's own default where no platform theme names a font.
+  constexpr double kUsualPoints = 9.0;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 1.0;
+  double points = QGuiApplication::font().pointSizeF();
+  return points > 0 ? points / kUsualPoints : 1.0;
+}
+
+QFont windowFont(const rt::Font& f, const rt::Font& base) {
+  QFont q = mapFont(f, base);
+  if (double s = desktopTextScale(); s != 1.0) q.setPointSizeF(q.pointSizeF() * s);
+  return q;
+}
+
 Units unitsOf(const QFont& font) {
   QFontMetricsF fm(font);
   // The average width as the old dialog manager measured it: the letters of

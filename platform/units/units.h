@@ -15,6 +15,13 @@ namespace qtb {
 // installed font of the same kind. `base` fills in what `f` leaves open
 // (empty name, size 0).
 QFont mapFont(const rt::Font& f, const rt::Font& base = {});
+// How much bigger than usual the user wants their text: the size of the
+// desktop's default font (qt6ct, the desktop's font settings) over the 9
+// points Qt gives when the desktop sets none. 1 when no application runs.
+double desktopTextScale();
+// The font a window or control of a definition shows: mapFont at the
+// user's text size, so that its dialog units grow with it.
+QFont windowFont(const rt::Font& f, const rt::Font& base = {});
 
 // Dialog units of a font: x is a quarter of the average character width,
 // y an eighth of the character height.

@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/qt/help_window.h"
@@ -459,6 +460,40 @@ TEST(QtUnits, FontsMapToInstalledFontsOfTheSameKind) {
   }
   EXPECT_LT(qtb::mapFont({"Small Fonts", 0, 0}).pointSize(), qtb::mapFont({"MS Sans Serif", 0, 0}).pointSize());
   EXPECT_EQ(qtb::mapFont({"", 0, 0}, {"MS Sans Serif", 10, 0}).pointSize(), 10) << "the window's font fills in";
+}
+
+// The user's text size is the desktop's default font (qt6ct, the desktop's
+// font settings): windows' fonts and their dialog units grow with it, as
+// with QT_FONT_DPI; a font picked by name and size (the font dialog's)
+// keeps its size.
+TEST(QtUnits, WindowsFollowTheDesktopsTextSize) {
+  app();
+  const QFont usual = QGuiApplication::font();
+  std::printf("desktop font here: %s\n", usual.toString().toLocal8Bit().constData());
+  const rt::Font box{"MS Sans Serif", 8, 0};
+  const qtb::Units before = qtb::unitsOf(qtb::windowFont(box));
+  const double beforePoints = qtb::windowFont(box).pointSizeF();
+  struct Case {
+    double points;  // the desktop's default font
+    double scale;
+  };
+  for (Case c : {Case{9, 1.0}, Case{16, 16.0 / 9}, Case{18, 2.0}, Case{7, 7.0 / 9}}) {
+    SCOPED_TRACE(c.points);
+    QFont desktop = usual;
+    desktop.setPointSizeF(c.points);
+    QGuiApplication::setFont(desktop);
+    EXPECT_NEAR(qtb::desktopTextScale(), c.scale, 1e-9);
+    QFont f = qtb::windowFont(box);
+    EXPECT_NEAR(f.pointSizeF(), 8 * c.scale, 1e-6);
+    qtb::Units u = qtb::unitsOf(f);
+    // Glyphs round to whole pixels: within a tenth.
+    EXPECT_NEAR(u.cx / qtb::unitsOf(qtb::mapFont(box)).cx, c.scale, 0.1 * c.scale);
+    EXPECT_NEAR(u.cy / qtb::unitsOf(qtb::mapFont(box)).cy, c.scale, 0.1 * c.scale);
+    EXPECT_EQ(qtb::mapFont(box).pointSizeF(), 8) << "a font asked for by its size keeps it";
+  }
+  QGuiApplication::setFont(usual);
+  EXPECT_NEAR(qtb::windowFont(box).pointSizeF(), beforePoints, 1e-9);
+  EXPECT_NEAR(qtb::unitsOf(qtb::windowFont(box)).cx, before.cx, 1e-9);
 }
 
 TEST(QtUnits, KeysBecomeTheRuntimesCodes) {

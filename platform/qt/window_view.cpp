@@ -29,6 +29,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/cascade.h"
 #include "platform/qt/cell_editor.h"
+#include "platform/qt/contrast.h"
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/fit_text.h"
 #include "platform/qt/graph_view.h"
@@ -401,8 +402,13 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
   if (c.color >= 0 || c.background >= 0) {
     QPalette p = wd->palette();
     if (c.color >= 0) {
-      p.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.color)));
-      p.setColor(QPalette::Text, QColor::fromRgb(static_cast<QRgb>(c.color)));
+      // On a background of the definition's own the colour is kept as it
+      // was chosen for it; on the desktop's it must still read there.
+      QColor fixed = QColor::fromRgb(static_cast<QRgb>(c.color));
+      bool own = c.background >= 0;
+      QPalette desk = wd->parentWidget() ? wd->parentWidget()->palette() : palette();
+      p.setColor(QPalette::WindowText, own ? fixed : readableOn(fixed, desk.color(QPalette::Window)));
+      p.setColor(QPalette::Text, own ? fixed : readableOn(fixed, desk.color(QPalette::Base)));
     }
     if (c.background >= 0) {
       p.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(c.background)));

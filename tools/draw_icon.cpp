@@ -1,5 +1,8 @@
 // draw_icon FOLDER: draws the program's icon into FOLDER as a hicolor icon
 // theme: hicolor/scalable/apps/vantor-demo.svg and the usual PNG sizes.
+// draw_icon --logo FILE: draws the splash box's logo as LOGO.BMP has it, at
+// twice its size (600 x 774), for screens at scale 2:
+//   build/bin/draw_icon --logo resources/pictures/LOGO@2x.png
 // The icon is the logo's picture (resources/pictures/LOGO.BMP) reduced to
 // its marks: a browse list with a popup menu over a bar chart, on the logo's
 // night-blue to teal ground. Up to 32 pixels a plainer drawing is used, as
@@ -8,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -83,6 +87,44 @@ QString svg(bool small) {
   return s;
 }
 
+// The splash box's logo, laid out as LOGO.BMP (300 x 387): the icon's marks
+// larger, in the circle, over the product's name.
+QString logo() {
+  QString s;
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"387\" viewBox=\"0 0 300 387\">\n";
+  s += QString("  <defs><linearGradient id=\"ground\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+               "<stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/>"
+               "</linearGradient></defs>\n")
+           .arg(kNight, kTeal);
+  s += rect(0, 0, 300, 387, "url(#ground)");
+  s += "  <circle cx=\"150\" cy=\"150\" r=\"130\" fill=\"#ffffff\" fill-opacity=\"0.16\"/>\n";
+  // The browse list: a title bar, rows of text, the highlighted row.
+  s += window(40, 60, 161, 141, 2, 20, kPaper);
+  s += rect(52, 68, 69, 6, "#ffffff");
+  s += rect(42, 104, 157, 15, "#dde6f3");
+  const double rows[][2] = {{88, 98}, {110, 120}, {132, 90}, {155, 100}, {178, 80}};
+  for (const auto& r : rows) s += rect(52, r[0], r[1], 6, kLine);
+  // The popup menu over it, one item chosen.
+  s += window(149, 120, 102, 77, 2, 0, "#ffffff");
+  s += rect(158, 127, 64, 6, kMenuLine);
+  s += rect(151, 140, 98, 15, kTitle);
+  s += rect(158, 145, 70, 5, "#ffffff");
+  s += rect(158, 163, 72, 6, kMenuLine);
+  s += rect(158, 180, 53, 6, kMenuLine);
+  // The chart: four bars on a base line.
+  s += rect(70, 250, 31, 50, kYellow);
+  s += rect(110, 225, 31, 75, kOrange);
+  s += rect(150, 205, 31, 95, kGreen);
+  s += rect(190, 240, 31, 60, kPaper);
+  s += rect(60, 299, 181, 3, "#ffffff");
+  s += "  <text x=\"150\" y=\"337\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" font-weight=\"bold\" "
+       "font-size=\"29\" fill=\"#ffffff\">Vantor</text>\n";
+  s += "  <text x=\"150\" y=\"363\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
+       "font-size=\"17\" fill=\"#f4f1e6\">Templates Demo</text>\n";
+  s += "</svg>\n";
+  return s;
+}
+
 bool write(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
@@ -91,9 +133,29 @@ bool write(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+int drawLogo(int argc, char** argv) {
+  // Its texts need the fonts.
+  QGuiApplication app(argc, argv);
+  const char* file = argv[2];
+  QSvgRenderer renderer(logo().toUtf8());
+  QImage image(600, 774, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  renderer.render(&p);
+  p.end();
+  if (!image.save(QString::fromLocal8Bit(file), "PNG")) {
+    std::fprintf(stderr, "draw_icon: cannot write %s\n", file);
+    return 1;
+  }
+  std::printf("draw_icon: the logo at 600 x 774 in %s\n", file);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && QByteArray(argv[1]) == "--logo") return drawLogo(argc, argv);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: draw_icon FOLDER\n");
+    std::fprintf(stderr, "usage: draw_icon FOLDER | draw_icon --logo FILE\n");
     return 2;
   }
   QDir root(QString::fromLocal8Bit(argv[1]));

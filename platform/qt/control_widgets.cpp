@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -483,5 +486,20 @@ bool controlInput(rt::Window& w, int f, QObject* o, QEvent* e, QWidget* control)
   }
   return false;
 }
+
+QPixmap pictureFor(const QString& path, QSize logical, qreal ratio) {
+  QSize device = (QSizeF(logical) * ratio).toSize();
+  QPixmap pm(path);
+  if (pm.isNull()) return pm;
+  if (device.width() > pm.width() || device.height() > pm.height()) {
+    QFileInfo f(path);
+    QPixmap big(f.dir().filePath(f.completeBaseName() + QStringLiteral("@2x.png")));
+    if (!big.isNull()) pm = big;
+  }
+  QPixmap out = pm.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  out.setDevicePixelRatio(ratio);
+  return out;
+}
+
 
 }  // namespace qtb

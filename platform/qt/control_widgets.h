@@ -4,6 +4,10 @@
 // the view places the widgets and fills them from the model (window_view.h).
 #pragma once
 
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
 #include <map>
 
 #include "platform/runtime/window.h"
@@ -47,5 +51,11 @@ bool menuInput(int window, QMenu& menu, QEvent* e);
 // keys the program alerted, a click on a region, a text left, a popup asked
 // for from the keyboard: true when the model took the event.
 bool controlInput(rt::Window& w, int f, QObject* o, QEvent* e, QWidget* control);
+
+// An image control's picture at `logical` size on a screen of `ratio`
+// device pixels per pixel. One drawn at twice the size, beside it as
+// NAME@2x.png, serves the screens that show more pixels than the picture
+// has (scale 2), as the icons' larger sizes do.
+QPixmap pictureFor(const QString& path, QSize logical, qreal ratio);
 
 }  // namespace qtb

@@ -485,12 +485,14 @@ void WindowView::syncControl(rt::Window& w, const rt::Control& c, QWidget* wd) {
     case K::Image: {
       auto* l = static_cast<QLabel*>(wd);
       QString path = findPicture(c.text);
-      if (l->property("rtPicture").toString() != path || l->property("rtSize").toSize() != r.size()) {
+      qreal ratio = l->devicePixelRatioF();
+      if (l->property("rtPicture").toString() != path || l->property("rtSize").toSize() != r.size() ||
+          l->property("rtRatio").toReal() != ratio) {
         l->setProperty("rtPicture", path);
         l->setProperty("rtSize", r.size());
-        QPixmap pm(path);
+        l->setProperty("rtRatio", ratio);
         // The picture fills its control, as regions laid over it expect.
-        if (!pm.isNull()) l->setPixmap(pm.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (QPixmap pm = pictureFor(path, r.size(), ratio); !pm.isNull()) l->setPixmap(pm);
       }
       break;
     }

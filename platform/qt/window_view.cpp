@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/qt/accessibility.h"
@@ -86,20 +87,24 @@ QStringList itemTexts(const rt::Control& c) {
 }
 
 // An entry as wide as the widest text its picture allows, where the
-// window has the room to its right (fit_text.h).
+// window has the room to its right (fit_text.h), and never past the group
+// box round it.
 int entryWidth(const rt::Window& w, const rt::Control& c, const QRect& r, const QFont& font, const Units& u) {
   int text = widestText(c.picture, QFontMetrics(font));
   if (text <= 0) return r.width();
   int frame = 2 * QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 6;
   std::vector<QRect> others;
+  int edge = u.px(w.width()) - 2;
   for (int n = 1; n <= w.controlCount(); ++n) {
     const rt::Control& o = w.control(n);
     QRect orect(u.px(o.x), u.py(o.y), u.px(o.w), u.py(o.h));
     bool around = (o.def.kind == rt::ControlKind::Group || o.def.kind == rt::ControlKind::Option ||
                    o.def.kind == rt::ControlKind::Box) && orect.contains(r);
+    // Inside its border, with the margin the definitions leave there.
+    if (around && !o.hidden) edge = std::min(edge, u.px(o.x + o.w - 2));
     if (n != c.number && !o.hidden && o.def.kind != rt::ControlKind::Region && !around) others.push_back(orect);
   }
-  return fitEntry(r, text + frame, others, u.px(w.width()) - 2);
+  return fitEntry(r, text + frame, others, edge);
 }
 
 // The toolkit's dialog (a message box, a file dialog) that holds `w`: the

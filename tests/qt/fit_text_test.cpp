@@ -194,4 +194,34 @@ TEST(FitText, ACodeColumnAndACodeEntryShowFiveCapitalWs) {
   rt::shutdown();
 }
 
+// The toolbox's Text page: three long titles in a group box narrower than
+// the window. Their entries grow for the text, but stay inside the box.
+TEST(FitText, AnEntryInAGroupBoxGrowsNoFurtherThanTheBox) {
+  (void)app();
+  qtb::QtBackend backend;
+  rt::start([] {
+    rt::WindowDef d;
+    d.title = "Grouped";
+    d.w = 200;
+    d.h = 100;
+    rt::ControlDef group = rt::control(rt::ControlKind::Group, "?GROUP", "Text Options", 2, 4, 140, 60);
+    rt::ControlDef entry = rt::control(rt::ControlKind::Entry, "?TITLE", "", 55, 15, 83, 10);
+    entry.picture = "@s40";
+    d.controls = {group, entry};
+    rt::Window w(d);
+    w.open();
+    while (w.accept()) {
+    }
+  });
+  backend.settle();
+  qtb::WindowView* v = backend.viewByTitle("Grouped");
+  ASSERT_NE(v, nullptr);
+  QWidget* g = v->widget(1);
+  QWidget* e = v->widget(2);
+  ASSERT_TRUE(g && e);
+  EXPECT_GE(e->width(), v->units().px(83)) << "its own width at least";
+  EXPECT_LT(e->geometry().right(), g->geometry().right()) << "inside the box's border";
+  rt::shutdown();
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // opens the toolbox from its "&Plotwell" menu ("&Graph Settings").
 //   toolbox_host          a bar graph; the frame makes more
 //   toolbox_host --open   the same, with the toolbox already open
+//   toolbox_host --type N a graph of type N, 3 sets of 6 points (the
+//                         accessibility checks read it back)
 #include <deque>
 #include <string>
 #include <vector>
@@ -40,6 +42,21 @@ const std::vector<Sample> kLines = {
     {4, 1, 0, "12"}, {4, 2, 0, "9"}, {6, 2, 0, "1"}, {7, 1, 0, "3"}, {7, 2, 0, "7"},
 };
 
+// 3 sets of 6 points, values 12 to 97; the type row comes first.
+std::vector<Sample> sixMonths(const char* type) {
+  std::vector<Sample> rows = {
+      {10, 0, 0, type},    {9, 0, 0, "0"},   {39, 0, 0, "Rainfall"}, {2, 0, 1, "Jan"}, {2, 0, 2, "Feb"},
+      {2, 0, 3, "Mar"},  {2, 0, 4, "Apr"}, {2, 0, 5, "May"},       {2, 0, 6, "Jun"}, {3, 1, 0, "North"},
+      {3, 2, 0, "South"}, {3, 3, 0, "West"},
+  };
+  static const char* values[3][6] = {{"12", "31", "42", "27", "55", "61"},
+                                     {"47", "38", "97", "64", "20", "33"},
+                                     {"70", "15", "29", "88", "51", "44"}};
+  for (int s = 1; s <= 3; ++s)
+    for (int p = 1; p <= 6; ++p) rows.push_back({1, s, p, values[s - 1][p - 1]});
+  return rows;
+}
+
 void Fill(GraphDataQueue& q, const std::vector<Sample>& rows) {
   for (const Sample& r : rows) {
     q.clear();
@@ -56,6 +73,7 @@ void Fill(GraphDataQueue& q, const std::vector<Sample>& rows) {
 
 int main(int argc, char** argv) {
   const bool open = argc > 1 && std::string(argv[1]) == "--open";
+  const char* type = argc > 2 && std::string(argv[1]) == "--type" ? argv[2] : nullptr;
   std::deque<host::GraphHost> hosts;
   return qtb::runWithWindows([&] {
     auto start = [&](const std::string& title, const std::vector<Sample>& rows) {
@@ -75,7 +93,8 @@ int main(int argc, char** argv) {
     def.controls.push_back(rt::control(rt::ControlKind::Button, "?CLOSE", "&Close", 78, 22, 65, 14));
     rt::Window frame(def);
     frame.open();
-    start("Bar Graph", kBars);
+    if (type) start(std::string("Graph of Type ") + type, sixMonths(type));
+    else start("Bar Graph", kBars);
     if (open) QN_GKW_TOOLSTHREAD = rt::start(GK_OPENTOOLBOX);
     while (frame.accept()) {
       if (frame.event() != rt::EVENT_ACCEPTED) continue;

@@ -95,6 +95,14 @@ class GraphModel {
   std::string eventName;
   std::vector<std::string> eventArgs;
 
+  // The element the keyboard has reached on screen ((0, 0) for none): the
+  // view draws it over the picture; no property writes it and no file or
+  // printout shows it.
+  struct Element {
+    int set = 0, point = 0;
+  };
+  Element highlight;
+
  private:
   bool apply(std::string_view name, std::string_view text, double number, bool numeric);
   void writeArray(int which, std::string_view text, double number, bool numeric);

@@ -336,7 +336,7 @@ QAccessibleInterface* factory(const QString& className, QObject* o) {
     if (l->pixmap().isNull() && l->movie() == nullptr) return new StaticTextAccessible(l);
   }
   if (className == QLatin1String("qtb::HelpWindow")) return new QAccessibleWidget(wd, QAccessible::Window);
-  if (className == QLatin1String("qtb::GraphView")) return new QAccessibleWidget(wd, QAccessible::Chart);
+  if (className == QLatin1String("qtb::GraphView")) return graphAccessible(static_cast<GraphView*>(wd));
   if (className == QLatin1String("qtb::TabStrip")) return tabStripAccessible(static_cast<TabStrip*>(wd));
   // A plain frame is a box or line drawn in a window, which Qt would
   // report as a frame, the role of a top-level window.

@@ -66,7 +66,12 @@ void input::graphClick(Window& w, int f, int x, int y, int width, int height, do
   if (!g || !g->hot() || w.disabled(f)) return;
   int set = 0, point = 0;
   if (drawing.hit) drawing.hit(*g, width, height, x, y, dpi, set, point);
-  if (set == 0 && point == 0) return;
+  graphSelect(w, f, set, point);
+}
+
+void input::graphSelect(Window& w, int f, int set, int point) {
+  graph::GraphModel* g = graphModel(w, f);
+  if (!g || !g->hot() || w.disabled(f) || (set == 0 && point == 0)) return;
   Event e;
   e.event = EVENT_CONTROLEVENT;
   e.field = f;

@@ -51,5 +51,8 @@ void hover(Window& w, int f, int screenX, int screenY);
 // from its top left: with Hot on, a click on a piece of the graph raises
 // "HotHit" (EVENT_CONTROLEVENT) with its set and point.
 void graphClick(Window& w, int f, int x, int y, int width, int height, double dpi = 96);
+// The keyboard moved a graph control's highlight onto (set, point): the
+// same "HotHit" a click there raises, with Hot on.
+void graphSelect(Window& w, int f, int set, int point);
 
 }  // namespace rt::input

@@ -18,8 +18,6 @@ constexpr int kSymbolCode[kSymbolCells + 1] = {0, 0, 2, 3, 4, 5, 1, 6, 7, 8, 9};
 
 bool ThickMode() { return ToolboxSettings.LineMode == "Thick"; }
 
-std::string ElementCaption() { return "#" + std::to_string(ToolboxSettings.SelectedElement); }
-
 // Cell k's frame alone shows among `frames` (none for a k outside).
 template <std::size_t N>
 void FrameOnly(Toolbox& t, const std::array<int, N>& frames, int k) {
@@ -122,7 +120,7 @@ void RefreshPatternPicker(Toolbox& t) {
   ToolboxRecord& s = ToolboxSettings;
   s.PatternCode = static_cast<std::uint8_t>(ElementValue(dt::PatternData));
   s.PatternPosition = static_cast<std::uint8_t>(s.PatternCode > 7 ? s.PatternCode - 7 : s.PatternCode + 1);
-  t.w.setText(TB.PatternElement, ElementCaption());
+  ShowElementButton(t, TB.PatternElement);
   FrameOnly(t, TB.PatternFrame, s.PatternPosition);
 }
 
@@ -137,7 +135,7 @@ void RefreshLinePickers(Toolbox& t) {
   for (int k = 1; k <= kSymbolCells; ++k)
     if (kSymbolCode[k] == s.SymbolCode) s.SymbolPosition = static_cast<std::uint8_t>(k);
   FrameOnly(t, TB.SymbolFrame, s.SymbolPosition);
-  t.w.setText(TB.LineElement, ElementCaption());
+  ShowElementButton(t, TB.LineElement);
 }
 
 bool PickerEvent(Toolbox& t) {

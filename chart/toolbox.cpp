@@ -46,6 +46,23 @@ int StyleListOf(int code) {
 
 std::string ElementCaption() { return "#" + std::to_string(ToolboxSettings.SelectedElement); }
 
+}  // namespace
+
+// "#2" says to a listener what it selects: the element, named as the data
+// grid's legend column names it.
+void ShowElementButton(Toolbox& t, int button) {
+  const int e = ToolboxSettings.SelectedElement;
+  std::string speech = "Element " + std::to_string(e);
+  if (const auto* row = static_cast<const DataGridRow*>(DataGridQueue.row(e + 1)); row && e >= 1) {
+    std::string legend = rt::trimRight(row->CELL[0].str());
+    if (!legend.empty()) speech += " (" + legend + ")";
+  }
+  t.w.setText(button, ElementCaption());
+  t.w.setSpeech(button, speech);
+}
+
+namespace {
+
 // An edit the user made: queued for the graph window, which is told.
 void Report(int code, std::int32_t value) {
   AddPendingChange(code, value);
@@ -122,7 +139,7 @@ void ShowExplodeRowOnly(Toolbox& t) {
 
 void RefreshExplodeRow(Toolbox& t) {
   ToolboxSettings.Explode = static_cast<std::uint8_t>(ElementValue(dt::ExtraData));
-  t.w.setText(TB.ExplodeElement, ElementCaption());
+  ShowElementButton(t, TB.ExplodeElement);
   t.w.display(TB.Explode);
   ShowExplodeRowOnly(t);
 }
@@ -483,7 +500,7 @@ void RefreshElementParts(Toolbox& t) {
   const std::size_t p = std::min<std::size_t>(s.Palette, 2);
   t.w.setSelected(TB.ElementList[p], s.ElementColour + 1);
   t.w.setColors(TB.ElementSwatch, -1, SwatchColour(s.ElementColour, s.Palette));
-  t.w.setText(TB.ColourElement, ElementCaption());
+  ShowElementButton(t, TB.ColourElement);
   RefreshPatternPicker(t);
   RefreshLinePickers(t);
 }

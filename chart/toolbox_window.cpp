@@ -154,6 +154,7 @@ void DataPage(Builder& b) {
   rt::ControlDef grid = rt::control(K::List, "?DataGrid", "", 4, 34, 136, 86);
   grid.hscroll = grid.vscroll = true;
   grid.msg = "Graph data";
+  grid.headedCells = true;  // "North, Jan: 12" to a listener
   TB.DataGrid = b.add(std::move(grid));
 }
 

@@ -81,6 +81,8 @@ void RefreshElement(Toolbox& t);
 void ShowStyleList(Toolbox& t);
 void ShowAxisControls(Toolbox& t);
 void ShowColourPage(Toolbox& t);
+// An element button's caption ("#2") and what it says to a listener.
+void ShowElementButton(Toolbox& t, int button);
 // The data grid (data_grid.cpp)
 void CreateCellEditor(Toolbox& t);
 void ResetGrid(Toolbox& t);

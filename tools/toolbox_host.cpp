@@ -3,7 +3,8 @@
 // small frame starts graph windows of the host the toolbox tests use; each
 // opens the toolbox from its "&Plotwell" menu ("&Graph Settings").
 //   toolbox_host          a bar graph; the frame makes more
-//   toolbox_host --open   the same, with the toolbox already open
+//   toolbox_host --open   the same, with the toolbox already open (also
+//                         after --type N)
 //   toolbox_host --type N a graph of type N, 3 sets of 6 points (the
 //                         accessibility checks read it back)
 #include <deque>
@@ -72,7 +73,7 @@ void Fill(GraphDataQueue& q, const std::vector<Sample>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool open = argc > 1 && std::string(argv[1]) == "--open";
+  const bool open = argc > 1 && std::string(argv[argc - 1]) == "--open";
   const char* type = argc > 2 && std::string(argv[1]) == "--type" ? argv[2] : nullptr;
   std::deque<host::GraphHost> hosts;
   return qtb::runWithWindows([&] {

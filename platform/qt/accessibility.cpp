@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAbstractItemModel>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -143,6 +146,9 @@ QString wordsInside(const rt::Window& w, const rt::Control& c) {
   for (int n = 1; n <= w.controlCount(); ++n) {
     const rt::Control& o = w.control(n);
     if (n == c.number || !hasWords(o.def.kind) || !rectOf(c).contains(rectOf(o))) continue;
+    // Pages that take turns in one place: a control of another page is
+    // not inside this one.
+    if (w.shown(n) != w.shown(c.number)) continue;
     QString s = ownWords(w, o);
     if (!s.isEmpty()) words << s;
   }
@@ -207,6 +213,111 @@ QString fieldName(const rt::Window& w, const rt::Control& c) {
   return kindWords(c.def.kind);
 }
 
+// ---- pictures with choices on them ---------------------------------------------
+//
+// A picker is a picture with a clickable region over each choice and a
+// frame at the same place that shows on the chosen one. A listener meets
+// the choices, each named by its tip and selected when its frame shows;
+// the frames and the picture under them are decoration.
+
+// The frame of region `f`, 0 when it is no choice of a picker.
+int frameOf(const rt::Window& w, int f) {
+  const rt::Control& c = w.control(f);
+  if (c.def.kind != K::Region || c.def.tip.empty()) return 0;
+  for (int n = 1; n <= w.controlCount(); ++n)
+    if (n != f && w.control(n).def.kind == K::Box && sameRect(rectOf(w.control(n)), rectOf(c))) return n;
+  return 0;
+}
+
+// Controls only drawn for a sighted user: the frames of a picker's choices,
+// and a picture whose choices speak for it.
+std::vector<bool> decorations(const rt::Window& w) {
+  std::vector<bool> out(static_cast<std::size_t>(w.controlCount()) + 1, false);
+  for (int f = 1; f <= w.controlCount(); ++f) {
+    int frame = frameOf(w, f);
+    if (!frame) continue;
+    out[static_cast<std::size_t>(frame)] = true;
+    for (int n = 1; n <= w.controlCount(); ++n)
+      if (w.control(n).def.kind == K::Image && rectOf(w.control(n)).contains(rectOf(w.control(f))))
+        out[static_cast<std::size_t>(n)] = true;
+  }
+  return out;
+}
+
+constexpr char kChoiceProperty[] = "rtChoice";          // 1 a choice of a picker, 2 the chosen one
+constexpr char kDecorationProperty[] = "rtDecoration";  // no part of what a listener meets
+
+// A plain widget of ours: a window's client area, or a region over a
+// window's controls. Decided by what the widget is when asked, since Qt asks
+// for the interface before the view has said which it is.
+//   - A region that is a choice of a picker is an item of the picker,
+//     selected when chosen, pressed as a click on it.
+//   - A window's client area holds its controls: a listener meets them, not
+//     the decoration among them.
+class PlainAccessible : public QAccessibleWidget {
+ public:
+  explicit PlainAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  bool choice() const { return widget()->property(kChoiceProperty).toInt() > 0; }
+  bool canvas() const { return widget()->objectName() == QLatin1String("canvas"); }
+
+  QAccessible::Role role() const override { return choice() ? QAccessible::ListItem : QAccessibleWidget::role(); }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (choice()) {
+      s.selectable = true;
+      s.selected = widget()->property(kChoiceProperty).toInt() == 2;
+    }
+    return s;
+  }
+  QStringList actionNames() const override {
+    return choice() ? QStringList(pressAction()) : QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (!choice() || action != pressAction()) return QAccessibleWidget::doAction(action);
+    // The same press a mouse gives, in the middle of the choice.
+    QPointF at(widget()->width() / 2.0, widget()->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget(), &release);
+  }
+
+  int childCount() const override {
+    return canvas() ? static_cast<int>(parts().size()) : QAccessibleWidget::childCount();
+  }
+  QAccessibleInterface* child(int i) const override {
+    if (!canvas()) return QAccessibleWidget::child(i);
+    QList<QWidget*> p = parts();
+    return i >= 0 && i < p.size() ? QAccessible::queryAccessibleInterface(p[i]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    if (!canvas()) return QAccessibleWidget::indexOfChild(c);
+    if (!c || !c->object()) return -1;
+    return static_cast<int>(parts().indexOf(qobject_cast<QWidget*>(c->object())));
+  }
+
+ private:
+  QList<QWidget*> parts() const {
+    QList<QWidget*> out;
+    for (QObject* o : widget()->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && !w->isWindow() && !qobject_cast<QMenu*>(w) && !w->property(kDecorationProperty).toBool())
+        out.append(w);
+    }
+    // In the order of the window's controls, as a reader goes through
+    // them, whatever order raising them left them in.
+    auto number = [](QWidget* w) {
+      bool ok = false;
+      int n = w->property("rtControl").toInt(&ok);
+      return ok ? n : INT_MAX;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](QWidget* a, QWidget* b) { return number(a) < number(b); });
+    return out;
+  }
+};
+
 // ---- interfaces Qt does not give our widgets ----------------------------------
 
 // The model keeps a window's radio buttons exclusive, so Qt's own
@@ -246,8 +357,10 @@ class ComboAccessible : public QAccessibleWidget {
     if (t == QAccessible::Name && box()->accessibleName().isEmpty()) return text(QAccessible::Value);
     return QAccessibleWidget::text(t);
   }
-  int childCount() const override { return box()->isEditable() ? 2 : 1; }
+  // A combo box of a page not shown has no choices showing either.
+  int childCount() const override { return !box()->isVisible() ? 0 : box()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int i) const override {
+    if (i >= childCount()) return nullptr;
     if (i == 0) return QAccessible::queryAccessibleInterface(box()->view());
     if (i == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
     return nullptr;
@@ -335,6 +448,7 @@ QAccessibleInterface* factory(const QString& className, QObject* o) {
     auto* l = static_cast<QLabel*>(wd);
     if (l->pixmap().isNull() && l->movie() == nullptr) return new StaticTextAccessible(l);
   }
+  if (className == QLatin1String("QWidget")) return new PlainAccessible(wd);
   if (className == QLatin1String("qtb::HelpWindow")) return new QAccessibleWidget(wd, QAccessible::Window);
   if (className == QLatin1String("qtb::GraphView")) return graphAccessible(static_cast<GraphView*>(wd));
   if (className == QLatin1String("qtb::TabStrip")) return tabStripAccessible(static_cast<TabStrip*>(wd));
@@ -359,6 +473,8 @@ QString ownName(const rt::Window& w, int f) {
   if (!w.has(f)) return {};
   const rt::Control& c = w.control(f);
   if (c.isMenuItem) return ownWords(w, c);
+  // A short code ("#1") says in full what it stands for.
+  if (!c.speech.empty()) return qs(c.speech).simplified();
   switch (c.def.kind) {
     case K::Line: return {};  // a separator has nothing to say
     case K::String: return ownWords(w, c);
@@ -567,8 +683,23 @@ QString accessibleNameOf(const rt::Window& w, int f) {
   return controlNames(w)[static_cast<std::size_t>(f)];
 }
 
+QString headedCellName(const QAbstractItemModel& m, const QModelIndex& cell) {
+  auto shown = [&m](int row, int column) {
+    return m.data(m.index(row, column), Qt::DisplayRole).toString().simplified();
+  };
+  QString text = shown(cell.row(), cell.column());
+  if (text.isEmpty()) text = QStringLiteral("empty");
+  if (cell.row() == 0 || cell.column() == 0) return text;
+  // The last, blank row and column are where a new set or point is typed.
+  QString set = shown(cell.row(), 0), point = shown(0, cell.column());
+  if (set.isEmpty()) set = QStringLiteral("New set");
+  if (point.isEmpty()) point = QStringLiteral("New point");
+  return set + QStringLiteral(", ") + point + QStringLiteral(": ") + text;
+}
+
 void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Window& w) {
   const std::vector<QString> names = controlNames(w);
+  const std::vector<bool> decoration = decorations(w);
   std::vector<int> numbers;
   for (int n = 1; n <= w.controlCount(); ++n) numbers.push_back(n);
   for (int n : w.createdControls()) numbers.push_back(n);
@@ -577,6 +708,22 @@ void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Win
     if (!wd) continue;
     QString name = n <= w.controlCount() ? names[static_cast<std::size_t>(n)] : ownName(w, n);
     setName(wd, name);
+    if (n <= w.controlCount()) {
+      bool deco = decoration[static_cast<std::size_t>(n)];
+      if (wd->property(kDecorationProperty).toBool() != deco) wd->setProperty(kDecorationProperty, deco);
+      int frame = frameOf(w, n);
+      int choice = frame == 0 ? 0 : w.shown(frame) ? 2 : 1;
+      if (wd->property(kChoiceProperty).toInt() != choice) {
+        bool was = wd->property(kChoiceProperty).toInt() == 2;
+        wd->setProperty(kChoiceProperty, choice);
+        if (was != (choice == 2) && QAccessible::isActive()) {
+          QAccessible::State changed;
+          changed.selected = true;
+          QAccessibleStateChangeEvent e(wd, changed);
+          QAccessible::updateAccessibility(&e);
+        }
+      }
+    }
     // The parts a control is made of speak by its name too.
     if (auto* l = qobject_cast<ListWidget*>(wd)) setName(l->view(), name);
     if (auto* b = qobject_cast<QComboBox*>(wd)) {
@@ -592,8 +739,8 @@ void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Win
       if (l && buddy && l->buddy() != buddy) l->setBuddy(buddy);
     }
   }
-  // The window's client area: a pane of the window's name.
-  setName(controls.canvas(), qs(w.title()));
+  // The window's client area adds no words: the window has the title.
+  setName(controls.canvas(), QString());
   for (int n : rt::menuItems(w))
     if (QMenu* m = controls.menu(n)) setName(m, accessibleNameOf(w, n));
   nameFurniture(&window);

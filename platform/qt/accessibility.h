@@ -25,7 +25,9 @@
 
 #include <QString>
 
+class QAbstractItemModel;
 class QMenu;
+class QModelIndex;
 class QWidget;
 
 #include "platform/runtime/window.h"
@@ -51,6 +53,11 @@ QString withoutAccessKeys(const QString& text);
 int labelOf(const rt::Window& w, int f);
 // The name a screen reader speaks for control `f` (a menu item too).
 QString accessibleNameOf(const rt::Window& w, int f);
+
+// What a listener hears of a cell of a list whose first row and column
+// head the others ("North, Jan: 12"; a blank cell "empty"). The heads keep
+// their own texts.
+QString headedCellName(const QAbstractItemModel& m, const QModelIndex& cell);
 
 // Names every control and menu of `window` after its model, and lets a
 // prompt label its field. Called whenever the window mirrors a changed

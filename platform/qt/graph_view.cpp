@@ -333,8 +333,9 @@ void GraphView::highlight(int set, int point, bool report) {
   bool moved = model_->highlight.set != set || model_->highlight.point != point;
   model_->highlight = {set, point};
   update();
+  // A key at an end says again where the highlight stays.
   if (moved || report) announce();
-  if (report && !QtBackend::syncing())
+  if (moved && report && !QtBackend::syncing())
     if (rt::Window* w = rt::findWindow(window_)) rt::input::graphSelect(*w, control_, set, point);
 }
 

@@ -3,6 +3,8 @@
 // columns, and the clicks and scrolling handed back to the runtime.
 #include "platform/qt/list_view.h"
 
+#include "platform/qt/accessibility.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -112,6 +114,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   const rt::Control* c = control();
   if (!c) return {};
+  if (role == Qt::AccessibleTextRole && c->def.headedCells) return headedCellName(*this, index);
   if (c->from && role == Qt::AccessibleTextRole) {
     // What is read is what is shown, without the blanks a number's picture
     // pads it with.

@@ -154,6 +154,12 @@ std::string Window::text(int f) const {
   return c.text;
 }
 
+void Window::setSpeech(int f, std::string_view speech) {
+  if (!has(f) || at(f).speech == speech) return;
+  at(f).speech = std::string(speech);
+  touch();
+}
+
 void Window::setText(int f, std::string_view text) {
   if (!has(f)) return;
   Control& c = at(f);

@@ -73,6 +73,8 @@ class Window {
   // Properties
   std::string text(int f) const;
   void setText(int f, std::string_view text);
+  // What a screen reader says for a control whose text is a short code.
+  void setSpeech(int f, std::string_view speech);
   void hide(int f, bool hidden = true);
   void unhide(int f) { hide(f, false); }
   void disable(int f, bool disabled = true);

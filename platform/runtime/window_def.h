@@ -85,6 +85,7 @@ struct ControlDef {
   int rangeLow = 0, rangeHigh = 0, step = 1;  // spin
   int color = -1, background = -1;            // 0xRRGGBB, -1 = default
   char align = 'L';                           // texts: 'L' left, 'C' centred, 'R' right
+  bool headedCells = false;  // list: its first row and column head the others, and a cell is spoken with its heads
 };
 
 // A control of a kind at a place (dialog units); the rest is set after.
@@ -143,6 +144,7 @@ struct Control {
   bool menuCheck = false;  // a menu item that toggles its check mark when chosen
   // live properties
   std::string text;
+  std::string speech;     // what a screen reader says for a short code of a text ("#1"); empty = the text
   int x = 0, y = 0, w = 0, h = 0;
   bool hidden = false, disabled = false;
   bool checked = false;   // check boxes, menu check items

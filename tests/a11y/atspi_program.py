@@ -69,15 +69,16 @@ def ere(s):
 
 
 class Program:
-    def __init__(self, demo):
+    def __init__(self, demo, args=()):
         self.demo = demo
+        self.args = list(args)
         self.proc = None
         self.app = None
         self._frame = None
         self.starts = 0
 
     def start(self):
-        self.proc = subprocess.Popen([self.demo], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([self.demo] + self.args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._frame = None
         self.starts += 1
         self.app = wait_for(self._find, 30, 0.2)
@@ -158,7 +159,7 @@ class Program:
             subprocess.run(["xdotool", "windowactivate", "--sync", wid], capture_output=True, timeout=10)
 
     def x_window(self, title):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
                               "^" + ere(title) + "$"], capture_output=True, text=True).stdout.split()
         return out[-1] if out else None
 

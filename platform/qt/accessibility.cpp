@@ -690,10 +690,11 @@ QString headedCellName(const QAbstractItemModel& m, const QModelIndex& cell) {
   QString text = shown(cell.row(), cell.column());
   if (text.isEmpty()) text = QStringLiteral("empty");
   if (cell.row() == 0 || cell.column() == 0) return text;
-  // The last, blank row and column are where a new set or point is typed.
+  // A set without a legend, a point without a label, and the blank last
+  // row and column (where a new set or point is typed): by their numbers.
   QString set = shown(cell.row(), 0), point = shown(0, cell.column());
-  if (set.isEmpty()) set = QStringLiteral("New set");
-  if (point.isEmpty()) point = QStringLiteral("New point");
+  if (set.isEmpty()) set = QStringLiteral("Set %1").arg(cell.row());
+  if (point.isEmpty()) point = QStringLiteral("Point %1").arg(cell.column());
   return set + QStringLiteral(", ") + point + QStringLiteral(": ") + text;
 }
 

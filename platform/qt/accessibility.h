@@ -54,9 +54,10 @@ int labelOf(const rt::Window& w, int f);
 // The name a screen reader speaks for control `f` (a menu item too).
 QString accessibleNameOf(const rt::Window& w, int f);
 
-// What a listener hears of a cell of a list whose first row and column
-// head the others ("North, Jan: 12"; a blank cell "empty"). The heads keep
-// their own texts.
+// What a listener hears of a cell of a grid of a graph's data, whose first
+// row holds the points' labels and first column the sets' legends: "North,
+// Jan: 12", a blank cell "empty", a set or point without a head by its
+// number ("Set 4, Point 2: empty"). The heads keep their own texts.
 QString headedCellName(const QAbstractItemModel& m, const QModelIndex& cell);
 
 // Names every control and menu of `window` after its model, and lets a

@@ -85,7 +85,7 @@ struct ControlDef {
   int rangeLow = 0, rangeHigh = 0, step = 1;  // spin
   int color = -1, background = -1;            // 0xRRGGBB, -1 = default
   char align = 'L';                           // texts: 'L' left, 'C' centred, 'R' right
-  bool headedCells = false;  // list: its first row and column head the others, and a cell is spoken with its heads
+  bool headedCells = false;  // list of a graph's data: row 1 labels, column 1 legends; a cell speaks with them
 };
 
 // A control of a kind at a place (dialog units); the rest is set after.

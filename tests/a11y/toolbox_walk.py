@@ -29,7 +29,8 @@ from atspi_program import Program, children, press, role, run_on_bus, states, wa
 
 sys.stdout.reconfigure(line_buffering=True)
 HOST = os.path.join(os.path.dirname(sys.argv[1]), "toolbox_host")
-PAGES = ["Type", "Data", "Text", "Font", "Axis", "Tick", "Color", "Pattern"]
+# The last page is "Lines" for a line graph.
+PAGES = ["Type", "Data", "Text", "Font", "Axis", "Tick", "Color"]
 KIND_WORDS = {"Box", "Region", "Picture", "Custom control", "Button", "Entry", "List", "Text", "Combo box"}
 PICTURES = {"PATTERNS", "DASHED", "THICK", "SYMBOLS"}
 TITLE = "Graph Settings"
@@ -74,7 +75,7 @@ class Walk:
         return out
 
     def junk_reason(self, r, name):
-        if name in KIND_WORDS and r != "push button":
+        if name in KIND_WORDS and r not in ("push button", "radio button", "check box"):
             return "named by its kind"
         if name in PICTURES:
             return "named by a picture's file"
@@ -139,13 +140,13 @@ class Walk:
             self.fail("%s: no data grid" % graph)
             return
         t = tree.queryTable()
-        want = {(1, 1): GRIDS[graph][0], (2, 2): GRIDS[graph][1]}
+        want = {(1, 0): GRIDS[graph][0], (2, 2): GRIDS[graph][1]}
         for (r, c), name in want.items():
             got = t.getAccessibleAt(r, c).name
             if got != name:
                 self.fail("%s: grid cell %d,%d says %r, not %r" % (graph, r, c, got, name))
 
-    def run_graph(self, graph, args, pickers):
+    def run_graph(self, graph, args, last_page, pickers):
         prog = Program(HOST, args)
         prog.start()
         try:
@@ -153,7 +154,7 @@ class Walk:
             if box is None:
                 sys.exit("the toolbox did not open")
             time.sleep(1)
-            for page in PAGES:
+            for page in PAGES + [last_page]:
                 radio = next((o for o, r, n in self.controls(box) if r == "radio button" and n == page), None)
                 if radio is None:
                     self.fail("%s: no page %s" % (graph, page))
@@ -168,7 +169,7 @@ class Walk:
                               (graph, page, len(stale), stale[:3]))
                 if page == "Data":
                     self.grid(graph, box)
-                if page == "Pattern":
+                if page == last_page:
                     for names, count in pickers:
                         self.picker(graph, box, names, count)
         finally:
@@ -186,17 +187,17 @@ class Walk:
         symbols = {"Plus sign", "Hollow triangle up", "Solid triangle up", "Hollow triangle down",
                    "Solid triangle down", "Diagonal cross", "Hollow square", "Solid square", "Hollow diamond",
                    "Solid diamond"}
-        self.run_graph("bar", ["--open"], [(patterns, 24)])
-        self.run_graph("line", ["--type", "6", "--open"], [(lines, 5), (symbols, 10)])
+        self.run_graph("bar", ["--open"], "Pattern", [(patterns, 24)])
+        self.run_graph("line", ["--type", "6", "--open"], "Lines", [(lines, 5), (symbols, 10)])
         named = sum(1 for (_, _, r, n) in self.met if n and not n.startswith("?") and not self.junk_reason(r, n))
         print("Toolbox: %d controls met on %d pages of 2 graphs, %d named by their words, %d junk nodes, "
               "%d choices of hidden combo boxes showing" %
-              (len(self.met), len(PAGES), named, self.junk, self.stale_items))
+              (len(self.met), len(PAGES) + 1, named, self.junk, self.stale_items))
         return 1 if self.problems else 0
 
 
 # Two cells of each graph's grid: a legend and a value.
-GRIDS = {"bar": ("North", "North, Q1: 12"), "line": ("North", "North, Jan: 12")}
+GRIDS = {"bar": ("North", "South, Q2: 11"), "line": ("North", "South, Feb: 38")}
 
 if __name__ == "__main__":
     sys.exit(run_on_bus(lambda: Walk().run()))

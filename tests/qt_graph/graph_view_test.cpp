@@ -1,6 +1,7 @@
 // The graph control as a real widget: it shows the picture, a left click on
 // a piece reaches the window procedure as "HotHit", a right click still
-// brings the control's popup, and a screen reader hears its title and type.
+// brings the control's popup, a screen reader hears its title and type and
+// reads its data as a table, and the arrow keys walk its elements.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -113,8 +114,51 @@ TEST_F(GraphViewTest, AScreenReaderHearsTheTitleAndTheType) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->text(QAccessible::Name), "Sales by region");
-  EXPECT_EQ(a->text(QAccessible::Description), "2D Bar graph");
+  EXPECT_EQ(a->text(QAccessible::Description).toStdString(), "2D Bar graph, 3 sets of 4 points, values 15 to 50");
   EXPECT_TRUE(g->focusPolicy() & Qt::ClickFocus);
+}
+
+TEST_F(GraphViewTest, AScreenReaderReadsTheDataAsATable) {
+  start();
+  qtb::GraphView* g = view();
+  ASSERT_NE(g, nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g);
+  QAccessibleTableInterface* t = a ? a->tableInterface() : nullptr;
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->rowCount(), 3);
+  EXPECT_EQ(t->columnCount(), 4);
+  // No legends or labels written: named by their numbers.
+  EXPECT_EQ(t->rowDescription(1), "Set 2");
+  EXPECT_EQ(t->columnDescription(3), "Point 4");
+  QAccessibleInterface* cell = t->cellAt(1, 2);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Name), "Set 2, Point 3: 35");
+  EXPECT_EQ(cell->text(QAccessible::Value), "35");
+  EXPECT_EQ(cell->role(), QAccessible::Cell);
+  EXPECT_EQ(cell->parent(), a);
+  EXPECT_EQ(a->indexOfChild(cell), 6);
+  EXPECT_EQ(a->child(6), cell) << "the same cell, not a new one each time";
+  EXPECT_EQ(t->cellAt(3, 0), nullptr);
+}
+
+TEST_F(GraphViewTest, ArrowKeysWalkTheElementsAsClicksWould) {
+  start();
+  qtb::GraphView* g = view();
+  ASSERT_NE(g, nullptr);
+  g->setFocus();
+  QImage before = g->grab().toImage();
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_End, Qt::Key_Up, Qt::Key_Home})
+    QTest::keyClick(g, k);
+  backend.settle();
+  // The second End stays where the first left it: no second event.
+  EXPECT_EQ(seen, (std::vector<std::string>{"HotHit 1,1", "HotHit 1,2", "HotHit 2,2", "HotHit 2,4", "HotHit 1,4",
+                                            "HotHit 1,1"}));
+  EXPECT_NE(g->grab().toImage(), before) << "the highlight is drawn";
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g);
+  QAccessibleInterface* focused = a->focusChild();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text(QAccessible::Name), "Set 1, Point 1: 15");
+  EXPECT_TRUE(focused->state().selected);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // sees beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -99,8 +103,8 @@ TEST_F(ToolboxWidgets, ControlsAreNamedByTheWordsBesideThem) {
       {"?FontPage", "?LabelFont", "Labels"},            {"?AxisPage", "?XAxisStyle", "Style:"},
       {"?TickPage", "?TickEvery", "Tick Every:"},       {"?ColorPage", "?BackgroundSolid", "Background:"},
       {"?ColorPage", "?ElementSolid", "Element"},       {"?ColorPage", "?ElementSwatch", "Element colour"},
-      {"?ColorPage", "?ColorElement", "#1"},            {"?PatternPage", "?Pattern9", "Fine checkerboard"},
-      {"?PatternPage", "?Patterns", "PATTERNS"},        {"?DataPage", "?DataGrid", "Graph data"},
+      {"?ColorPage", "?ColorElement", "Element 1"},     {"?PatternPage", "?Pattern9", "Fine checkerboard"},
+      {"?PatternPage", "?PatternElement", "Element 1"}, {"?DataPage", "?DataGrid", "Graph data"},
   };
   for (const Case& c : cases) {
     page(c.radio);
@@ -363,3 +367,66 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"Ctrl+C on the legend column's head copies the whole grid", 1, 1, "",
                  {press(Qt::Key_C, Qt::ControlModifier)}, {}, 1, 1, false,
                  "Labels-->\t\t\nData Set#1\t11\t12\nData Set#2\t21\t22\n"}));
+
+// A picker's cells are the items a listener chooses from; the red frames
+// and the picture under them only show a sighted user the same.
+TEST_F(ToolboxWidgets, PickerCellsAreChoicesAndTheirFramesAndPictureAreLeftOut) {
+  ASSERT_NE(view, nullptr);
+  page("?PatternPage");
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(widget("?Pattern1"));
+  QAccessibleInterface* ninth = QAccessible::queryAccessibleInterface(widget("?Pattern9"));
+  ASSERT_TRUE(first && ninth);
+  EXPECT_EQ(first->role(), QAccessible::ListItem);
+  EXPECT_TRUE(first->state().selectable);
+  EXPECT_TRUE(first->state().selected);
+  EXPECT_FALSE(ninth->state().selected);
+  ASSERT_NE(ninth->actionInterface(), nullptr);
+  ninth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  backend.settle();
+  EXPECT_EQ(gk::ToolboxSettings.PatternCode, 16) << "pressed as a click";
+  EXPECT_TRUE(ninth->state().selected);
+  EXPECT_FALSE(first->state().selected);
+
+  QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(widget("?Pattern1")->parentWidget());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_TRUE(canvas->text(QAccessible::Name).isEmpty()) << "the window has the title";
+  std::vector<std::string> ids;
+  for (int i = 0; i < canvas->childCount(); ++i)
+    if (QAccessibleInterface* c = canvas->child(i)) {
+      EXPECT_EQ(canvas->indexOfChild(c), i);
+      ids.push_back(c->object()->objectName().toStdString());
+    }
+  auto has = [&ids](const char* id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  EXPECT_TRUE(has("?Pattern9"));
+  EXPECT_TRUE(has("?PatternElement"));
+  EXPECT_FALSE(has("?Pattern9Frame"));
+  EXPECT_FALSE(has("?Patterns"));
+  // In the window's order: the element button before the cells.
+  EXPECT_LT(std::find(ids.begin(), ids.end(), "?PatternElement"), std::find(ids.begin(), ids.end(), "?Pattern1"));
+  EXPECT_LT(std::find(ids.begin(), ids.end(), "?Pattern1"), std::find(ids.begin(), ids.end(), "?Pattern24"));
+}
+
+TEST_F(ToolboxWidgets, AComboBoxOfAPageNotShownHasNoChoicesShowing) {
+  ASSERT_NE(view, nullptr);
+  page("?TypePage");
+  QAccessibleInterface* types = QAccessible::queryAccessibleInterface(widget("?GraphType"));
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(types->childCount(), 1);
+  page("?TextPage");
+  EXPECT_EQ(types->childCount(), 0);
+  EXPECT_EQ(types->child(0), nullptr);
+}
+
+TEST_F(GridWidgets, EachCellSaysItsSetAndPoint) {
+  ASSERT_NE(tree, nullptr);
+  QAbstractItemModel* m = tree->model();
+  auto heard = [m](int row, int column) {
+    return m->data(m->index(row, column), Qt::AccessibleTextRole).toString().toStdString();
+  };
+  EXPECT_EQ(heard(1, 1), "Data Set#1, Point 1: 11");
+  EXPECT_EQ(heard(2, 2), "Data Set#2, Point 2: 22");
+  EXPECT_EQ(heard(1, 0), "Data Set#1") << "a legend is its own text";
+  EXPECT_EQ(heard(0, 1), "empty") << "a label not written";
+  EXPECT_EQ(heard(3, 1), "Set 3, Point 1: empty") << "the blank row makes set 3";
+  EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString().toStdString(), "11") << "the grid shows the value";
+}

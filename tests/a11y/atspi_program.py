@@ -153,14 +153,18 @@ class Program:
         self.activate(title)
         return window
 
-    def activate(self, title):
-        wid = self.x_window(title)
+    def activate(self, title, exact=False):
+        wid = self.x_window(title, exact)
         if wid:
             subprocess.run(["xdotool", "windowactivate", "--sync", wid], capture_output=True, timeout=10)
 
-    def x_window(self, title):
-        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
-                              "^" + ere(title) + "$"], capture_output=True, text=True).stdout.split()
+    def x_window(self, title, exact=False):
+        # xdotool matches any of --pid and --name: the last window of the
+        # program found so is the one it opened last (a dialog over the window
+        # asked for takes the keyboard back). `exact`: that window itself.
+        out = subprocess.run(["xdotool", "search"] + (["--all"] if exact else []) +
+                             ["--onlyvisible", "--pid", str(self.proc.pid), "--name", "^" + ere(title) + "$"],
+                             capture_output=True, text=True).stdout.split()
         return out[-1] if out else None
 
     def close(self, window):

@@ -133,7 +133,7 @@ class Check:
     def walk(self, prog, window, chart, name):
         """Home, then Right along each set and Down to the next: every cell heard.
         A key at an end says the cell it stays on again."""
-        prog.activate(window.name)
+        prog.activate(window.name, exact=True)
         if not wait_for(lambda: states(chart).contains(pyatspi.STATE_FOCUSED), 5):
             self.fail("%s: the graph has no focus" % name)
             return []

@@ -13,6 +13,7 @@
 
 #include "platform/graph/graph_hit.h"
 #include "platform/graph_model/graph_model.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/graph_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/window_view.h"
@@ -26,7 +27,10 @@ constexpr int kGraph = 1;
 
 class GraphViewTest : public ::testing::Test {
  protected:
-  GraphViewTest() { app(); }
+  GraphViewTest() {
+    app();
+    qtb::installAccessibility();
+  }
 
   void write(rt::Window& w, const char* name, double v) { w.setGraphProperty(kGraph, name, v); }
 

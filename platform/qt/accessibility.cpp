@@ -740,8 +740,10 @@ void nameControls(QWidget& window, const ControlWidgets& controls, const rt::Win
       if (l && buddy && l->buddy() != buddy) l->setBuddy(buddy);
     }
   }
-  // The window's client area adds no words: the window has the title.
-  setName(controls.canvas(), QString());
+  // The window's client area adds no words to the controls it holds (the
+  // window has the title); an empty one, a frame's backdrop, is the window's.
+  if (QWidget* canvas = controls.canvas())
+    setName(canvas, canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty() ? qs(w.title()) : QString());
   for (int n : rt::menuItems(w))
     if (QMenu* m = controls.menu(n)) setName(m, accessibleNameOf(w, n));
   nameFurniture(&window);

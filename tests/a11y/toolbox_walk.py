@@ -189,10 +189,14 @@ class Walk:
                    "Solid diamond"}
         self.run_graph("bar", ["--open"], "Pattern", [(patterns, 24)])
         self.run_graph("line", ["--type", "6", "--open"], "Lines", [(lines, 5), (symbols, 10)])
-        named = sum(1 for (_, _, r, n) in self.met if n and not n.startswith("?") and not self.junk_reason(r, n))
-        print("Toolbox: %d controls met on %d pages of 2 graphs, %d named by their words, %d junk nodes, "
-              "%d choices of hidden combo boxes showing" %
-              (len(self.met), len(PAGES) + 1, named, self.junk, self.stale_items))
+        def speaks(r, n):
+            return n and not n.startswith("?") and not self.junk_reason(r, n)
+        named = sum(1 for (_, _, r, n) in self.met if speaks(r, n))
+        distinct = {(g, r, n) for (g, _, r, n) in self.met}
+        print("Toolbox: %d controls met on %d pages of 2 graphs (%d distinct), %d named by their words "
+              "(%d distinct), %d junk nodes, %d choices of hidden combo boxes showing" %
+              (len(self.met), len(PAGES) + 1, len(distinct), named,
+               sum(1 for (_, r, n) in distinct if speaks(r, n)), self.junk, self.stale_items))
         return 1 if self.problems else 0
 
 

@@ -33,6 +33,14 @@ bool failDriver(int driverCode, std::string text) {
   return failWith(ERR_DRIVER, driverCode, std::move(text));
 }
 
+bool fitsOrFail(const std::string& file, RecordId id, const rt::Field& f, std::int64_t v) {
+  if (rt::fitsField(f, v)) return true;
+  const std::int64_t limit = v > 0 ? rt::fieldMax(f) : rt::fieldMin(f);
+  return failDoesNotFit("The number " + std::to_string(v) + " in " + f.name + " of " + file + " record " +
+                        std::to_string(id) + " does not fit its field (" + (v > 0 ? "at most " : "at least ") +
+                        std::to_string(limit) + ")");
+}
+
 bool failDuplicate(int driverCode, std::string text, std::string key) {
   gError = LastError{ERR_DUPLICATE, driverCode, rt::printable(text), rt::printable(key), ""};
   return false;
@@ -71,6 +79,12 @@ void clearError() { gError = LastError{}; }
 
 void setError(int code, int driverCode, std::string driverText) {
   failWith(code, driverCode, std::move(driverText));
+}
+
+bool failDoesNotFit(std::string text) {
+  failWith(ERR_DRIVER, 0, std::move(text));
+  gError.state = kDoesNotFitState;
+  return false;
 }
 
 // ---- where the files live --------------------------------------------------

@@ -73,6 +73,11 @@ void clearError();
 // Sets the last error: for layers that report through the file manager's
 // error (text files) and for tests.
 void setError(int code, int driverCode = 0, std::string driverText = "");
+// Code 90 with the server's SQLSTATE for a number out of range ("22003") in
+// both stores: a number that does not fit its field is refused, never
+// stored as another (the text says which number and where).
+bool failDoesNotFit(std::string text);
+inline constexpr const char* kDoesNotFitState = "22003";
 
 // ---- where the files live --------------------------------------------------
 // Default: $VANTOR_DATA_DIR, else $XDG_DATA_HOME/vantor-demo, else

@@ -74,6 +74,10 @@ bool failWith(int code, int driverCode, std::string driverText);  // ours, with 
 bool failDriver(int driverCode, std::string text);                // 90
 // 40 from a refused record or index: the driver's code and text, the key's label.
 bool failDuplicate(int driverCode, std::string text, std::string key);
+// A row's number that its field cannot hold (a row a user added with SQL):
+// true when `v` fits; otherwise the error says where, and the row is not
+// read (clamped, it would read as another record's number).
+bool fitsOrFail(const std::string& file, RecordId id, const rt::Field& f, std::int64_t v);
 
 // Keeps the last error across clean-up work that may overwrite it.
 class KeepError {

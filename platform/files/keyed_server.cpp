@@ -93,8 +93,17 @@ server::Result ServerFile::run(const std::string& id,
 }
 
 // A row of a result (columns: "_RECNO", then the fields) into the buffer.
-void ServerFile::readRow(const PGresult* r, int row) {
-  current_ = std::strtoll(PQgetvalue(r, row, 0), nullptr, 10);
+bool ServerFile::readRow(const PGresult* r, int row) {
+  // Every number is checked before the buffer is touched: a refused row
+  // leaves the record and the cursor as they were.
+  const RecordId id = std::strtoll(PQgetvalue(r, row, 0), nullptr, 10);
+  for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+    const rt::Field& fd = layout_.fields[i];
+    if (fd.type == rt::FieldType::String || fd.type == rt::FieldType::Real) continue;
+    if (!fitsOrFail(name_, id, fd, std::strtoll(PQgetvalue(r, row, static_cast<int>(i) + 1), nullptr, 10)))
+      return false;
+  }
+  current_ = id;
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
     const rt::Field& fd = layout_.fields[i];
     int col = static_cast<int>(i) + 1;
@@ -109,6 +118,7 @@ void ServerFile::readRow(const PGresult* r, int row) {
   }
   keepImage();
   imageInStep = held;
+  return true;
 }
 
 // ---- the table and its indexes -----------------------------------------------------

@@ -108,8 +108,9 @@ class ServerFile final : public StoreFile {
   // The step's copy of record `id`, when it fetched it: the result and row.
   bool seenInStep(RecordId id, const PGresult*& r, int& row);
   // A row of a result into the buffer; takeRow also puts the cursor on it.
-  void readRow(const PGresult* r, int row);
-  void takeRow(const PGresult* r, int row);
+  // False, with nothing read, for a number its field cannot hold.
+  [[nodiscard]] bool readRow(const PGresult* r, int row);
+  [[nodiscard]] bool takeRow(const PGresult* r, int row);
   bool validate();
   bool validateTable();
   bool validateIndexes();

@@ -156,7 +156,9 @@ bool ServerFile::seek(bool forward) {
   // is the one a new seek would find.
   if (s.ahead && s.aheadForward == forward) {
     if (s.aheadRow < PQntuples(s.ahead)) {
-      takeRow(s.ahead, s.aheadRow++);
+      // A refused row stays ahead: the next read meets it again.
+      if (!takeRow(s.ahead, s.aheadRow)) return false;
+      ++s.aheadRow;
       return true;
     }
     if (!s.aheadFull) {
@@ -222,7 +224,7 @@ bool ServerFile::seek(bool forward) {
     c.mode = forward ? M::AfterLast : M::BeforeFirst;
     return fail(ERR_NO_RECORD);
   }
-  takeRow(r.get(), 0);
+  if (!takeRow(r.get(), 0)) return false;
   if (s.held) {
     s.aheadFull = PQntuples(r.get()) == want;
     s.ahead = r.get();
@@ -235,13 +237,14 @@ bool ServerFile::seek(bool forward) {
 }
 
 // The row just read: the cursor on it, at its key values.
-void ServerFile::takeRow(const PGresult* r, int row) {
-  readRow(r, row);
+bool ServerFile::takeRow(const PGresult* r, int row) {
+  if (!readRow(r, row)) return false;
   Cursor& c = *cursor_;
   c.mode = Cursor::OnRecord;
   c.id = current_;
   c.values.clear();
   for (int fi : keyFields_[c.key - 1]) c.values.push_back(textValue(layout_.fields[fi], r, row, fi + 1));
+  return true;
 }
 
 // ---- positions and identities ---------------------------------------------------
@@ -302,7 +305,7 @@ bool ServerFile::reget(Key key, std::string_view position) {
     std::vector<unsigned char> record(buffer, buffer + layout_.size), image(image_);
     RecordId current = current_, imageId = imageId_;
     bool inStep = imageInStep;
-    readRow(seen, row);
+    if (!readRow(seen, row)) return false;
     if (StoreFile::position(key) == trimmedPosition(position)) return true;
     std::copy(record.begin(), record.end(), buffer);
     image_ = std::move(image);
@@ -325,15 +328,14 @@ bool ServerFile::reget(Key key, std::string_view position) {
   });
   if (!r) return false;
   if (PQntuples(r.get()) == 0) return fail(ERR_RECORD_NOT_FOUND);
-  readRow(r.get(), 0);
-  return true;
+  return readRow(r.get(), 0);
 }
 
 bool ServerFile::get(RecordId id) {
   if (imageInStep && id == imageId_) return takeImage();
   const PGresult* seen = nullptr;
   int row = 0;
-  if (seenInStep(id, seen, row)) return readRow(seen, row), true;
+  if (seenInStep(id, seen, row)) return readRow(seen, row);
   holdReads();
   server::Result r = run("get", {std::to_string(id)}, [&] {
     return "SELECT " + selectList(layout_) + " FROM " + table + " WHERE " +
@@ -341,8 +343,7 @@ bool ServerFile::get(RecordId id) {
   });
   if (!r) return false;
   if (PQntuples(r.get()) == 0) return fail(ERR_RECORD_NOT_FOUND);
-  readRow(r.get(), 0);
-  return true;
+  return readRow(r.get(), 0);
 }
 
 // ---- other users' changes ----------------------------------------------------

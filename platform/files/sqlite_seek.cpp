@@ -76,8 +76,8 @@ struct KeySql {
 // The row a statement stands on: into the buffer, and the cursor on it. The
 // key values of a row that a step keeps stepping over are needed only when
 // the stepping stops (stopStepping takes them then).
-void SqliteFile::takeRow(sqlite3_stmt* s, bool keep) {
-  readRow(s);
+bool SqliteFile::takeRow(sqlite3_stmt* s, bool keep) {
+  if (!readRow(s)) return false;
   Cursor& c = *cursor_;
   c.mode = Cursor::OnRecord;
   c.id = current_;
@@ -85,6 +85,7 @@ void SqliteFile::takeRow(sqlite3_stmt* s, bool keep) {
     reads_.valuesOnRow = reads_.phase == Reads::Beyond;
   else
     takeColumnValues(s);
+  return true;
 }
 
 void SqliteFile::takeColumnValues(sqlite3_stmt* s) const {
@@ -109,7 +110,23 @@ void SqliteFile::settleValues() const {
 bool SqliteFile::fetch(sqlite3_stmt* s, bool keep) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    takeRow(s, keep);
+    if (!takeRow(s, keep)) {
+      // The statement leaves the refused row behind: the cursor stays on
+      // the record before it (its key values from that record as read, as
+      // the statement no longer holds them), so the next read meets the
+      // row again instead of stepping over it.
+      if (reads_.stepping == s && reads_.valuesOnRow && imageId_ == cursor_->id) {
+        Cursor& c = *cursor_;
+        c.values.clear();
+        for (int fi : keyFields_[c.key - 1]) c.values.push_back(fieldValue(layout_.fields[fi], image_.data()));
+      }
+      sqlite3_reset(s);
+      if (reads_.stepping == s) {
+        reads_.stepping = nullptr;
+        reads_.valuesOnRow = false;
+      }
+      return false;
+    }
     if (keep)
       reads_.stepping = s;
     else
@@ -284,8 +301,7 @@ bool SqliteFile::reget(Key key, std::string_view position) {
   for (int i = 0; i < n; ++i) bindValue(s, i + 2, pp.values[i]);
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW) return failStep(db(), rc, ERR_RECORD_NOT_FOUND);
-  readRow(s);
-  return true;
+  return readRow(s);
 }
 
 bool SqliteFile::get(RecordId id) {
@@ -297,8 +313,7 @@ bool SqliteFile::get(RecordId id) {
   sqlite3_bind_int64(s, 1, id);
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW) return failStep(db(), rc, ERR_RECORD_NOT_FOUND);
-  readRow(s);
-  return true;
+  return readRow(s);
 }
 
 }  // namespace files

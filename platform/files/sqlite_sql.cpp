@@ -107,9 +107,17 @@ void SqliteFile::bindRecord(sqlite3_stmt* s, int first) const {
     bindValue(s, first + static_cast<int>(i), fieldValue(layout_.fields[i], record_));
 }
 
-void SqliteFile::readRow(sqlite3_stmt* s) {
+bool SqliteFile::readRow(sqlite3_stmt* s) {
   // Column 0 is the record number, then the fields in order (selectList).
-  current_ = sqlite3_column_int64(s, 0);
+  // Every number is checked before the buffer is touched: a refused row
+  // leaves the record and the cursor as they were.
+  const RecordId id = sqlite3_column_int64(s, 0);
+  for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+    const rt::Field& f = layout_.fields[i];
+    if (f.type == rt::FieldType::String || f.type == rt::FieldType::Real) continue;
+    if (!fitsOrFail(name_, id, f, sqlite3_column_int64(s, static_cast<int>(i) + 1))) return false;
+  }
+  current_ = id;
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
     const rt::Field& f = layout_.fields[i];
     int col = static_cast<int>(i) + 1;
@@ -127,6 +135,7 @@ void SqliteFile::readRow(sqlite3_stmt* s) {
   }
   keepImage();
   reads_.imageInStep = reads_.held;
+  return true;
 }
 
 }  // namespace files

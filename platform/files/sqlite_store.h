@@ -124,9 +124,10 @@ class SqliteFile final : public StoreFile {
   bool validate(sqlite3* db, const std::string& schemaName);
   bool buildSchema(sqlite3* db, bool tableToo);
   void bindRecord(sqlite3_stmt* s, int firstParam) const;
-  void readRow(sqlite3_stmt* s);
+  // False, with nothing read, for a number its field cannot hold.
+  [[nodiscard]] bool readRow(sqlite3_stmt* s);
   bool fetch(sqlite3_stmt* s, bool keep);
-  void takeRow(sqlite3_stmt* s, bool keep);
+  [[nodiscard]] bool takeRow(sqlite3_stmt* s, bool keep);
   void takeColumnValues(sqlite3_stmt* s) const;
   void settleValues() const;
   bool failWrite(int rc);

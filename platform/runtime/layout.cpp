@@ -162,6 +162,30 @@ void setFieldNumber(const Field& f, void* record, std::int64_t value) {
   }
 }
 
+std::int64_t fieldMax(const Field& f) {
+  switch (f.type) {
+    case FieldType::Long: return std::numeric_limits<std::int32_t>::max();
+    case FieldType::Short: return std::numeric_limits<std::int16_t>::max();
+    case FieldType::Byte: return 255;
+    case FieldType::Decimal: return f.size == 0 ? 0 : maxDecimal(f.size);
+    case FieldType::Real:
+    case FieldType::String: break;
+  }
+  return std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t fieldMin(const Field& f) {
+  switch (f.type) {
+    case FieldType::Long: return std::numeric_limits<std::int32_t>::min();
+    case FieldType::Short: return std::numeric_limits<std::int16_t>::min();
+    case FieldType::Byte: return 0;
+    case FieldType::Decimal: return -fieldMax(f);
+    case FieldType::Real:
+    case FieldType::String: break;
+  }
+  return std::numeric_limits<std::int64_t>::min();
+}
+
 void setFieldReal(const Field& f, void* record, double value) {
   if (f.type == FieldType::Real) {
     std::memcpy(static_cast<unsigned char*>(record) + f.offset, &value, 8);

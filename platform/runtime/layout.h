@@ -55,6 +55,12 @@ bool isNumeric(const Field& f);
 std::int64_t fieldNumber(const Field& f, const void* record);
 double fieldReal(const Field& f, const void* record);
 void setFieldNumber(const Field& f, void* record, std::int64_t value);
+// The range a numeric field holds (a packed decimal of 3 bytes: -99999 to
+// 99999). A value outside it must be refused where it comes from (a row a
+// user added outside the program): storing it would make it another value.
+std::int64_t fieldMin(const Field& f);
+std::int64_t fieldMax(const Field& f);
+inline bool fitsField(const Field& f, std::int64_t v) { return v >= fieldMin(f) && v <= fieldMax(f); }
 void setFieldReal(const Field& f, void* record, double value);
 // Text of a field: the string without trailing blanks, or the number.
 std::string fieldText(const Field& f, const void* record);

@@ -85,8 +85,20 @@ bool numberNewRecipe(RCP_RECORD& saved, files::RecordId& reserved) {
   int attempts = 0;
   for (;;) {
     long next = 1;
-    if (RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous()) next = RCP.RECIPENO + 1;
+    const bool last = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous();
+    if (last) next = RCP.RECIPENO + 1;
     RCP = saved;
+    const rt::Field& no = RCP_LAYOUT.fields[static_cast<std::size_t>(RCP_LAYOUT.find("RCP:RECIPENO"))];
+    // Packed, a number past the highest would read as the highest again, and
+    // the add would fail as a duplicate: say what the wall is instead. A last
+    // record that cannot be read (a number it cannot hold) says so too.
+    if (last && next > rt::fieldMax(no))
+      files::failDoesNotFit("The recipe numbers are used up (" + std::to_string(rt::fieldMax(no)) +
+                            " is the highest a recipe number holds)");
+    if ((last && next > rt::fieldMax(no)) || (!last && files::errorCode() != files::ERR_NO_RECORD)) {
+      if (StandardWarning(WARN_AUTO_INCREMENT) == rt::BUTTON_RETRY) continue;
+      return false;
+    }
     RCP.RECIPENO = next;
     saved = RCP;
     if (RECIPE.add()) {

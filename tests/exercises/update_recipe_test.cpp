@@ -297,3 +297,18 @@ TEST_F(UpdateRecipeForm, ARecipeWithoutACourseOpensAsMain) {
 }
 
 }  // namespace
+
+TEST_F(UpdateRecipeForm, InsertAfterTheHighestNumberSaysTheNumbersAreUsedUp) {
+  addRecipes({{99999, "Last Dish", "LAST", 1}});
+  rt::clearRecord(RCP_LAYOUT, &RCP);
+  startForm(REQUEST_INSERT);
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].caption, "Auto Increment Error");
+  EXPECT_EQ(desk.asked()[0].text,
+            "Attempts to automatically number this record have failed.  Error: The recipe numbers are "
+            "used up (99999 is the highest a recipe number holds) (22003).");
+  EXPECT_EQ(form(), nullptr) << "Cancel gives up the insert";
+  auto rows = recipes();
+  ASSERT_EQ(rows.size(), 1u) << "no record with a clamped number";
+  EXPECT_EQ(rows[0].no, 99999);
+}

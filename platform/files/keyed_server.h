@@ -111,6 +111,9 @@ class ServerFile final : public StoreFile {
   // False, with nothing read, for a number its field cannot hold.
   [[nodiscard]] bool readRow(const PGresult* r, int row);
   [[nodiscard]] bool takeRow(const PGresult* r, int row);
+  // False with error 40 when the buffer's record would break a unique key
+  // (leaving out record `self`).
+  bool noClash(RecordId self);
   bool validate();
   bool validateTable();
   bool validateIndexes();

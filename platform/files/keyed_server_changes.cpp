@@ -38,6 +38,57 @@ bool keyOfIndex(const KeyedFile& f) {
 
 }  // namespace
 
+// Whether the buffer's record would break a unique key of the table, asked
+// before it is written (and after an add that ON CONFLICT left undone), so
+// that a refused record is no failed statement: the server would log every
+// one as an ERROR with its statement. False with error 40, as the index's
+// refusal reads ("duplicate key value violates unique constraint ..."), on
+// the first clashing key in the order of the keys; false with the server's
+// error when the look itself fails. `self`: the record the check leaves out
+// (0 for none).
+bool ServerFile::noClash(RecordId self) {
+  std::vector<int> checked;
+  for (int k = 0; k < keyCount(); ++k)
+    if (keys_[k].unique) checked.push_back(k);
+  if (checked.empty()) return true;
+  // $1 the record left out, then the key components' values, key by key.
+  std::vector<std::string> params{std::to_string(self)};
+  for (int k : checked)
+    for (int fi : keyFields_[k]) params.push_back(server::param(layout_.fields[fi], record_));
+  server::Result r = run("clash", params, [&] {
+    std::string sql;
+    int n = 1;
+    for (int k : checked) {
+      const KeyDef& kd = keys_[k];
+      std::string w = quoteId(kRecno) + " <> $1::bigint";
+      std::string filled;
+      for (int fi : keyFields_[k]) {
+        const rt::Field& fd = layout_.fields[fi];
+        ++n;
+        w += " AND " + server::keyExpr(kd, fd) + " = " + server::keyParam(kd, fd, n);
+        // The unique index of a key whose blanks repeat holds the records
+        // with a value only.
+        std::string value = "$" + std::to_string(n) + "::" + server::columnType(fd.type);
+        filled += (filled.empty() ? "" : " OR ") + value + (fd.type == rt::FieldType::String ? " <> ''" : " <> 0");
+      }
+      std::string one = "EXISTS (SELECT 1 FROM " + table + " WHERE " + w + ")";
+      if (kd.blanksRepeat) one = "(" + filled + ") AND " + one;
+      sql += (sql.empty() ? "SELECT " : ", ") + one;
+    }
+    return sql;
+  });
+  if (!r) return false;
+  for (std::size_t i = 0; i < checked.size(); ++i) {
+    if (PQgetvalue(r.get(), 0, static_cast<int>(i))[0] != 't') continue;
+    const KeyDef& kd = keys_[checked[i]];
+    std::string index = kd.blanksRepeat ? uniqueIndexName(kd) : indexName(kd);
+    failDuplicate(0, "duplicate key value violates unique constraint \"" + index + "\"", index);
+    gError.state = "23505";
+    return keyOfIndex(file_);
+  }
+  return true;
+}
+
 // ---- changes ----------------------------------------------------------------------
 
 bool ServerFile::add() {
@@ -50,10 +101,12 @@ bool ServerFile::add() {
       cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
       vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
     }
-    return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") RETURNING " +
+    return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") ON CONFLICT DO NOTHING RETURNING " +
            quoteId(kRecno);
   });
   if (!r) return keyOfIndex(file_);
+  // Nothing inserted: a unique key refused it; which one, from a look.
+  if (PQntuples(r.get()) == 0) return !noClash(0) ? false : failDuplicate(0, "duplicate key value", "");
   current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
   keepImage();
   cursor_->mode = Cursor::OnRecord;
@@ -68,6 +121,11 @@ bool ServerFile::put() {
   std::vector<std::string> params;
   for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
   params.push_back(std::to_string(current_));
+  // Looked at first: an UPDATE a unique index refuses is an ERROR in the
+  // server's log. Inside a record action the tables are locked against
+  // other writers, so what the look finds holds for the UPDATE; outside one
+  // a record another user adds between the two still fails the UPDATE.
+  if (!noClash(current_)) return false;
   server::Result r = run("update", params, [&] {
     std::string set;
     for (std::size_t i = 0; i < fields.size(); ++i)

@@ -97,6 +97,15 @@ class RecipeDb : public ::testing::Test {
     RCP.TYPE = type;
     ASSERT_TRUE(RECIPE.add()) << files::errorCode();
   }
+  // The same, leaving the outcome in the last error.
+  void addRecipeRaw(long no, std::string_view name, std::string_view code) {
+    rt::clearRecord(RCP_LAYOUT, &RCP);
+    RCP.RECIPENO = no;
+    RCP.NAME = name;
+    RCP.CODE = code;
+    RCP.TYPE = 1;
+    RECIPE.add();
+  }
   void addIngredient(long no, std::string_view name, std::string_view measure, int qty) {
     rt::clearRecord(ING_LAYOUT, &ING);
     ING.RECIPENO = no;

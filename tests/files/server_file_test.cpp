@@ -196,15 +196,26 @@ TEST_F(ServerItems, AConnectionLostInATransactionLeavesNothingWritten) {
   other.close();
 }
 
+// A record a unique key refuses is no failed statement (the server would
+// log it): the transaction goes on, as a file's does. A statement the server
+// fails (here a check another user added) leaves only the rollback.
 TEST_F(ServerItems, AFailedChangeInATransactionLeavesOnlyTheRollback) {
   ASSERT_TRUE(files::begin({&file}));
   ASSERT_TRUE(add(7, "N900"));
   EXPECT_FALSE(add(7, "n101"));  // the name key ignores case
   EXPECT_EQ(errorCode(), 40);
   EXPECT_EQ(files::errorKey(), "ITM:Key_Name");
+  EXPECT_TRUE(files::commit());
+  EXPECT_EQ(file.records(), 11);
+
+  EXPECT_EQ(folder.server().sql("ALTER TABLE \"ITEMS\" ADD CHECK (\"QTY\" < 1000)"), "");
+  ASSERT_TRUE(files::begin({&file}));
+  ASSERT_TRUE(add(8, "N901"));
+  EXPECT_FALSE(add(9, "N902", 5000));
+  EXPECT_EQ(errorCode(), 90);
   EXPECT_FALSE(files::commit());
   EXPECT_FALSE(files::inTransaction());
-  EXPECT_EQ(file.records(), 10);
+  EXPECT_EQ(file.records(), 11);
 }
 
 // A step of reads sees the file as it was when its first read began; the

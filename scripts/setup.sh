@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
-  libpq-dev postgresql
+  libpq-dev postgresql pgbouncer
   libuemf-dev libwmf-bin libwmf-dev qt6-svg-dev xclip poppler-utils imagemagick
   qt6-charts-dev librsvg2-bin libqcustomplot-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/files/keyed_internal.h"
 
 namespace files::server {
@@ -164,6 +166,35 @@ std::string withoutSecrets(std::string text) {
 
 namespace {
 
+constexpr const char* kPoolerText =
+    "The database server is reached through a connection pooler in transaction or statement mode: "
+    "connect directly or through the pooler in session mode";
+
+// A station keeps statements prepared on its connection and LISTENs on it,
+// so it needs a server connection of its own for as long as it runs. A
+// pooler between it and the server (pgbouncer) answers the connection with
+// a process id of its own, not the server's. In session mode the server
+// connection then stays the station's; in transaction or statement mode it
+// goes back to the pool after each statement, and the next client gets it
+// (the pool hands out the one used last first): a second connection sees
+// what the first one set for its session.
+bool pooledPerTransaction(PGconn* c, const char* const* keys, const char* const* values) {
+  Result pid(PQexec(c, "SELECT pg_backend_pid()"));
+  if (PQresultStatus(pid.get()) != PGRES_TUPLES_OK || std::atoi(PQgetvalue(pid.get(), 0, 0)) == PQbackendPID(c))
+    return false;
+  const std::string mark = std::to_string(::getpid()) + "-" + std::to_string(PQbackendPID(c));
+  Result set(PQexec(c, ("SELECT set_config('vantor.session', '" + mark + "', false)").c_str()));
+  bool shared = false;
+  PGconn* other = PQconnectdbParams(keys, values, 1);
+  if (other && PQstatus(other) == CONNECTION_OK) {
+    Result r(PQexec(other, "SELECT current_setting('vantor.session', true)"));
+    shared = PQresultStatus(r.get()) == PGRES_TUPLES_OK && mark == PQgetvalue(r.get(), 0, 0);
+  }
+  PQfinish(other);
+  Result reset(PQexec(c, "RESET vantor.session"));
+  return shared;
+}
+
 bool failLink(const char* text) {
   failDriver(0, withoutSecrets(firstLine(text)));
   gError.state = "08006";  // connection failure
@@ -258,6 +289,12 @@ PGconn* link() {
     PQfinish(c);
     return nullptr;
   }
+  if (pooledPerTransaction(c, keys, values)) {
+    failDriver(0, kPoolerText);
+    gError.state = "08004";  // the server rejected the connection
+    PQfinish(c);
+    return nullptr;
+  }
   l.conn = c;
   l.conninfo = want;
   ++l.generation;
@@ -290,6 +327,11 @@ bool failResult(const PGresult* r) {
   const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
   const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
   std::string text = withoutSecrets(primary ? primary : firstLine(PQresultErrorMessage(r)));
+  // Prepared statements that vanish or are there already: the server
+  // connection changed under the station (a pooler the check at connect
+  // did not catch).
+  if (state && (std::strcmp(state, "42P05") == 0 || std::strcmp(state, "26000") == 0))
+    text = std::string(kPoolerText) + " (" + text + ")";
   if (state && std::strcmp(state, "23505") == 0) {
     const char* index = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
     failDuplicate(0, text, index ? index : "");

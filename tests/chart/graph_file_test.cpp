@@ -221,10 +221,16 @@ TEST_F(GraphIds, AnEmptyGraphSavedAsNewKeepsAnIdOfItsOwn) {
 }
 
 // Ids run out at the highest a graph id holds; a file written by another
-// program may even hold one past it. Either way a new graph is refused with
-// a message, never given id 0 or one in use.
+// program may even hold one past it, which no read takes for another id.
+// Either way a new graph is refused with a message, never given id 0 or one
+// in use.
 TEST_F(GraphIds, ANewGraphIsRefusedWhenNoIdIsLeft) {
-  for (const char* highest : {"2147483647", "9223372036854775807"}) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"2147483647", "No Graph Id Left - The Graph File Holds the Highest Id There Is"},
+      {"9223372036854775807", "The number 9223372036854775807 in GKD:GRAPHID of GRAPHDATA record 16 does not "
+                              "fit its field (at most 2147483647)"},
+  };
+  for (const auto& [highest, message] : cases) {
     SCOPED_TRACE(highest);
     const std::string file = at(std::string("full-") + highest + ".gph");
     ASSERT_EQ(SaveNew(file, "Last"), 1);
@@ -234,8 +240,7 @@ TEST_F(GraphIds, ANewGraphIsRefusedWhenNoIdIsLeft) {
     SaveAtOnce(fresh);
     EXPECT_EQ(fresh.id, -1) << "the caller's id stays as it was";
     using Boxes_ = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(Boxes(), (Boxes_{{"Error Writing Record",
-                                "No Graph Id Left - The Graph File Holds the Highest Id There Is"}}));
+    EXPECT_EQ(Boxes(), (Boxes_{{"Error Writing Record", message}}));
     EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM GRAPHDATA WHERE GRAPHID < 2147483647"), 0)
         << "nothing of the new graph was written";
   }

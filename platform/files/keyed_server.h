@@ -114,6 +114,7 @@ class ServerFile final : public StoreFile {
   // False with error 40 when the buffer's record would break a unique key
   // (leaving out record `self`).
   bool noClash(RecordId self);
+  std::string clashSql(int k, const std::function<int(int)>& paramOf, int self) const;
   bool validate();
   bool validateTable();
   bool validateIndexes();

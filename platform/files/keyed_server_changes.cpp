@@ -9,6 +9,7 @@
 //                                      outside the transaction meant for it]
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/files/keyed_server.h"
 
@@ -38,14 +39,31 @@ bool keyOfIndex(const KeyedFile& f) {
 
 }  // namespace
 
-// Whether the buffer's record would break a unique key of the table, asked
-// before it is written (and after an add that ON CONFLICT left undone), so
-// that a refused record is no failed statement: the server would log every
-// one as an ERROR with its statement. False with error 40, as the index's
-// refusal reads ("duplicate key value violates unique constraint ..."), on
-// the first clashing key in the order of the keys; false with the server's
-// error when the look itself fails. `self`: the record the check leaves out
-// (0 for none).
+// Unique key k clashes: another record than the one whose number is
+// parameter `self` holds the values of the key's components, the values
+// parameter paramOf(field) gives. The unique index of a key whose blanks
+// repeat holds the records with a value only.
+std::string ServerFile::clashSql(int k, const std::function<int(int)>& paramOf, int self) const {
+  const KeyDef& kd = keys_[k];
+  std::string w = quoteId(kRecno) + " <> $" + std::to_string(self) + "::bigint";
+  std::string filled;
+  for (int fi : keyFields_[k]) {
+    const rt::Field& fd = layout_.fields[fi];
+    const int n = paramOf(fi);
+    w += " AND " + server::keyExpr(kd, fd) + " = " + server::keyParam(kd, fd, n);
+    std::string value = "$" + std::to_string(n) + "::" + server::columnType(fd.type);
+    filled += (filled.empty() ? "" : " OR ") + value + (fd.type == rt::FieldType::String ? " <> ''" : " <> 0");
+  }
+  std::string one = "EXISTS (SELECT 1 FROM " + table + " WHERE " + w + ")";
+  return kd.blanksRepeat ? "((" + filled + ") AND " + one + ")" : one;
+}
+
+// Whether the buffer's record would break a unique key of the table: asked
+// instead of letting the server refuse the record, as the server logs every
+// refused statement as an ERROR. False with error 40, as the index's refusal
+// reads ("duplicate key value violates unique constraint ..."), on the first
+// clashing key in the order of the keys; false with the server's error when
+// the look itself fails. `self`: the record the check leaves out (0: none).
 bool ServerFile::noClash(RecordId self) {
   std::vector<int> checked;
   for (int k = 0; k < keyCount(); ++k)
@@ -59,21 +77,9 @@ bool ServerFile::noClash(RecordId self) {
     std::string sql;
     int n = 1;
     for (int k : checked) {
-      const KeyDef& kd = keys_[k];
-      std::string w = quoteId(kRecno) + " <> $1::bigint";
-      std::string filled;
-      for (int fi : keyFields_[k]) {
-        const rt::Field& fd = layout_.fields[fi];
-        ++n;
-        w += " AND " + server::keyExpr(kd, fd) + " = " + server::keyParam(kd, fd, n);
-        // The unique index of a key whose blanks repeat holds the records
-        // with a value only.
-        std::string value = "$" + std::to_string(n) + "::" + server::columnType(fd.type);
-        filled += (filled.empty() ? "" : " OR ") + value + (fd.type == rt::FieldType::String ? " <> ''" : " <> 0");
-      }
-      std::string one = "EXISTS (SELECT 1 FROM " + table + " WHERE " + w + ")";
-      if (kd.blanksRepeat) one = "(" + filled + ") AND " + one;
-      sql += (sql.empty() ? "SELECT " : ", ") + one;
+      std::map<int, int> at;
+      for (int fi : keyFields_[k]) at[fi] = ++n;
+      sql += (sql.empty() ? "SELECT " : ", ") + clashSql(k, [&](int fi) { return at[fi]; }, 1);
     }
     return sql;
   });
@@ -121,21 +127,23 @@ bool ServerFile::put() {
   std::vector<std::string> params;
   for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
   params.push_back(std::to_string(current_));
-  // Looked at first: an UPDATE a unique index refuses is an ERROR in the
-  // server's log. Inside a record action the tables are locked against
-  // other writers, so what the look finds holds for the UPDATE; outside one
-  // a record another user adds between the two still fails the UPDATE.
-  if (!noClash(current_)) return false;
+  // The UPDATE changes nothing where a unique key would clash, instead of
+  // failing (the server logs a refused statement as an ERROR); then a look
+  // says which key, or that the record is gone. Inside a record action the
+  // tables are locked against other writers, so the check holds for the
+  // write; outside one a record another user adds meanwhile still fails it.
   server::Result r = run("update", params, [&] {
-    std::string set;
+    const int self = static_cast<int>(fields.size()) + 1;
+    std::string set, w = quoteId(kRecno) + " = $" + std::to_string(self) + "::bigint";
     for (std::size_t i = 0; i < fields.size(); ++i)
       set += (i ? ", " : "") + quoteId(columnName(fields[i])) + " = $" + std::to_string(i + 1) +
              "::" + server::columnType(fields[i].type);
-    return "UPDATE " + table + " SET " + set + " WHERE " + quoteId(kRecno) + " = $" +
-           std::to_string(fields.size() + 1) + "::bigint";
+    for (int k = 0; k < keyCount(); ++k)
+      if (keys_[k].unique) w += " AND NOT " + clashSql(k, [](int fi) { return fi + 1; }, self);
+    return "UPDATE " + table + " SET " + set + " WHERE " + w;
   });
   if (!r) return keyOfIndex(file_);
-  if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
+  if (std::string_view(PQcmdTuples(r.get())) == "0") return !noClash(current_) ? false : fail(ERR_NO_RECORD);
   keepImage();
   if (cursor_->mode == Cursor::OnRecord && cursor_->id == current_) takeKeyValues();
   ++version_;

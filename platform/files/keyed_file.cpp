@@ -93,7 +93,6 @@ namespace {
 
 std::filesystem::path gFolder;
 bool gFolderSet = false;
-std::uint64_t gIntegrityLimit = 64ull << 20;
 
 }  // namespace
 
@@ -127,8 +126,6 @@ std::string whereFilesLive() {
   return dataFolder().string();
 }
 
-void setIntegrityCheckLimit(std::uint64_t bytes) { gIntegrityLimit = bytes; }
-std::uint64_t detail::integrityCheckLimit() { return gIntegrityLimit; }
 
 // ---- the file object -------------------------------------------------------
 

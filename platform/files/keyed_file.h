@@ -93,11 +93,14 @@ bool validFileName(std::string_view name);
 // Where the files are, for reports: the data folder, or the database on its
 // server (never the connection string, which may hold a password).
 std::string whereFilesLive();
-// Opening runs SQLite's integrity check (which reads the whole file) on files
-// up to this size, so a damaged index is found and reported as error 46.
-// Larger files are checked for their indexes' presence and definition only.
-// Default 64 MiB.
-void setIntegrityCheckLimit(std::uint64_t bytes);
+// Opening checks the table's and the indexes' definitions, not their
+// contents: damage is found where it shows (an operation that meets it fails
+// with 46 or 48), and each file is checked whole once per process in the
+// background, after its first open, when the opening thread waits for its
+// user. Damage found so is said by the file's next open (46 or 48).
+// waitForChecks starts the checks queued and returns when every check has
+// ended (for tests and benchmarks).
+void waitForChecks();
 
 // ---- declarations ----------------------------------------------------------
 struct KeyDef {

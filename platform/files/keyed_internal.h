@@ -93,7 +93,6 @@ class KeepError {
 
 // ---- settings ----------------------------------------------------------------
 inline constexpr const char* kRecno = "_RECNO";
-std::uint64_t integrityCheckLimit();
 
 // ---- SQL text, for both stores ------------------------------------------------
 std::string quoteId(std::string_view id);

@@ -120,31 +120,6 @@ bool validateIndex(sqlite3* d, const std::string& sch, const std::string& name,
   return true;
 }
 
-// The contents of the indexes. Damage confined to our indexes is repaired by
-// rebuilding the keys (46); anything else is the driver's matter (90).
-bool checkIntegrity(sqlite3* d, const std::string& sch, const std::vector<std::string>& indexes) {
-  Once q(d, "PRAGMA " + sch + ".integrity_check");
-  if (!q.ok()) return failSqlite(d, q.rc);
-  std::vector<std::string> problems;
-  int rc;
-  while ((rc = q.step()) == SQLITE_ROW) {
-    std::string line = q.text(0);
-    if (line != "ok") problems.push_back(line);
-  }
-  // A check that cannot go on past a damaged page stops with that error.
-  bool stopped = (rc & 0xFF) == SQLITE_CORRUPT;
-  if (rc != SQLITE_DONE && !stopped) return failSqlite(d, rc);
-  if (problems.empty() && !stopped) return true;
-  bool onlyIndexes = !stopped && std::all_of(problems.begin(), problems.end(), [&](const std::string& p) {
-    return std::any_of(indexes.begin(), indexes.end(),
-                       [&](const std::string& idx) { return p.find(idx) != std::string::npos; });
-  });
-  if (onlyIndexes) return failWith(ERR_INVALID_KEY, SQLITE_CORRUPT, problems.front());
-  // The check's own lines name pages and may quote damaged bytes: the user
-  // is told only that the records are damaged.
-  return failWith(ERR_DAMAGED, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
-}
-
 }  // namespace
 
 bool detail::useRollbackJournal(sqlite3* d) {
@@ -226,22 +201,14 @@ bool SqliteFile::upgradeKeys(sqlite3* d) {
 bool SqliteFile::validate(sqlite3* d, const std::string& schemaName) {
   const std::string sch = quoteId(schemaName);
   if (!validateTable(d, sch, name_, layout_)) return false;
-  std::vector<std::string> indexes;
   for (int k = 0; k < keyCount(); ++k) {
     const KeyDef& kd = keys_[k];
     auto fields = keyFieldsOf(layout_, keyFields_[k]);
-    indexes.push_back(indexName(kd));
-    if (!validateIndex(d, sch, name_, indexes.back(), kd, fields)) return false;
-    if (kd.unique && kd.blanksRepeat) {
-      indexes.push_back(uniqueIndexName(kd));
-      if (!validateIndex(d, sch, name_, indexes.back(), kd, fields, true)) return false;
-    }
+    if (!validateIndex(d, sch, name_, indexName(kd), kd, fields)) return false;
+    if (kd.unique && kd.blanksRepeat && !validateIndex(d, sch, name_, uniqueIndexName(kd), kd, fields, true))
+      return false;
   }
-  // The integrity check reads the whole file: only on files small enough to
-  // read at each open.
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path(), ec);
-  if (!ec && size <= integrityCheckLimit()) return checkIntegrity(d, sch, indexes);
+  // The contents are checked where damage shows (sqlite_damage.cpp).
   return true;
 }
 
@@ -274,6 +241,7 @@ bool SqliteFile::rebuildKeys() {
            exec(d, "DROP INDEX IF EXISTS " + quoteId(uniqueIndexName(kd)));
     }
     ok = ok && buildSchema(d, false) && exec(d, "COMMIT");
+    if (ok) forgetDamage(path());
     if (!ok) {
       KeepError keep;
       sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);

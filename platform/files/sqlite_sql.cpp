@@ -11,7 +11,12 @@ using namespace detail;
 // ---- errors --------------------------------------------------------------
 
 bool detail::failSqlite(sqlite3* db, int rc) {
-  if (db) return failDriver(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  if (db) {
+    int code = sqlite3_extended_errcode(db);
+    std::string text = sqlite3_errmsg(db);
+    if (damageShown(db, code)) return false;
+    return failDriver(code, std::move(text));
+  }
   return failDriver(rc, sqlite3_errstr(rc));
 }
 

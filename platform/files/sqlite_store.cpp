@@ -120,6 +120,7 @@ bool SqliteFile::open() {
   std::filesystem::path p = path();
   std::error_code ec;
   if (!std::filesystem::exists(p, ec) || emptyFile(p)) return fail(ERR_NOT_FOUND);
+  if (knownDamage(p)) return false;
   removeStaleSuperJournals(p.parent_path());
   sqlite3* d = nullptr;
   if (!openDb(p, SQLITE_OPEN_READWRITE, &d)) return false;
@@ -135,6 +136,7 @@ bool SqliteFile::open() {
   }
   if (!upgradeKeys(d) || !validate(d, "main")) return bad();
   conn_ = d;
+  checkLater(p);
   return true;
 }
 
@@ -169,6 +171,7 @@ bool SqliteFile::create() {
   }
   std::filesystem::remove(tmp, ec);
   std::filesystem::remove(tmp.string() + "-journal", ec);
+  if (ok) madeAnew(p);
   return ok;
 }
 

@@ -14,6 +14,7 @@
 //   sqlite_transactions.cpp  begin, commit and rollback over several files
 //   sqlite_together.cpp      files made together, all or none
 //   sqlite_salvage.cpp       a damaged file's readable records into a new one
+//   sqlite_damage.cpp        damage found where it shows, and checked once in the background
 //   sqlite_sql.cpp           SQL text, connections, statements, values and rows
 #pragma once
 
@@ -145,7 +146,18 @@ namespace detail {
 
 inline constexpr int kBusyMs = 2000;
 
-bool failSqlite(sqlite3* db, int rc);  // 90, from SQLite's state
+bool failSqlite(sqlite3* db, int rc);  // 90, from SQLite's state; 46 or 48 where it shows damage
+// ---- damage (sqlite_damage.cpp) -------------------------------------------------
+// After SQLite reported damage (`rc`) on `db`: the databases of the connection
+// checked whole; true with 46 or 48 set when one is damaged.
+bool damageShown(sqlite3* db, int rc);
+// The file is checked whole in the background, once per process.
+void checkLater(const std::filesystem::path& p);
+// True with 46 or 48 set when a check found the file damaged.
+bool knownDamage(const std::filesystem::path& p);
+void forgetDamage(const std::filesystem::path& p);
+// A file made anew: nothing found or checked in another file at its inode holds.
+void madeAnew(const std::filesystem::path& p);
 // A statement stepped to its end without a row: `missing`; else the driver.
 bool failStep(sqlite3* db, int rc, int missing);
 // 47 when SQLite found no database in the file, else the driver's error.

@@ -95,7 +95,10 @@ bool linkInPlace(const std::vector<KeyedFile*>& files, const std::filesystem::pa
                  const std::filesystem::path& folder, KeyedFile*& found) {
   for (KeyedFile* f : files) {
     std::string name = f->name() + std::string(kExtension);
-    if (::link((apart / name).c_str(), (folder / name).c_str()) == 0) continue;
+    if (::link((apart / name).c_str(), (folder / name).c_str()) == 0) {
+      madeAnew(folder / name);
+      continue;
+    }
     int e = errno;
     // A file made by a creator who took no lock: when it is the first, the
     // set is theirs; later, it is kept and the set stops there.

@@ -304,7 +304,9 @@ TEST(FileOpen, IndexWithOtherDefinitionIs46) {
 }
 
 // An index whose contents no longer match the table (its definition was
-// changed under it without rebuilding): SQLite's integrity check finds it.
+// changed under it without rebuilding): opening does not read the whole
+// file, the check of the file in the background finds it, and the next open
+// says so.
 TEST(FileOpen, DamagedIndexContentsAre46AndRebuildRepairsThem) {
   SQLITE_FILES_ONLY();
   TempFolder folder;
@@ -331,6 +333,9 @@ TEST(FileOpen, DamagedIndexContentsAre46AndRebuildRepairsThem) {
   setIndexColumn("QTY");
   shell(folder.path() / "ITEMS.db", "UPDATE ITEMS SET NO = NO + 100 WHERE NO < 5");
   setIndexColumn("NO");
+  ASSERT_TRUE(f.open()) << "its definitions are ours";
+  files::waitForChecks();
+  f.close();
   EXPECT_FALSE(f.open());
   EXPECT_EQ(errorCode(), 46) << files::driverErrorText();
   ASSERT_TRUE(f.rebuildKeys()) << errorCode() << files::driverErrorText();

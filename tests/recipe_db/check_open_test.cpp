@@ -67,6 +67,13 @@ TEST_F(RecipeDb, ADamagedKeyAsksToRebuild) {
       userSql(RECIPE,
               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
               "sql=replace(sql,'(\"NAME\"','(\"CODE\"') WHERE name='RECIPE_KEY_CODE'");
+      // Opening does not read the index's contents: the file's check in the
+      // background finds them damaged, and the next open says so.
+      desk.clearAsked();
+      EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "");
+      EXPECT_TRUE(desk.asked().empty());
+      files::waitForChecks();
+      ReleaseFile(RECIPE);
     }
     desk.clearAsked();
     desk.answers({c.answer});

@@ -174,18 +174,37 @@ TEST_F(DamagedFiles, SuperJournalsThatNoJournalNamesAreRemovedWhenAFileIsOpened)
   EXPECT_TRUE(fs::exists(fresh)) << "a commit may be writing it right now";
 }
 
+// Opening does not read the whole file: the damage is found by the read
+// that meets it, or by the file's check in the background, and the next
+// open offers the copy.
 TEST_F(DamagedFiles, DamagedRecordsAreCopiedOnRequestIntoANewFileAndTheDamagedOneIsKept) {
   struct Case {
     const char* name;
+    bool readThrough;  // else the check in the background finds it
     int answer;
   };
-  for (Case c : {Case{"copied", rt::BUTTON_YES}, Case{"not copied", rt::BUTTON_NO}}) {
+  for (Case c : {Case{"read, copied", true, rt::BUTTON_YES}, Case{"read, not copied", true, rt::BUTTON_NO},
+                 Case{"checked, copied", false, rt::BUTTON_YES}}) {
     SCOPED_TRACE(c.name);
     closeAll();
     for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
     fillRecipes(400);
     const long lost = damageARecordPage();
     ASSERT_GT(lost, 0);
+    desk.clearAsked();
+    EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "");
+    EXPECT_TRUE(shown().empty()) << "the damage has not shown yet";
+    ASSERT_TRUE(RECIPE.isOpen());
+    if (c.readThrough) {
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+      ASSERT_TRUE(RECIPE.setAt(RCP_KEY_NAME));
+      while (RECIPE.next()) {
+      }
+      EXPECT_EQ(files::errorCode(), files::ERR_DAMAGED) << "where it shows";
+    } else {
+      files::waitForChecks();
+    }
+    ReleaseFile(RECIPE);
     desk.clearAsked();
     desk.answers({c.answer});
     std::string halt = haltOf([] { CheckOpen(RECIPE); });

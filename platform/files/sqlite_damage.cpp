@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -104,15 +105,131 @@ bool checkSchema(sqlite3* d, const std::string& schema, Found& out) {
   return true;
 }
 
-// The change counter in a database file's header, read without SQLite.
-bool changeCounter(const std::filesystem::path& p, std::uint32_t& counter) {
+// The checks read a file through a descriptor that stays open for the rest
+// of the process: closing any descriptor of a file drops every POSIX lock
+// the process holds on it, those of SQLite's own connections too. One per
+// file checked, and a file is checked once.
+int keptFd(const std::filesystem::path& p) {
+  static std::mutex m;
+  static std::map<Identity, int>* fds = new std::map<Identity, int>;
+  Identity id;
+  if (!identityOf(p, id)) return -1;
+  std::lock_guard lk(m);
+  auto it = fds->find(id);
+  if (it != fds->end()) return it->second;
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char b[4];
-  bool ok = ::pread(fd, b, 4, 24) == 4;
-  ::close(fd);
-  counter = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  if (fd < 0) return -1;
+  struct stat st{};
+  (*fds)[::fstat(fd, &st) == 0 ? Identity{st.st_dev, st.st_ino} : id] = fd;  // the file it opened
+  return fd;
+}
+
+// A read-only file system of those descriptors for SQLite, that takes no
+// lock and sees no journal: the check never makes a writer wait.
+struct KeptFile {
+  sqlite3_file base;
+  int fd;
+};
+
+int kfClose(sqlite3_file*) { return SQLITE_OK; }
+int kfRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+  auto* k = reinterpret_cast<KeptFile*>(f);
+  ssize_t got = ::pread(k->fd, buf, static_cast<std::size_t>(n), off);
+  if (got < 0) return SQLITE_IOERR_READ;
+  if (got < n) {
+    std::memset(static_cast<char*>(buf) + got, 0, static_cast<std::size_t>(n - got));
+    return SQLITE_IOERR_SHORT_READ;
+  }
+  return SQLITE_OK;
+}
+int kfWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int kfTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int kfSync(sqlite3_file*, int) { return SQLITE_OK; }
+int kfSize(sqlite3_file* f, sqlite3_int64* size) {
+  struct stat st{};
+  if (::fstat(reinterpret_cast<KeptFile*>(f)->fd, &st) != 0) return SQLITE_IOERR_FSTAT;
+  *size = st.st_size;
+  return SQLITE_OK;
+}
+int kfLock(sqlite3_file*, int) { return SQLITE_OK; }
+int kfReserved(sqlite3_file*, int* out) {
+  *out = 0;
+  return SQLITE_OK;
+}
+int kfControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int kfSector(sqlite3_file*) { return 4096; }
+int kfCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_IMMUTABLE; }
+
+const sqlite3_io_methods kKeptMethods = {1,       kfClose, kfRead,    kfWrite,  kfTruncate,        kfSync,
+                                         kfSize,  kfLock,  kfLock,    kfReserved, kfControl, kfSector,
+                                         kfCharacteristics};
+
+int kvOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  f->pMethods = nullptr;
+  if (!name || !(flags & SQLITE_OPEN_MAIN_DB)) return SQLITE_CANTOPEN;
+  int fd = keptFd(name);
+  if (fd < 0) return SQLITE_CANTOPEN;
+  auto* k = reinterpret_cast<KeptFile*>(f);
+  k->fd = fd;
+  f->pMethods = &kKeptMethods;
+  if (outFlags) *outFlags = SQLITE_OPEN_READONLY;
+  return SQLITE_OK;
+}
+int kvDelete(sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; }
+int kvAccess(sqlite3_vfs*, const char*, int, int* out) {
+  *out = 0;  // no journal, no WAL: the file as it stands
+  return SQLITE_OK;
+}
+int kvFullPath(sqlite3_vfs* v, const char* name, int n, char* out) {
+  auto* unix = static_cast<sqlite3_vfs*>(v->pAppData);
+  return unix->xFullPathname(unix, name, n, out);
+}
+int kvRandom(sqlite3_vfs* v, int n, char* out) {
+  auto* unix = static_cast<sqlite3_vfs*>(v->pAppData);
+  return unix->xRandomness(unix, n, out);
+}
+int kvSleep(sqlite3_vfs* v, int us) {
+  auto* unix = static_cast<sqlite3_vfs*>(v->pAppData);
+  return unix->xSleep(unix, us);
+}
+int kvTime(sqlite3_vfs* v, double* out) {
+  auto* unix = static_cast<sqlite3_vfs*>(v->pAppData);
+  return unix->xCurrentTime(unix, out);
+}
+int kvLastError(sqlite3_vfs*, int, char*) { return 0; }
+
+constexpr const char* kKeptVfs = "files-kept-readonly";
+
+bool registerKeptVfs() {
+  static bool ok = [] {
+    sqlite3_vfs* unix = sqlite3_vfs_find(nullptr);
+    if (!unix) return false;
+    static sqlite3_vfs v{};
+    v.iVersion = 1;
+    v.szOsFile = sizeof(KeptFile);
+    v.mxPathname = unix->mxPathname;
+    v.zName = kKeptVfs;
+    v.pAppData = unix;
+    v.xOpen = kvOpen;
+    v.xDelete = kvDelete;
+    v.xAccess = kvAccess;
+    v.xFullPathname = kvFullPath;
+    v.xRandomness = kvRandom;
+    v.xSleep = kvSleep;
+    v.xCurrentTime = kvTime;
+    v.xGetLastError = kvLastError;
+    return sqlite3_vfs_register(&v, 0) == SQLITE_OK;
+  }();
   return ok;
+}
+
+// The change counter in a database file's header.
+bool changeCounter(const std::filesystem::path& p, std::uint32_t& counter) {
+  int fd = keptFd(p);
+  unsigned char b[4];
+  if (fd < 0 || ::pread(fd, b, 4, 24) != 4) return false;
+  counter = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  return true;
 }
 
 bool journalThere(const std::filesystem::path& p) {
@@ -126,23 +243,10 @@ bool journalThere(const std::filesystem::path& p) {
 bool checkQuietly(const std::filesystem::path& p, Found& out) {
   std::uint32_t before = 0, after = 0;
   Identity id0, id1;
-  if (!identityOf(p, id0) || journalThere(p) || !changeCounter(p, before)) return false;
-  std::string uri = "file:";
-  for (char c : p.string()) {
-    if (c == '%' || c == '?' || c == '#') {
-      static const char hex[] = "0123456789ABCDEF";
-      uri += '%';
-      uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-      uri += hex[static_cast<unsigned char>(c) & 0xF];
-    } else {
-      uri += c;
-    }
-  }
-  uri += "?nolock=1";
+  if (!registerKeptVfs() || !identityOf(p, id0) || journalThere(p) || !changeCounter(p, before)) return false;
   sqlite3* d = nullptr;
   bool ran = false;
-  if (sqlite3_open_v2(uri.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_open_v2(p.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kKeptVfs) == SQLITE_OK) {
     KeepError keep;  // not the user's operation: the last error stays as it was
     ran = checkSchema(d, "main", out);
   }

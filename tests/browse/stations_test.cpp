@@ -33,6 +33,9 @@ TEST_F(BrowseTest, AnotherStationWritesBetweenStepsAndTheNextStepShowsIt) {
   // The station does notice a reader that keeps its read lock.
   ITEMS.beginReads();
   ASSERT_TRUE(ITEMS.set({&ITEMS, KEY_NAME}) && ITEMS.next());
+  // The file's check in the background, which reads it meanwhile, leaves
+  // the reader's lock where it is.
+  files::waitForChecks();
   EXPECT_EQ(otherStationWrites(db, "UPDATE ITEMS SET NO = NO"), "busy");
   ITEMS.endReads();
 

@@ -32,6 +32,8 @@ struct ThreadState {
   bool haveAnswer = false;
   int answerValue = 0;
   std::string answerText;
+  // Its own wake: handing the baton on wakes only the thread that gets it.
+  std::condition_variable cv;
 };
 }  // namespace detail
 
@@ -45,7 +47,7 @@ constexpr std::size_t kDefaultStack = 8u << 20;
 
 struct Scheduler {
   std::mutex m;
-  std::condition_variable cv;
+  std::condition_variable backendCv;  // the backend waits here for the baton back
   int holder = 0;  // thread holding the baton, 0 = the backend
   std::map<int, std::unique_ptr<ThreadState>> threads;
   int nextId = 1;
@@ -126,7 +128,7 @@ void* threadMain(void* arg) {
   Scheduler& s = S();
   {
     std::unique_lock lk(s.m);
-    s.cv.wait(lk, [&] { return s.holder == t->id; });
+    t->cv.wait(lk, [&] { return s.holder == t->id; });
   }
   bool halted = false;
   int code = 0;
@@ -153,7 +155,7 @@ void* threadMain(void* arg) {
     }
     s.holder = 0;
   }
-  s.cv.notify_all();
+  s.backendCv.notify_all();
   if (gBackend) gBackend->wake();
   return nullptr;
 }
@@ -215,8 +217,8 @@ void yieldUntil(const std::function<bool()>& ready) {
   std::unique_lock lk(s.m);
   t->ready = ready;
   s.holder = 0;
-  s.cv.notify_all();
-  s.cv.wait(lk, [&] { return s.holder == t->id; });
+  s.backendCv.notify_all();
+  t->cv.wait(lk, [&] { return s.holder == t->id; });
   t->ready = nullptr;
   lk.unlock();
   reclaimAfterWaiting();
@@ -266,7 +268,7 @@ BorrowedTurn::BorrowedTurn() {
   lk.unlock();
   detail::notifyReady();
   lk.lock();
-  s.cv.wait(lk, [&] { return s.holder == state_->id; });
+  state_->cv.wait(lk, [&] { return s.holder == state_->id; });
   state_->ready = nullptr;
   granted_ = !state_->cancel;
   self = state_;
@@ -283,7 +285,7 @@ BorrowedTurn::~BorrowedTurn() {
     state_->done = true;  // pump() frees the state
     s.holder = 0;
   }
-  s.cv.notify_all();
+  s.backendCv.notify_all();
   detail::notifyReady();
 }
 
@@ -317,8 +319,8 @@ int pump() {
         s.holder = 0;
         continue;
       }
-      s.cv.notify_all();
-      s.cv.wait(lk, [&] { return s.holder == 0; });
+      next->cv.notify_one();
+      s.backendCv.wait(lk, [&] { return s.holder == 0; });
     }
     for (auto it = s.threads.begin(); it != s.threads.end();) {
       if (it->second->done) {
@@ -362,8 +364,8 @@ void shutdown() {
         continue;
       }
       s.holder = id;
-      s.cv.notify_all();
-      s.cv.wait(lk, [&] { return s.holder == 0; });
+      t->cv.notify_one();
+      s.backendCv.wait(lk, [&] { return s.holder == 0; });
     }
     for (auto& [id, t] : s.threads) all.push_back(std::move(t));
     s.threads.clear();

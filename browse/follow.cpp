@@ -1,18 +1,20 @@
 // A browse list follows the changes other users make to its file: another
 // copy of the program, on this machine or another one sharing the data
 // folder, or another window of this one. While its window waits for the
-// user, the list looks at its file's version twice a second (a look at the
-// file's change counter, not a read of any record); when it has changed,
-// the list reloads quietly around its highlighted row, as a window's own
+// user, the list looks at its file's version (its change counter, not a
+// read of any record) when the file manager tells it the file may have
+// changed, or every few seconds where it cannot be told (a network folder);
+// an idle list does not wake otherwise. When the version has moved, the
+// list reloads quietly around its highlighted row, as a window's own
 // refresh request does, without taking the focus or beeping.
 //
 // Nothing in progress is disturbed: not while this browse serves a request
 // (its update form or row editor is at work), nor while a blank row is open
-// or a row of this window is edited; the look waits for a later tick. The
-// other browses of the file go on following: a form and a row editor work
-// on their own copy of the record and meet another change when they save,
-// so a reload elsewhere takes nothing from them, and a list that stood
-// still would show records that are gone.
+// or a row of this window is edited; the look is put off, and taken again
+// shortly until it can be. The other browses of the file go on following: a
+// form and a row editor work on their own copy of the record and meet
+// another change when they save, so a reload elsewhere takes nothing from
+// them, and a list that stood still would show records that are gone.
 #include "browse/engine.h"
 #include "browse/editrow.h"
 #include "platform/runtime/window.h"
@@ -25,10 +27,18 @@ struct Follower {
   files::KeyedFile* file = nullptr;
   std::uint16_t window = 0;
   int watch = 0;
+  int told = 0;               // the file manager tells of changes (else a slow look)
   std::uint64_t version = 0;  // the file's version the page shows
   bool asked = false;         // a look posted a refresh the list has not served yet
 };
 Follower gFollowers[kHandles];
+
+// Where the file manager cannot tell of changes, a list looks this often;
+// a look put off is taken again after the shorter wait.
+constexpr int kSlowLookMs = 5000;
+constexpr int kPutOffMs = 500;
+
+void lookWhenTold(const Follower& f) { rt::lookEvery(f.watch, f.told ? 0 : kSlowLookMs); }
 
 // The browse stands still, waiting for its user, and no blank row is
 // being opened (those flags are the engine's, not the handle's).
@@ -40,7 +50,11 @@ void look(int handle, rt::Window& w) {
   Handle& h = HandleTable[handle - 1];
   Follower& f = gFollowers[handle - 1];
   if (!h.InUse || h.Window != w.id() || !f.file || !f.file->isOpen()) return;
-  if (EditState != EditIdle || !atRest(h)) return;
+  if (EditState != EditIdle || !atRest(h)) {
+    rt::lookEvery(f.watch, kPutOffMs);
+    return;
+  }
+  lookWhenTold(f);
   std::uint64_t now = f.file->version();
   if (now == f.version) return;
   f.version = now;
@@ -85,6 +99,8 @@ void follow(int handle, Call& c) {
     f.window = h.Window;
     f.version = c.file.version();
     f.watch = rt::watch(*c.win, [handle](rt::Window& win) { look(handle, win); });
+    f.told = c.file.tellChanges([watch = f.watch] { rt::lookSoon(watch); });
+    lookWhenTold(f);
     return;
   }
   // A page loaded anew shows the file as it is now. (Other loads, a page
@@ -99,6 +115,7 @@ void follow(int handle, Call& c) {
 
 void stopFollowing(int handle) {
   Follower& f = gFollowers[handle - 1];
+  if (f.told) files::stopTelling(f.told);
   if (f.watch) rt::unwatch(f.watch);
   f = Follower{};
 }

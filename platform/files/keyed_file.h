@@ -101,6 +101,8 @@ std::string whereFilesLive();
 // waitForChecks starts the checks queued and returns when every check has
 // ended (for tests and benchmarks).
 void waitForChecks();
+// Ends what KeyedFile::tellChanges started.
+void stopTelling(int id);
 
 // ---- declarations ----------------------------------------------------------
 struct KeyDef {
@@ -256,6 +258,12 @@ class KeyedFile {
   // a read of any record. Inside a transaction or a step of reads, where the file
   // shows what it held when they began, it gives the number it gave last.
   std::uint64_t version();
+  // Calls `changed`, on a thread of the file manager's (so it must be safe
+  // from any thread), whenever version() may have moved; an id for
+  // stopTelling. 0 where the file's store cannot be told (a file in a
+  // network folder): the caller then looks at version() every so often.
+  // Only on an open file; what it tells goes on when the file is closed.
+  int tellChanges(std::function<void()> changed);
 
   // ---- internals: keyed_internal.h, store.h ---------------------------------
   struct Cursor;

@@ -3,6 +3,7 @@
 // makes the checks every store shares, then hands the work to the file's
 // store (store.h).
 #include <cstring>
+#include <map>
 
 #include "platform/files/store.h"
 
@@ -206,6 +207,40 @@ std::uint64_t KeyedFile::version() {
     changesSeen_ = now;
   }
   return version_;
+}
+
+}  // namespace files
+
+namespace files {
+
+namespace {
+
+// Every store numbers its own: the ids given out are the file manager's.
+struct Told {
+  Store* store;
+  int id;
+};
+std::map<int, Told>& tellers() {
+  static std::map<int, Told> m;
+  return m;
+}
+int gNextTeller = 0;
+
+}  // namespace
+
+int KeyedFile::tellChanges(std::function<void()> changed) {
+  if (!isOpen()) return 0;
+  int id = store_->tellChanges(std::move(changed));
+  if (id == 0) return 0;
+  tellers()[++gNextTeller] = Told{&store_->store(), id};
+  return gNextTeller;
+}
+
+void stopTelling(int id) {
+  auto it = tellers().find(id);
+  if (it == tellers().end()) return;
+  it->second.store->stopTelling(it->second.id);
+  tellers().erase(it);
 }
 
 }  // namespace files

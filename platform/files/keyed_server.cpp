@@ -365,6 +365,7 @@ class ServerStore final : public Store {
   bool rollback() override { return ServerFile::rollback(); }
   bool inTransaction() const override { return ServerFile::inTransaction(); }
   void endAllReads() override { ServerFile::endAllSteps(); }
+  void stopTelling(int id) override { server::stopTelling(id); }
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ class ServerFile final : public StoreFile {
   bool empty() override;
 
   bool changeCount(std::int64_t& now) override;
+  int tellChanges(std::function<void()> changed) override;
 
   // ---- over every server file ---------------------------------------------
   // createTogether on the server: one transaction that checks, creates,

@@ -357,4 +357,8 @@ bool ServerFile::changeCount(std::int64_t& now) {
   return true;
 }
 
+// The trigger's notifications arrive on the connection's socket: a thread
+// sleeping on it tells of them.
+int ServerFile::tellChanges(std::function<void()> changed) { return server::tellArrivals(std::move(changed)); }
+
 }  // namespace files

@@ -2,11 +2,18 @@
 // and the server's outcomes as the file manager's errors.
 #include "platform/files/server_link.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -425,6 +432,10 @@ void unlisten(const std::string& channel) {
   }
 }
 
+namespace {
+void armArrivals(PGconn* conn);
+}  // namespace
+
 std::int64_t heard(const std::string& channel) {
   Link& l = theLink();
   // Notifications that come after a result not yet collected (a step's
@@ -435,7 +446,88 @@ std::int64_t heard(const std::string& channel) {
       ++l.heard[n->relname];
       PQfreemem(n);
     }
+  armArrivals(l.conn);
   return l.heard[channel];
+}
+
+namespace {
+
+// The thread that sleeps on the connection's socket for those told of
+// arrivals. It only polls: the runtime's thread reads the socket.
+struct Arrivals {
+  std::mutex m;
+  int wake = -1;  // an eventfd: the socket or the arming changed
+  int socket = -1;
+  bool armed = false;
+  std::map<int, std::function<void()>> tellers;
+  int nextId = 0;
+
+  void run() {
+    for (;;) {
+      pollfd fds[2] = {{wake, POLLIN, 0}, {-1, POLLIN, 0}};
+      {
+        std::lock_guard lk(m);
+        if (armed) fds[1].fd = socket;
+      }
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[0].revents & POLLIN) {
+        std::uint64_t n;
+        [[maybe_unused]] ssize_t r = ::read(wake, &n, sizeof n);
+      }
+      if (fds[1].fd < 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      std::lock_guard lk(m);
+      if (!armed || socket != fds[1].fd) continue;
+      armed = false;  // until heard() has read what came
+      for (auto& [id, arrived] : tellers) arrived();
+    }
+  }
+
+  // Called by the runtime's thread after it read what had arrived.
+  void arm(PGconn* conn) {
+    int now = conn ? PQsocket(conn) : -1;
+    std::lock_guard lk(m);
+    if (wake < 0 || tellers.empty() || (armed && socket == now)) return;
+    socket = now;
+    armed = now >= 0;
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t r = ::write(wake, &one, sizeof one);
+  }
+};
+
+Arrivals& A() {
+  static auto* a = new Arrivals;  // its thread lives as long as the process
+  return *a;
+}
+
+void armArrivals(PGconn* conn) { A().arm(conn); }
+
+}  // namespace
+
+int tellArrivals(std::function<void()> arrived) {
+  Arrivals& a = A();
+  int id;
+  {
+    std::lock_guard lk(a.m);
+    if (a.wake < 0) {
+      a.wake = ::eventfd(0, EFD_CLOEXEC);
+      if (a.wake < 0) return 0;
+      std::thread([&a] { a.run(); }).detach();
+    }
+    id = ++a.nextId;
+    a.tellers[id] = std::move(arrived);
+  }
+  a.arm(theLink().conn);
+  return id;
+}
+
+void stopTelling(int id) {
+  Arrivals& a = A();
+  std::lock_guard lk(a.m);
+  a.tellers.erase(id);
+  if (a.tellers.empty()) a.armed = false;  // the thread stops polling at its next wake
 }
 
 void onLost(void (*hook)()) { theLink().lostHooks.push_back(hook); }

@@ -17,6 +17,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ void unlisten(const std::string& channel);
 // counts as one, since what was said while there was none is not known.
 // Asks the server nothing: it reads what has arrived on the connection.
 std::int64_t heard(const std::string& channel);
+// Being told when anything arrives on the connection (a notification, or an
+// answer no one has read yet), by a thread that sleeps on the socket:
+// `arrived` is called from that thread, once, and not again until heard()
+// has read what came. An id for stopTelling.
+int tellArrivals(std::function<void()> arrived);
+void stopTelling(int id);
 
 // Called when the connection is dropped, so that what lived on it (a read
 // transaction, a write transaction) is forgotten.

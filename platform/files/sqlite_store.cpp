@@ -41,6 +41,7 @@ class SqliteStore final : public Store {
   bool rollback() override { return sqliteRollback(); }
   bool inTransaction() const override { return sqliteInTransaction(); }
   void endAllReads() override { SqliteFile::endAllSteps(); }
+  void stopTelling(int id) override { stopTellingSqlite(id); }
 };
 
 }  // namespace

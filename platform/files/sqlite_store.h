@@ -14,6 +14,7 @@
 //   sqlite_transactions.cpp  begin, commit and rollback over several files
 //   sqlite_together.cpp      files made together, all or none
 //   sqlite_salvage.cpp       a damaged file's readable records into a new one
+//   sqlite_watch.cpp         told of other users' commits (inotify)
 //   sqlite_damage.cpp        damage found where it shows, and checked once in the background
 //   sqlite_sql.cpp           SQL text, connections, statements, values and rows
 #pragma once
@@ -36,6 +37,7 @@ bool sqliteBegin(const std::vector<KeyedFile*>& files, int waitMs);
 bool sqliteCommit();
 bool sqliteRollback();
 bool sqliteInTransaction();
+void stopTellingSqlite(int id);  // sqlite_watch.cpp
 // Files made together in the data folder (sqlite_together.cpp).
 bool createTogetherInFolder(const std::vector<KeyedFile*>& files, const std::function<bool()>& fill,
                             KeyedFile*& found);
@@ -77,6 +79,7 @@ class SqliteFile final : public StoreFile {
   bool empty() override;
 
   bool changeCount(std::int64_t& now) override;
+  int tellChanges(std::function<void()> changed) override;  // sqlite_watch.cpp
 
   // ---- for the transactions (sqlite_transactions.cpp) -------------------------
   sqlite3* ownDb() const { return conn_; }

@@ -53,6 +53,8 @@ class Store {
   virtual bool inTransaction() const = 0;
   // Ends the step of reads of every file of the store.
   virtual void endAllReads() = 0;
+  // Ends what StoreFile::tellChanges started (its id, from this store).
+  virtual void stopTelling(int id) = 0;
 };
 
 // The store chosen for a file now: by its path, and for the data folder's
@@ -120,6 +122,11 @@ class StoreFile {
   // it cannot tell now, or the file shows what it held when a transaction
   // or a step of reads began.
   virtual bool changeCount(std::int64_t& now) = 0;
+  // Calls `changed`, on a thread of the store's own, whenever the file may
+  // have changed (then changeCount says whether it did): an id for
+  // Store::stopTelling, or 0 where the store cannot be told, and the caller
+  // looks every so often instead.
+  virtual int tellChanges(std::function<void()> changed) = 0;
 
  protected:
   StoreFile(Store& store, KeyedFile& f);

@@ -1,9 +1,13 @@
 #include "platform/headless/desk.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/runtime/input.h"
+#include "platform/runtime/window_backend.h"
 
 namespace hl {
 
@@ -122,6 +126,20 @@ void Desk::hover(rt::Window* w, std::string_view id, int screenX, int screenY) {
 void Desk::tick() {
   for (rt::Window* w : rt::openWindows()) rt::input::tick(*w);
   settle();
+}
+bool Desk::looksAsked(int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    std::vector<int> ids = rt::windowsToLook();
+    if (!ids.empty()) {
+      for (rt::Window* w : rt::openWindows())
+        if (std::find(ids.begin(), ids.end(), w->id()) != ids.end()) rt::input::tick(*w);
+      settle();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 void Desk::post(rt::Window* w, int event, int field) {
   w->post(event, field);

@@ -111,6 +111,10 @@ class Desk : public rt::Backend {
   void post(rt::Window* w, int event, int field = 0);
   // The clock the windows' watches look at ticks once (rt::kWatchMs).
   void tick();
+  // The looks asked for (a store told of a change, rt::lookSoon), once one
+  // comes within `ms`: served as the Qt backend serves them. False when
+  // none came.
+  bool looksAsked(int ms = 2000);
   // Controls a procedure created have no identifier: these take numbers.
   void type(rt::Window* w, int f, std::string_view text);
   void press(rt::Window* w, int f, int keyCode);

@@ -125,19 +125,29 @@ QtBackend::QtBackend() {
     rt::setScreenSize(u.dx(r.width()), u.dy(r.height()));
   }
   measureLists();
-  // The clock of the windows' watches (a browse list following the changes
-  // other users make to its file).
-  auto* clock = new QTimer(this);
-  connect(clock, &QTimer::timeout, this, [this] {
-    bool any = false;
+  // The clock of the windows' watches that look every so often (a browse
+  // list over a file no one tells of changes); one shot to the next due.
+  clock_ = new QTimer(this);
+  clock_->setSingleShot(true);
+  connect(clock_, &QTimer::timeout, this, [this] {
+    if (tickWatches()) wake();
+  });
+}
+
+bool QtBackend::tickWatches() {
+  bool any = false;
+  for (int id : rt::windowsToLook())
     for (rt::Window* w : rt::openWindows())
-      if (rt::watched(*w)) {
+      if (w->id() == id) {
         rt::input::tick(*w);
         any = true;
       }
-    if (any) wake();
-  });
-  clock->start(rt::kWatchMs);
+  if (clock_) {
+    int ms = rt::msToNextLook();
+    if (ms < 0) clock_->stop();
+    else clock_->start(std::max(ms, rt::kWatchMs / 5));
+  }
+  return any;
 }
 
 void QtBackend::measureLists() {
@@ -228,6 +238,9 @@ void QtBackend::turn() {
   if (inTurn_ || ended_) return;
   inTurn_ = true;
   rt::pump();
+  // Looks asked for meanwhile (a store told of a change) go to their
+  // windows' threads at once.
+  if (tickWatches()) rt::pump();
   mirror();
   runDeferred();
   inTurn_ = false;

@@ -29,6 +29,8 @@ namespace rt {
 class Window;
 }
 
+class QTimer;
+
 namespace qtb {
 
 class WindowView;
@@ -86,6 +88,9 @@ class QtBackend : public QObject, public rt::Backend {
 
  private:
   void turn();
+  // Posts the ticks of the windows whose watches are due, and sets the
+  // clock for the next one that looks every so often (none: it stops).
+  bool tickWatches();
   void mirror();
   void runDeferred();
   void defer(std::function<void()> f);
@@ -109,6 +114,7 @@ class QtBackend : public QObject, public rt::Backend {
   std::string haltText_;
   bool ended_ = false;
   bool inTurn_ = false;
+  QTimer* clock_ = nullptr;
 };
 
 }  // namespace qtb

@@ -233,13 +233,21 @@ void post(int event, int field = 0, int thread = 0);
 // Posts to a window by id.
 void postTo(int windowId, int event, int field = 0, int key = 0);
 
-// A look a window takes now and then while it waits for the user (a browse
-// list: whether another user changed its file), on the window's own thread,
-// about twice a second, never while events wait in its queue or another
-// window of its thread is on top. It never reaches the procedure's loop but
-// may post to the window. A window's looks end when it closes.
+// A look a window takes while it waits for the user (a browse list: whether
+// another user changed its file), on the window's own thread, never while
+// events wait in its queue or another window of its thread is on top. It
+// never reaches the procedure's loop but may post to the window. A window's
+// looks end when it closes.
+//
+// A look is taken when it is asked for (lookSoon, from any thread: the
+// store was told of a change) and, for a watch that asks it, every
+// `everyMs` by the backend's clock (lookEvery: a file the store cannot be
+// told about, or a look put off). An idle program whose watches are all told
+// does not wake.
 using Watch = std::function<void(Window&)>;
 int watch(Window& w, Watch look);  // an id for unwatch
 void unwatch(int id);
+void lookSoon(int id);                // safe from any thread
+void lookEvery(int id, int everyMs);  // 0: only when asked
 
 }  // namespace rt

@@ -63,8 +63,13 @@ void addWindowClosedHook(WindowClosedHook hook);
 // A window's looks run inside its accept when the backend's clock ticks
 // (rt::input::tick posts the tick).
 bool watched(const Window& w);
-// The backend's clock, about twice a second.
+// The backend's clock: its grain, while any watch looks every so often.
 inline constexpr int kWatchMs = 500;
+// The looks due now: windows asked to look, and those whose clock is due.
+std::vector<int> windowsToLook();
+// How long until a watch that looks every so often is due (-1: none is, the
+// clock stands still).
+int msToNextLook();
 namespace detail {
 // A tick reached the window's accept: its watches look, unless an event waits.
 void runWatches(Window& w);

@@ -108,6 +108,19 @@ TEST_F(FollowChanges, AnotherStationsAddChangeAndDeleteShowAtTheNextTickWithTheH
   EXPECT_EQ(desk.beeps(), 0) << "quietly";
 }
 
+// The file manager tells the list of another station's commit: no clock
+// has to tick, and an idle list that nothing changes is never asked to look.
+TEST_F(FollowChanges, AnotherStationsChangeShowsWhenTheFileManagerTellsOfIt) {
+  rt::Window* browse = open(BROWSEBEGINNING, "Beginning Browse Exercise");
+  ASSERT_NE(browse, nullptr);
+  Station station;
+  EXPECT_FALSE(desk.looksAsked(300)) << "nothing changed";
+  station.add(90, "Apricot Tart", "APRIC");
+  ASSERT_TRUE(desk.looksAsked()) << "told of the commit";
+  EXPECT_TRUE(shows(browse, "Apricot Tart"));
+  EXPECT_EQ(desk.beeps(), 0);
+}
+
 // The records 20 quiet ticks read.
 qnb::ReadCount quietTicks(hl::Desk& desk) {
   qnb::resetReads();

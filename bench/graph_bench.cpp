@@ -13,6 +13,8 @@
 // Names: BM_<who>_<type>/<sets>/<points>; compare within one run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -48,7 +50,14 @@ void needApp() {
   static int argc = 1;
   static char name[] = "demo_bench";
   static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  if (QCoreApplication::instance()) return;
+  // Without a display (a terminal, CI) the drawing benchmarks draw offscreen
+  // rather than abort halfway through the run.
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!std::getenv("QT_QPA_PLATFORM") && (!x || !*x) && (!wayland || !*wayland))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  new QApplication(argc, argv);
 }
 
 double value(int s, int p) { return 20 + 15 * std::sin(p * 0.07 + s) + s * 3 + 2 * std::sin(p * 1.3 + s * 0.7); }

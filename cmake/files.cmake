@@ -26,3 +26,8 @@ foreach(area files browse)
     target_compile_definitions(test_${area} PRIVATE SQL_STATION="$<TARGET_FILE:sql_station>")
   endif()
 endforeach()
+
+# What bench/quiet.sh measures: an idle program's wake-ups, and its start-up
+# against a bare Qt window.
+add_executable(quiet_probe ${CMAKE_SOURCE_DIR}/tools/quiet_probe.cpp)
+target_link_libraries(quiet_probe PRIVATE demo_core ${QT_LIBRARIES})

@@ -1,6 +1,8 @@
 // Being told of other users' commits, rather than looking: the kernel's
-// inotify reports every write to a database file (a commit, a journal rolled
-// back), on one thread of the store's own that sleeps in read() until then.
+// inotify reports every write to a database file and the removal of its
+// journal, which ends a commit (a look at the first write may find the
+// commit still under way), on one thread of the store's own that sleeps in
+// read() until then.
 // A file on a network file system hears nothing of other machines' writes:
 // there the caller looks every so often instead.
 #include <sys/inotify.h>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -40,8 +44,15 @@ bool onNetwork(const std::filesystem::path& p) {
 }
 
 struct Teller {
-  int wd = -1;
+  int wd = -1;     // the database file
+  int dirWd = -1;  // its folder, where its journal comes and goes
+  std::string journal;
   std::function<void()> changed;
+};
+
+struct Heard {
+  int wd;
+  std::string name;  // in a folder
 };
 
 struct Notifier {
@@ -59,16 +70,16 @@ struct Notifier {
         if (n < 0 && errno == EINTR) continue;
         return;
       }
-      std::vector<int> wds;
+      std::vector<Heard> heard;
       for (char* p = buf; p < buf + n;) {
         auto* e = reinterpret_cast<inotify_event*>(p);
-        wds.push_back(e->wd);
+        heard.push_back({e->wd, e->len ? std::string(e->name) : std::string()});
         p += sizeof(inotify_event) + e->len;
       }
       std::lock_guard lk(m);
       for (auto& [id, t] : tellers)
-        for (int wd : wds)
-          if (t.wd == wd) {
+        for (const Heard& h : heard)
+          if (h.wd == t.wd || (h.wd == t.dirWd && h.name == t.journal)) {
             t.changed();
             break;
           }
@@ -95,12 +106,14 @@ int SqliteFile::tellChanges(std::function<void()> changed) {
   // The same file watched twice is one watch of the kernel's.
   int wd = ::inotify_add_watch(n.fd, p.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
   if (wd < 0) return 0;
+  std::filesystem::path folder = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+  int dirWd = ::inotify_add_watch(n.fd, folder.c_str(), IN_DELETE | IN_MOVED_FROM);
   if (!n.started) {
     n.started = true;
     std::thread([&n] { n.run(); }).detach();
   }
   int id = ++n.nextId;
-  n.tellers[id] = Teller{wd, std::move(changed)};
+  n.tellers[id] = Teller{wd, dirWd, p.filename().string() + "-journal", std::move(changed)};
   return id;
 }
 
@@ -109,11 +122,15 @@ void stopTellingSqlite(int id) {
   std::lock_guard lk(n.m);
   auto it = n.tellers.find(id);
   if (it == n.tellers.end()) return;
-  int wd = it->second.wd;
+  const int wd = it->second.wd, dirWd = it->second.dirWd;
   n.tellers.erase(it);
-  for (const auto& [other, t] : n.tellers)
-    if (t.wd == wd) return;
-  ::inotify_rm_watch(n.fd, wd);
+  bool fileWatched = false, folderWatched = false;
+  for (const auto& [other, t] : n.tellers) {
+    fileWatched = fileWatched || t.wd == wd || t.dirWd == wd;
+    folderWatched = folderWatched || t.dirWd == dirWd || t.wd == dirWd;
+  }
+  if (!fileWatched) ::inotify_rm_watch(n.fd, wd);
+  if (dirWd >= 0 && !folderWatched) ::inotify_rm_watch(n.fd, dirWd);
 }
 
 }  // namespace files

@@ -50,6 +50,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
 #include "browse/qnbrowse.h"
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
@@ -106,6 +111,21 @@ std::filesystem::path benchFolder() {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// A window of one list, a page of 20 rows high.
+rt::WindowDef listWindow(const std::string& title) {
+  rt::WindowDef d;
+  d.title = title;
+  rt::ControlDef list;
+  list.kind = rt::ControlKind::List;
+  list.id = "?LIST";
+  list.w = 100;
+  list.h = 10 * kPage + 2;
+  list.imm = true;
+  list.format = "80L(1)@S20@";
+  d.controls = {list};
+  return d;
+}
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // One file of n records, a list over it in a window, the floor's statements
@@ -145,17 +165,7 @@ struct Browse {
     }
     if (!reuse()) onServer ? buildOnServer() : build();
 
-    rt::WindowDef d;
-    d.title = name;
-    rt::ControlDef list;
-    list.kind = rt::ControlKind::List;
-    list.id = "?LIST";
-    list.w = 100;
-    list.h = 10 * kPage + 2;
-    list.imm = true;
-    list.format = "80L(1)@S20@";
-    d.controls = {list};
-    win = std::make_unique<rt::Window>(d);
+    win = std::make_unique<rt::Window>(listWindow(name));
     win->bind(kList, &queue);
     win->open();
     win->accept();  // opened
@@ -603,6 +613,79 @@ void BM_Naive_Locate(benchmark::State& state) {
   for (auto _ : state) b.naivePage(b.naiveBelow(nameOf(random.pick(b.n))));
 }
 
+// Opening a list on a file to its first page: the file opened, the list
+// made and its first page read, against QSqlQueryModel's first page of the
+// same file in name order (its connection opened, the query run, twenty rows
+// read), both in every iteration; "x_qsql" is the ratio. The window model is
+// made beforehand, outside the time.
+void needApp() {
+  static int argc = 1;
+  static char name[] = "demo_bench";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance()) return;
+  const char* x = std::getenv("DISPLAY");
+  if (!std::getenv("QT_QPA_PLATFORM") && (!x || !*x)) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  new QApplication(argc, argv);
+}
+
+void BM_Open_FirstPage(benchmark::State& state) {
+  needApp();
+  Browse& b = browseOf(state.range(0));
+  const std::filesystem::path path = b.file->path();
+  const std::string table = "\"" + b.file->name() + "\"";
+  b.file->close();
+  double engine = 0, qsql = 0;
+  for (auto _ : state) {
+    Rec rec{};
+    files::KeyedFile file(b.file->name(), kRec, &rec,
+                          {{"BEN:KEY_NAME", "BEN:Key_Name", {"BEN:NAME"}, true, true}});
+    file.setPath(path);
+    files::Key key{&file, 1};
+    rt::Queue<Row> queue{kRow};
+    rt::Window win(listWindow(b.file->name()));
+    win.bind(kList, &queue);
+    win.open();
+    win.accept();
+    auto t0 = Clock::now();
+    if (!file.open()) throw std::runtime_error(files::errorText());
+    std::uint8_t handle = QNB_OPEN(kList, static_cast<std::uint16_t>(win.id()), 0, 1);
+    for (;;) {
+      QNB_BROWSE(handle, file, &rec, kRec, key, queue, queue.buffer.POSITION);
+      if (qnb::handle(handle).State == qnb::FormatRow) queue.buffer.NAME = rec.NAME.str();
+      else if (qnb::handle(handle).State == qnb::Idle) break;
+    }
+    auto t1 = Clock::now();
+    if (queue.records() != kPage) throw std::runtime_error("no first page");
+    QNB_CLOSE(handle);
+    file.close();
+
+    auto t2 = Clock::now();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+      db.setDatabaseName(QString::fromStdString(path.string()));
+      if (!db.open()) throw std::runtime_error("QSqlDatabase");
+      QSqlQueryModel model;
+      model.setQuery(QSqlQuery(QString::fromStdString("SELECT NAME, _RECNO FROM " + table +
+                                                      " ORDER BY NAME COLLATE NOCASE"),
+                               db));
+      std::string last;
+      for (int r = 0; r < kPage; ++r) last = model.data(model.index(r, 0)).toString().toStdString();
+      benchmark::DoNotOptimize(last);
+      if (last.empty()) throw std::runtime_error("QSqlQueryModel: no first page");
+      model.clear();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    auto t3 = Clock::now();
+    engine += micros(t1 - t0);
+    qsql += micros(t3 - t2);
+    state.SetIterationTime(micros(t1 - t0) / 1e6);
+  }
+  state.counters["qsql_us"] = benchmark::Counter(qsql, benchmark::Counter::kAvgIterations);
+  state.counters["x_qsql"] = engine / qsql;
+  if (!b.file->open()) throw std::runtime_error(files::errorText());
+}
+
 // The engine and its floor at every size; the naive pager up to 1M, where
 // one of its steps already takes tens of milliseconds.
 void allSizes(benchmark::internal::Benchmark* b) {
@@ -646,5 +729,6 @@ BENCHMARK(BM_Server_PageDown)->Apply(serverSizes);
 BENCHMARK(BM_Server_PageUp)->Apply(serverSizes);
 BENCHMARK(BM_Server_Bottom)->Apply(serverSizes);
 BENCHMARK(BM_Server_Locate)->Apply(serverSizes);
+BENCHMARK(BM_Open_FirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

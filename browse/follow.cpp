@@ -15,6 +15,8 @@
 // form and a row editor work on their own copy of the record and meet
 // another change when they save, so a reload elsewhere takes nothing from
 // them, and a list that stood still would show records that are gone.
+#include <atomic>
+
 #include "browse/engine.h"
 #include "browse/editrow.h"
 #include "platform/runtime/window.h"
@@ -32,6 +34,10 @@ struct Follower {
   bool asked = false;         // a look posted a refresh the list has not served yet
 };
 Follower gFollowers[kHandles];
+// Set by the file manager's thread when it tells of a change: until then a
+// page loaded anew shows the version the list last saw, and asking the file
+// would only cost the step its time.
+std::atomic<bool> gToldOfChange[kHandles];
 
 // Where the file manager cannot tell of changes, a list looks this often;
 // a look put off is taken again after the shorter wait.
@@ -55,6 +61,7 @@ void look(int handle, rt::Window& w) {
     return;
   }
   lookWhenTold(f);
+  gToldOfChange[handle - 1] = false;
   std::uint64_t now = f.file->version();
   if (now == f.version) return;
   f.version = now;
@@ -99,13 +106,17 @@ void follow(int handle, Call& c) {
     f.window = h.Window;
     f.version = c.file.version();
     f.watch = rt::watch(*c.win, [handle](rt::Window& win) { look(handle, win); });
-    f.told = c.file.tellChanges([watch = f.watch] { rt::lookSoon(watch); });
+    gToldOfChange[handle - 1] = false;
+    f.told = c.file.tellChanges([watch = f.watch, handle] {
+      gToldOfChange[handle - 1] = true;
+      rt::lookSoon(watch);
+    });
     lookWhenTold(f);
     return;
   }
   // A page loaded anew shows the file as it is now. (Other loads, a page
   // scroll say, may show a change too; the look then reloads once more.)
-  if (h.State == Reset) f.version = c.file.version();
+  if (h.State == Reset && (!f.told || gToldOfChange[handle - 1].exchange(false))) f.version = c.file.version();
   // The refresh a look asked for, about to be served.
   if (f.asked && h.State == Idle && c.event() == QNB_REFRESH_REQUEST && c.win->field() == h.ListControl) {
     f.asked = false;

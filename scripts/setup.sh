@@ -9,7 +9,7 @@ PACKAGES=(
   libpq-dev postgresql pgbouncer
   libuemf-dev libwmf-bin libwmf-dev qt6-svg-dev xclip poppler-utils imagemagick
   qt6-charts-dev librsvg2-bin libqcustomplot-dev
-  libgtest-dev googletest libgmock-dev libbenchmark-dev
+  libgtest-dev googletest libgmock-dev libbenchmark-dev libqt6sql6-sqlite
   xvfb xauth openbox x11-utils xdotool xdg-utils
   weston qt6-wayland
   desktop-file-utils dpkg-dev lintian appstream

@@ -246,10 +246,9 @@ bool checkQuietly(const std::filesystem::path& p, Found& out) {
   if (!registerKeptVfs() || !identityOf(p, id0) || journalThere(p) || !changeCounter(p, before)) return false;
   sqlite3* d = nullptr;
   bool ran = false;
-  if (sqlite3_open_v2(p.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kKeptVfs) == SQLITE_OK) {
-    KeepError keep;  // not the user's operation: the last error stays as it was
+  // (Nothing here may touch the last error: it is the runtime thread's.)
+  if (sqlite3_open_v2(p.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kKeptVfs) == SQLITE_OK)
     ran = checkSchema(d, "main", out);
-  }
   sqlite3_close_v2(d);
   return ran && !journalThere(p) && changeCounter(p, after) && after == before && identityOf(p, id1) &&
          !(id0 < id1) && !(id1 < id0);

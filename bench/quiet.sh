@@ -26,7 +26,11 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  DISPLAY_NUMBER=$((100 + RANDOM % 100))
+  # A display of its own: another's would bring its windows' events.
+  while :; do
+    DISPLAY_NUMBER=$((100 + RANDOM % 100))
+    [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ] || break
+  done
   Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$DISPLAY_NUMBER"

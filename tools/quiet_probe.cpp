@@ -68,11 +68,6 @@ std::map<std::string, long long> switchesByThread() {
   return out;
 }
 
-long long total(const std::map<std::string, long long>& by) {
-  long long sum = 0;
-  for (const auto& [t, n] : by) sum += n;
-  return sum;
-}
 
 // Prints the time to the first frame shown of any window, then quits.
 class FirstFrame : public QObject {
@@ -155,7 +150,9 @@ int idle(int seconds, const char* station) {
   QTimer::singleShot(3000, [&] { before = switchesByThread(); });
   QTimer::singleShot(3000 + seconds * 1000, [&, seconds] {
     std::map<std::string, long long> after = switchesByThread();
-    long long n = total(after) - total(before);
+    // Thread by thread: a thread that ended meanwhile takes its count with it.
+    long long n = 0;
+    for (const auto& [t, k] : after) n += k - (before.count(t) ? before[t] : 0);
     std::printf("idle_seconds %d\nwakeups %lld\nwakeups_per_second %.2f\n", seconds, n,
                 static_cast<double>(n) / seconds);
     for (const auto& [t, k] : after)

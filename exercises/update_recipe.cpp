@@ -101,7 +101,9 @@ bool numberNewRecipe(RCP_RECORD& saved, files::RecordId& reserved) {
     }
     RCP.RECIPENO = next;
     saved = RCP;
-    if (RECIPE.add()) {
+    // Reserved, not just added: a form killed before it ends leaves no
+    // blank recipe behind (the next open removes it).
+    if (RECIPE.reserve()) {
       reserved = RECIPE.current();
       return true;
     }

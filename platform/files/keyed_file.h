@@ -241,6 +241,10 @@ class KeyedFile {
 
   // ---- changes ------------------------------------------------------------
   bool add();    // new record from the buffer; it becomes the current record
+  // add() of a record that holds a place (a number) until this handle puts
+  // or erases it: closed or killed first, its record is removed at the
+  // next open of the file by any station, and never while it lives.
+  bool reserve();
   bool put();    // the current record := the buffer
   bool erase();  // deletes the current record; the sequence goes on after it
   RecordId current() const { return current_; }

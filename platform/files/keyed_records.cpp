@@ -161,6 +161,13 @@ bool KeyedFile::add() {
   return store_->add();
 }
 
+bool KeyedFile::reserve() {
+  clearError();
+  if (!ensureOpen()) return false;
+  endAllReads();
+  return store_->reserve();
+}
+
 bool KeyedFile::put() {
   clearError();
   if (!ensureOpen()) return false;

@@ -77,6 +77,7 @@ bool SqliteFile::put() {
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) return failWrite(rc);
   if (sqlite3_changes(db()) == 0) return fail(ERR_NO_RECORD);
+  endReservation(current_);
   keepImage();
   if (cursor_->mode == Cursor::OnRecord && cursor_->id == current_) takeKeyValues();
   ++version_;
@@ -94,6 +95,7 @@ bool SqliteFile::erase() {
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) return failSqlite(db(), rc);
   if (sqlite3_changes(db()) == 0) return fail(ERR_NO_RECORD);
+  endReservation(current_);
   current_ = 0;  // the cursor still stands where the record was
   ++version_;
   return true;

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -68,44 +66,6 @@ bool emptyFile(const std::filesystem::path& p) {
   return empty && !std::filesystem::exists(p.string() + "-journal", journal);
 }
 
-namespace {
-
-// Whether a file holds `text` (a journal naming its super-journal). A file
-// too big to read is taken to hold it.
-bool mentions(const std::filesystem::path& file, const std::string& text) {
-  constexpr std::uintmax_t kReadAtMost = 64u << 20;
-  std::error_code ec;
-  if (std::filesystem::file_size(file, ec) > kReadAtMost) return true;
-  std::ifstream in(file, std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return all.find(text) != std::string::npos;
-}
-
-}  // namespace
-
-void removeStaleSuperJournals(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  // A commit over several files writes "<first file>-mj<hex>" beside them
-  // and names it in each file's journal until it is done; a crash can leave
-  // it. One that no journal names, older than any commit lasts, is garbage.
-  constexpr auto kOldEnough = std::chrono::minutes(1);
-  std::error_code ec;
-  std::vector<fs::path> supers, journals;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    std::string n = e.path().filename().string();
-    if (n.find(std::string(kExtension) + "-mj") != std::string::npos) supers.push_back(e.path());
-    else if (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) journals.push_back(e.path());
-  }
-  for (const fs::path& s : supers) {
-    std::error_code age;
-    auto written = fs::last_write_time(s, age);
-    if (age || fs::file_time_type::clock::now() - written < kOldEnough) continue;
-    bool named = false;
-    for (const fs::path& j : journals) named = named || mentions(j, s.filename().string());
-    if (!named) fs::remove(s, age);
-  }
-}
-
 }  // namespace detail
 
 // ---- open, create, close, remove -------------------------------------------
@@ -122,7 +82,6 @@ bool SqliteFile::open() {
   std::error_code ec;
   if (!std::filesystem::exists(p, ec) || emptyFile(p)) return fail(ERR_NOT_FOUND);
   if (knownDamage(p)) return false;
-  removeStaleSuperJournals(p.parent_path());
   sqlite3* d = nullptr;
   if (!openDb(p, SQLITE_OPEN_READWRITE, &d)) return false;
   auto bad = [&] {
@@ -136,6 +95,9 @@ bool SqliteFile::open() {
     return bad();
   }
   if (!upgradeKeys(d) || !validate(d, "main")) return bad();
+  // After the first read, which rolled this file's hot journal back.
+  removeStaleSuperJournals(p.parent_path());
+  removeGoneReservations(d);
   conn_ = d;
   checkLater(p);
   return true;
@@ -195,6 +157,7 @@ void SqliteFile::closeDb() {
   finalizeStatements(false);
   sqlite3_close_v2(conn_);
   conn_ = nullptr;
+  station_.reset();  // what it still reserves goes at the next open
 }
 
 bool SqliteFile::remove() {

@@ -16,12 +16,15 @@
 //   sqlite_salvage.cpp       a damaged file's readable records into a new one
 //   sqlite_watch.cpp         told of other users' commits (inotify)
 //   sqlite_damage.cpp        damage found where it shows, and checked once in the background
+//   sqlite_leftovers.cpp     what killed stations leave: super-journals and
+//                            reservations, removed when known to be dead
 //   sqlite_sql.cpp           SQL text, connections, statements, values and rows
 #pragma once
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +32,10 @@
 #include "platform/files/store.h"
 
 namespace files {
+
+namespace detail {
+class StationLock;
+}
 
 Store& sqliteStore();
 
@@ -73,6 +80,7 @@ class SqliteFile final : public StoreFile {
   void settleCursor() const override { settleValues(); }
 
   bool add() override;
+  bool reserve() override;
   bool put() override;
   bool erase() override;
   long records() override;
@@ -136,6 +144,9 @@ class SqliteFile final : public StoreFile {
   void settleValues() const;
   bool failWrite(int rc);
   void closeDb();
+  void endReservation(RecordId id);
+  // Removes the records reserved by stations that are gone (at open).
+  void removeGoneReservations(sqlite3* db);
 
   sqlite3* conn_ = nullptr;     // own connection while open
   sqlite3* txnConn_ = nullptr;  // the transaction's connection, when in one
@@ -143,6 +154,9 @@ class SqliteFile final : public StoreFile {
   mutable Reads reads_;
   std::unordered_map<std::string, sqlite3_stmt*> ownStmts_;  // on conn_
   std::unordered_map<std::string, sqlite3_stmt*> txnStmts_;  // on txnConn_
+  // This handle as a station that reserves records, from its first reserve
+  // until it closes.
+  std::unique_ptr<detail::StationLock> station_;
 };
 
 namespace detail {
@@ -181,7 +195,31 @@ inline constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 bool openDb(const std::filesystem::path& p, int flags, sqlite3** out);
 // A file of no bytes and no journal beside it: nothing to open, nothing lost.
 bool emptyFile(const std::filesystem::path& p);
+// Super-journals of commits that can no longer finish (after a file's
+// first read, which has rolled its own hot journal back).
 void removeStaleSuperJournals(const std::filesystem::path& folder);
+
+// A station that reserves records in a file: it holds the lock of its own
+// station file, "<file>-station-<token>", while it lives; its reservations
+// name its token. Without a station file (a folder it cannot write) it
+// holds nothing.
+class StationLock {
+ public:
+  explicit StationLock(const std::filesystem::path& file);
+  ~StationLock();
+  StationLock(const StationLock&) = delete;
+  StationLock& operator=(const StationLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  const std::string& token() const { return token_; }
+  // Whether the station `token` of `file` is gone: its file missing, or
+  // its lock free; then, with `removeFile`, its file goes too.
+  static bool gone(const std::filesystem::path& file, const std::string& token, bool removeFile);
+
+ private:
+  int fd_ = -1;
+  std::string token_;
+  std::string path_;
+};
 // Rollback journal on every file: WAL commits are atomic per file only.
 bool useRollbackJournal(sqlite3* db);
 

@@ -112,6 +112,9 @@ class StoreFile {
 
   // ---- changes and counting ------------------------------------------------------
   virtual bool add() = 0;
+  // add() of a record that stands for a number until it is written or
+  // erased: if its station ends first, the next open removes it.
+  virtual bool reserve() { return add(); }
   virtual bool put() = 0;
   virtual bool erase() = 0;
   virtual long records() = 0;

@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "tests/recipe_db/recipe_fixture.h"
@@ -156,22 +160,91 @@ TEST_F(DamagedFiles, AFileOrFolderThatCannotBeWrittenIsSaidOnceWhenOpened) {
 TEST_F(DamagedFiles, SuperJournalsThatNoJournalNamesAreRemovedWhenAFileIsOpened) {
   CheckOpen(RECIPE);
   ReleaseFile(RECIPE);
-  auto make = [&](const std::string& name, const std::string& text, bool old) {
+  CheckOpen(MENU);
+  ReleaseFile(MENU);
+  auto make = [&](const std::string& name, const std::string& text) {
     fs::path p = folder / name;
     std::ofstream(p) << text;
-    if (old) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
     return p;
   };
-  fs::path left = make("RECIPE.db-mj0A1B2C3D", "INGREDIENT.db", true);
-  fs::path named = make("RECIPE.db-mj44556677", "INGREDIENT.db", true);
-  fs::path fresh = make("RECIPE.db-mj89ABCDEF", "INGREDIENT.db", false);
+  // Just written: age tells nothing, only whether a commit can be writing it.
+  fs::path left = make("RECIPE.db-mj0A1B2C3D", "INGREDIENT.db");
+  fs::path named = make("RECIPE.db-mj44556677", "INGREDIENT.db");
+  fs::path busy = make("MENU.db-mj89ABCDEF", "INGREDIENT.db");
   // A journal of a commit in progress names its super-journal.
-  make("OTHER.db-journal", std::string(64, '\0') + (folder / "RECIPE.db-mj44556677").string(), false);
+  make("OTHER.db-journal", std::string(64, '\0') + (folder / "RECIPE.db-mj44556677").string());
+  // A writer on MENU, whose commit may be writing its super-journal.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "MENU.db").c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   CheckOpen(RECIPE);
   ReleaseFile(RECIPE);
   EXPECT_FALSE(fs::exists(left)) << "left by a crash, named by no journal";
   EXPECT_TRUE(fs::exists(named)) << "a journal still names it";
-  EXPECT_TRUE(fs::exists(fresh)) << "a commit may be writing it right now";
+  EXPECT_TRUE(fs::exists(busy)) << "a commit from its file may be writing it right now";
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  CheckOpen(RECIPE);
+  ReleaseFile(RECIPE);
+  EXPECT_FALSE(fs::exists(busy)) << "its file's writer is done";
+}
+
+// A station killed in the middle of a commit over several files, after its
+// journals named the super-journal: the next open of any file of the folder
+// rolls every such journal back and the super-journal goes with them.
+TEST_F(DamagedFiles, ACommitKilledHalfWayLeavesNoJournalAfterTheNextOpen) {
+  CheckOpen(INGREDIENT);
+  ReleaseFile(INGREDIENT);
+  CheckOpen(INSTRUCTION);
+  ReleaseFile(INSTRUCTION);
+  CheckOpen(RECIPE);
+  ReleaseFile(RECIPE);
+  pid_t station = ::fork();
+  ASSERT_GE(station, 0);
+  if (station == 0) {
+    // Dies where a kill hurts most: as the commit deletes its super-journal,
+    // its commit point, with every file written and every journal hot.
+    static sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+    static sqlite3_vfs dying = *real;
+    dying.zName = "dying";
+    dying.xDelete = [](sqlite3_vfs* v, const char* name, int sync) {
+      if (std::strstr(name, "-mj")) ::_exit(0);
+      return real->xDelete(v, name, sync);
+    };
+    sqlite3_vfs_register(&dying, 1);
+    sqlite3* d = nullptr;
+    std::string sql = "ATTACH '" + (folder / "INSTRUCTION.db").string() + "' AS ins;"
+                      "BEGIN IMMEDIATE;"
+                      "INSERT INTO ins.INSTRUCTION (RECIPENO, STEP, INSTRUCTION) "
+                      "VALUES (7, 1, 'Stir');"
+                      "INSERT INTO main.INGREDIENT (RECIPENO, INGREDIENT, MEASURE, QUANTITY) "
+                      "VALUES (7, 'Salt', 'g', 1);"
+                      "COMMIT;";
+    if (sqlite3_open((folder / "INGREDIENT.db").c_str(), &d) != SQLITE_OK) ::_exit(3);
+    char* msg = nullptr;
+    sqlite3_exec(d, sql.c_str(), nullptr, nullptr, &msg);
+    if (msg) std::fprintf(stderr, "%s\n", msg);
+    ::_exit(4);
+  }
+  int status = 0;
+  ::waitpid(station, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the station died in its commit";
+  auto left = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::string n = e.path().filename().string();
+      if (n.find("-mj") != std::string::npos || n.find("-journal") != std::string::npos) names.push_back(n);
+    }
+    return names;
+  };
+  ASSERT_GE(left().size(), 3u) << "a super-journal and two hot journals";
+  CheckOpen(RECIPE);  // neither file of the commit
+  ReleaseFile(RECIPE);
+  EXPECT_EQ(left(), std::vector<std::string>{});
+  CheckOpen(INGREDIENT);
+  EXPECT_EQ(INGREDIENT.records(), 0) << "the half-made commit was rolled back";
+  ReleaseFile(INGREDIENT);
 }
 
 // Opening does not read the whole file: the damage is found by the read

@@ -2,7 +2,8 @@
 find_path(UEMF_INCLUDE_DIR uwmf.h REQUIRED)
 find_library(UEMF_LIBRARY uemf REQUIRED)
 target_include_directories(platform_qt PRIVATE ${UEMF_INCLUDE_DIR})
-target_link_libraries(platform PRIVATE ${UEMF_LIBRARY})
+# Not linked: loaded locally at run time (platform/graph_output/uemf_calls.h).
+target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})
 
 # The tests of pictures and printouts read metafiles back with libwmf's
 # wmf2svg and draw the SVG; they print through Qt Print Support.

@@ -110,9 +110,10 @@ picture.
 .
 This package holds the shared library and the application runtime it
 stands on (windows, controls, threads and keyed files).")
-# The metafile player is loaded with dlopen (platform/report), which
-# dpkg-shlibdeps cannot see; the renderer draws text in DejaVu fonts.
-set(QNGKWRAP_DLOPEN_DEPENDS "libwmflite-0.2-7")
+# The metafile player and the metafile encoder are loaded with dlopen
+# (platform/report/metafile_player.cpp, platform/graph_output/uemf_calls.h),
+# which dpkg-shlibdeps cannot see; the renderer draws text in DejaVu fonts.
+set(QNGKWRAP_DLOPEN_DEPENDS "libwmflite-0.2-7, libuemf0")
 set(CPACK_DEBIAN_${lib_var}_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_${lib_var}_PACKAGE_CONTROL_EXTRA "${QNGKWRAP_CONTROL}/shlibs;${QNGKWRAP_CONTROL}/triggers")
 # Its Depends come from dpkg-shlibdeps run by packaging/cpack_project.cmake:

@@ -94,13 +94,7 @@ run() {
     # The packaging tests install the libraries and build an outside program
     # against them without the sanitizer's runtime: they test the packages,
     # which the plain run does.
-    # Printing and metafile pictures load libwmf with RTLD_DEEPBIND, which
-    # the sanitizer's runtime refuses: those tests wait for libwmf to be
-    # driven through a drawing device of ours.
     local skip="^(chart_package|demo_install|demo_package)$"
-    skip+="|^(PrintImage|ReportPrint|PrintGraph|X11Clipboard)\\."
-    skip+="|^(qt_report|qt_chart_images|qt_worksheet|qt_x11_clipboard)\\.in_one_process$"
-    skip+="|^accessibility\\.walk_windows$"  # it presses every print button
     BUILD_DIR="$dir" CTEST_ARGS="-E $skip" "$ROOT/scripts/test.sh" || status=$?
   fi
   reports "$out" || status=1

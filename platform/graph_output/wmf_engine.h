@@ -16,7 +16,7 @@
 #include <QPen>
 #include <QTransform>
 
-#include <uwmf.h>
+#include "platform/graph_output/uemf_calls.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // libwmf's player (its "lite" library: the player without its own output
 // formats) drives the function table below, which paints with QPainter.
-// It is loaded apart, its symbols bound to itself first: libUEMF, which
-// writes our metafiles, exports a wmf_free of its own, and with both in the
-// process's one namespace the player's calls would reach the wrong one.
+// It is loaded at run time, locally; libUEMF, which writes our metafiles
+// and exports a wmf_free too, is loaded locally as well
+// (platform/graph_output/uemf_calls.h), so neither reaches the other's.
 // The player hands every call the device context of the moment (pen,
 // brush, font, colours, modes) and coordinates in its own units; the
 // painter maps the scanned bounding box of those units onto the target.
@@ -56,7 +56,7 @@ bool bind(void* lib, const char* name, F& f) {
 const Player& player() {
   static const Player loaded = [] {
     Player w;
-    void* lib = dlopen("libwmflite-0.2.so.7", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    void* lib = dlopen("libwmflite-0.2.so.7", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return w;
     w.loaded = bind(lib, "wmf_lite_create", w.create) && bind(lib, "wmf_lite_destroy", w.destroy) &&
                bind(lib, "wmf_malloc", w.malloc) && bind(lib, "wmf_mem_open", w.memOpen) &&

@@ -92,7 +92,7 @@ needs() {  # PACKAGE DEP...: PACKAGE depends on each DEP
   for d in "$@"; do depends "$p" | grep -qx "$d" || fail "$p does not depend on $d"; done
 }
 needs vantor-demo libqngkwrap1 libqt6widgets6 libc6 xdg-utils fonts-dejavu-core
-needs libqngkwrap1 libqt6gui6 libsqlite3-0 libstdc++6 libwmflite-0.2-7
+needs libqngkwrap1 libqt6gui6 libsqlite3-0 libstdc++6 libwmflite-0.2-7 libuemf0
 needs libqngkwrap-dev libqngkwrap1 libsqlite3-dev
 grep -q '^Recommends:.*qt6-wayland' "$work/control-vantor-demo/control" || fail "vantor-demo does not recommend qt6-wayland"
 # The program as packaged: stripped, finding the libraries in the system's

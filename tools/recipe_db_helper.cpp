@@ -20,6 +20,11 @@
 //                                                    the insert form does (a record
 //                                                    with a blank name and code), prints
 //                                                    "reserved N" and waits to be killed
+//   recipe_db_helper FOLDER inserts                  inserts as the insert form does, for
+//                                                    ever: reserve a number, name the
+//                                                    recipe, and every other time delete
+//                                                    it with DeleteRecipe (a commit over
+//                                                    three files); for the kill campaign
 #include <unistd.h>
 
 #include <cstdio>
@@ -112,9 +117,23 @@ int main(int argc, char** argv) {
       long next = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous() ? RCP.RECIPENO + 1 : 1;
       rt::clearRecord(RCP_LAYOUT, &RCP);
       RCP.RECIPENO = next;
-      if (!RECIPE.add()) return std::printf("failed %d\n", files::errorCode()), 1;
+      if (!RECIPE.reserve()) return std::printf("failed %d\n", files::errorCode()), 1;
       std::printf("reserved %ld\n", next);
       for (;;) pause();  // a form left open, until the station is killed
+    } else if (cmd == "inserts") {
+      std::printf("started\n");
+      for (unsigned long i = 0;; ++i) {
+        long next = RECIPE.setEnd(RCP_KEY_RECIPENO) && RECIPE.previous() ? RCP.RECIPENO + 1 : 1;
+        rt::clearRecord(RCP_LAYOUT, &RCP);
+        RCP.RECIPENO = next;
+        if (!RECIPE.reserve()) continue;  // another station took the number
+        files::RecordId reserved = RECIPE.current();
+        if (!RECIPE.get(reserved)) continue;
+        RCP.NAME = "Dish " + std::to_string(::getpid()) + "-" + std::to_string(i);
+        RCP.TYPE = 1;
+        if (!RECIPE.put()) continue;
+        if (i % 2 == 1 && readRecipe(next)) DeleteRecipe(KeepRecipe());
+      }
     } else {
       return 2;
     }

@@ -46,7 +46,8 @@ TEST_F(RecipeDb, RecipesWithoutANameOrCodeBlockNoInsert) {
     rt::shutdown();
   }
   Census c = census(*this);
-  EXPECT_EQ(c.recipes.size(), 4u + 2u + 3u) << "the sample, the two reservations, the three new recipes";
+  EXPECT_EQ(c.recipes.size(), 4u + 1u + 3u)
+      << "the sample, the live station's reservation (the killed one's went at the next open), the three new recipes";
   // A name or code that is there already is still refused.
   openAll();
   rt::clearRecord(RCP_LAYOUT, &RCP);

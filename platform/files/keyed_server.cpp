@@ -394,6 +394,7 @@ bool ServerFile::open() {
   if (!ok || !heard || PQntuples(heard.get()) != 1) return false;
   channel = PQgetvalue(heard.get(), 0, 0);
   server::listen(channel);
+  removeGoneReservations();
   return true;
 }
 

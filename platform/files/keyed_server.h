@@ -82,6 +82,7 @@ class ServerFile final : public StoreFile {
   void stopStepping() override;
 
   bool add() override;
+  bool reserve() override;
   bool put() override;
   bool erase() override;
   long records() override;
@@ -126,12 +127,18 @@ class ServerFile final : public StoreFile {
   // The table, its indexes and its trigger, in the transaction under way.
   bool buildTable();
   bool upgradeKeys();
+  // Reservations (keyed_server_reservations.cpp): those of stations gone
+  // are removed at open; a write or erase ends one.
+  void removeGoneReservations();
+  void endReservation(RecordId id);
 
   std::string table;    // the quoted table name
   std::string channel;  // where its trigger tells of changes
   // The SQL of this file's statements by their id, made on first use (the
   // link prepares each on every connection it makes).
   std::unordered_map<std::string, std::string> sql;
+  // The schema's reservations table was there at open, or this file made one.
+  bool reservations_ = false;
 
   // A step of reads: wanted from beginReads, held once its first read
   // joined the connection's read transaction.

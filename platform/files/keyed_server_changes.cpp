@@ -144,6 +144,7 @@ bool ServerFile::put() {
   });
   if (!r) return keyOfIndex(file_);
   if (std::string_view(PQcmdTuples(r.get())) == "0") return !noClash(current_) ? false : fail(ERR_NO_RECORD);
+  endReservation(current_);
   keepImage();
   if (cursor_->mode == Cursor::OnRecord && cursor_->id == current_) takeKeyValues();
   ++version_;
@@ -156,6 +157,7 @@ bool ServerFile::erase() {
   });
   if (!r) return false;
   if (std::string_view(PQcmdTuples(r.get())) == "0") return fail(ERR_NO_RECORD);
+  endReservation(current_);
   current_ = 0;  // the cursor still stands where the record was
   ++version_;
   return true;

@@ -212,3 +212,32 @@ TEST_F(RecipeDb, StationsChangingOneRecipeLoseNoUpdate) {
   EXPECT_LE(value, written + 1);
   EXPECT_GT(written, kTimes / 2) << "the stations hardly wrote";
 }
+
+// On the server a station is its session: a reservation goes when the
+// station's backend is killed, though its process still runs; one whose
+// backend lives stays.
+TEST_F(RecipeDb, AReservationGoesWithItsStationsBackend) {
+  if (!onServer()) GTEST_SKIP() << "a server's backends; SQLite's stations: the test above";
+  seed();
+  closeAll();
+  Station live(folder, {"reserve"});
+  ASSERT_EQ(live.waitFor("reserved"), "reserved 5");
+  Station cut(folder, {"reserve"});
+  ASSERT_EQ(cut.waitFor("reserved"), "reserved 6");
+  // The backend holding the second station's key (its reservation's).
+  std::string killed = temp.server().value(
+      "SELECT pg_terminate_backend(l.pid) FROM keyed_reservations r JOIN pg_locks l ON l.locktype = "
+      "'advisory' AND l.granted AND l.classid = (r.station >> 32)::oid AND l.objid = (r.station & "
+      "4294967295)::oid AND l.objsubid = 1 WHERE r.tbl = 'RECIPE' AND r.id = (SELECT \"_RECNO\" FROM "
+      "\"RECIPE\" WHERE \"RECIPENO\" = 6)");
+  ASSERT_EQ(killed, "t");
+  Census c;
+  for (int i = 0; i < 100; ++i) {  // the server ends the backend soon after it is told
+    openAll();  // an open by any station removes what the gone ones reserved
+    closeAll();
+    c = census(*this);
+    if (c.recipes.size() == 5u) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(c.recipes.size(), 4u + 1u) << "the sample and the live station's reservation";
+}

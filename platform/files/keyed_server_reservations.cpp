@@ -50,12 +50,15 @@ bool holdStation() {
 bool ServerFile::reserve() {
   if (!holdStation()) return false;
   gReserved = true;
-  // Two stations making the table at once: the second finds it made.
-  if (!server::exec(std::string("CREATE TABLE IF NOT EXISTS ") + kTable +
-                    " (tbl text NOT NULL, id bigint NOT NULL, station bigint NOT NULL, PRIMARY KEY (tbl, id))") &&
-      !server::exec(std::string("SELECT 1 FROM ") + kTable + " LIMIT 0"))
-    return false;
-  reservations_ = true;
+  if (!reservations_) {
+    // Two stations making the table at once: the second finds it made.
+    if (!server::exec(std::string("CREATE TABLE IF NOT EXISTS ") + kTable +
+                      " (tbl text NOT NULL, id bigint NOT NULL, station bigint NOT NULL, PRIMARY KEY (tbl, id))")) {
+      if (!server::exec(std::string("SELECT 1 FROM ") + kTable + " LIMIT 0")) return false;
+      clearError();
+    }
+    reservations_ = true;
+  }
   // The record and its reservation in one statement: both or neither.
   const auto& fields = layout_.fields;
   std::vector<std::string> params;

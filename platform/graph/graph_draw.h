@@ -164,4 +164,8 @@ std::vector<LegendEntry> legendFor(const Graph& g);
 void render(const Graph& g, QPainter& p, const QRectF& r, double dpi, std::vector<Piece>* pieces,
             bool reduce = true);
 
+// The pieces of `g` laid out at a size, as the hit test and the keyboard's
+// highlight both see them (graph_hit.cpp).
+std::vector<Piece> piecesOf(const Graph& g, int width, int height, double dpi);
+
 }  // namespace graph::draw

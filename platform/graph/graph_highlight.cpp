@@ -14,19 +14,6 @@ namespace graph {
 
 namespace {
 
-// The renderer's pieces at a size, laid out as the hit test lays them out.
-std::vector<draw::Piece> piecesAt(const Graph& g, int width, int height, double dpi) {
-  std::vector<draw::Piece> pieces;
-  if (width < 2 || height < 2) return pieces;
-  QImage device(1, 1, QImage::Format_RGB32);
-  int dpm = static_cast<int>(std::lround(dpi / 0.0254));
-  device.setDotsPerMeterX(dpm);
-  device.setDotsPerMeterY(dpm);
-  QPainter p(&device);
-  draw::render(g, p, QRectF(0, 0, width, height), dpi, &pieces);
-  return pieces;
-}
-
 bool before(const Hit& a, const Hit& b) { return a.set != b.set ? a.set < b.set : a.point < b.point; }
 bool same(const Hit& a, const Hit& b) { return a.set == b.set && a.point == b.point; }
 
@@ -34,7 +21,7 @@ bool same(const Hit& a, const Hit& b) { return a.set == b.set && a.point == b.po
 
 std::vector<Hit> elementsOf(const Graph& g, int width, int height, double dpi) {
   std::vector<Hit> out;
-  for (const draw::Piece& piece : piecesAt(g, width, height, dpi))
+  for (const draw::Piece& piece : draw::piecesOf(g, width, height, dpi))
     if (piece.set != 0 || piece.point != 0) out.push_back({piece.set, piece.point});
   std::sort(out.begin(), out.end(), before);
   out.erase(std::unique(out.begin(), out.end(), same), out.end());
@@ -77,7 +64,7 @@ void drawHighlight(const Graph& g, QPainter& p, const QRect& r, int set, int poi
   if (set == 0 && point == 0) return;
   double dpi = p.device() ? p.device()->logicalDpiY() : 96;
   QPainterPath outline;
-  for (const draw::Piece& piece : piecesAt(g, r.width(), r.height(), dpi))
+  for (const draw::Piece& piece : draw::piecesOf(g, r.width(), r.height(), dpi))
     if (piece.set == set && piece.point == point) outline = outline.united(piece.path);
   if (outline.isEmpty()) return;
   const double u = dpi / 96;

@@ -9,26 +9,26 @@
 
 namespace graph {
 
-namespace {
+namespace draw {
 
 // The pieces of `g` laid out at a size: the renderer runs over a device of
 // one pixel with the right resolution, so its text measures as on screen.
-std::vector<draw::Piece> piecesOf(const Graph& g, int width, int height, double dpi) {
-  std::vector<draw::Piece> pieces;
+std::vector<Piece> piecesOf(const Graph& g, int width, int height, double dpi) {
+  std::vector<Piece> pieces;
   if (width < 2 || height < 2) return pieces;
   QImage device(1, 1, QImage::Format_RGB32);
   int dpm = static_cast<int>(std::lround(dpi / 0.0254));
   device.setDotsPerMeterX(dpm);
   device.setDotsPerMeterY(dpm);
   QPainter p(&device);
-  draw::render(g, p, QRectF(0, 0, width, height), dpi, &pieces);
+  render(g, p, QRectF(0, 0, width, height), dpi, &pieces);
   return pieces;
 }
 
-}  // namespace
+}  // namespace draw
 
 Hit hitTest(const Graph& g, int width, int height, int x, int y, double dpi) {
-  std::vector<draw::Piece> pieces = piecesOf(g, width, height, dpi);
+  std::vector<draw::Piece> pieces = draw::piecesOf(g, width, height, dpi);
   QPointF at(x + 0.5, y + 0.5);
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
     if (it->path.contains(at)) return {it->set, it->point};
@@ -36,7 +36,7 @@ Hit hitTest(const Graph& g, int width, int height, int x, int y, double dpi) {
 }
 
 bool pieceCentre(const Graph& g, int width, int height, int set, int point, int& x, int& y, double dpi) {
-  std::vector<draw::Piece> pieces = piecesOf(g, width, height, dpi);
+  std::vector<draw::Piece> pieces = draw::piecesOf(g, width, height, dpi);
   // The last piece of that set and point (the one on top), at a point of it
   // that no later piece covers.
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <thread>
 
@@ -60,9 +61,15 @@ class Pooler {
     std::string cmd = (::getuid() == 0 ? "runuser -u " + user_ + " -- " : std::string()) + kPooler + " -d " +
                       (dir_ / "pgbouncer.ini").string() + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return;
-    for (int i = 0; i < 100 && !std::filesystem::exists(dir_ / ".s.PGSQL.6432"); ++i)
+    // The daemon listens before it writes its pid file: wait for both, or a
+    // pooler whose pid was not yet written would be taken as failed and left
+    // running.
+    for (int i = 0; i < 250 && (pid_ <= 0 || !std::filesystem::exists(dir_ / ".s.PGSQL.6432")); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream(dir_ / "pgbouncer.pid") >> pid_;
+      std::ifstream pidfile(dir_ / "pgbouncer.pid");
+      pid_t pid = 0;
+      if (pidfile >> pid) pid_ = pid;
+    }
   }
   ~Pooler() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
@@ -72,6 +79,10 @@ class Pooler {
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   bool running() const { return pid_ > 0 && std::filesystem::exists(dir_ / ".s.PGSQL.6432"); }
+  std::string log() const {
+    std::ifstream in(dir_ / "pgbouncer.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::string conninfo() const { return "host=" + dir_.string() + " port=6432 dbname=postgres user=" + user_; }
 
  private:
@@ -96,7 +107,7 @@ class PoolerRecipeDb : public RecipeDb {
 
 TEST_F(PoolerRecipeDb, InSessionModeTheStationWorks) {
   Pooler pooler("session", temp.server().name());
-  ASSERT_TRUE(pooler.running());
+  ASSERT_TRUE(pooler.running()) << pooler.log();
   ::setenv("VANTOR_DATABASE", pooler.conninfo().c_str(), 1);
   openAll();
   addRecipe(1, "Beef Stew", "BSTEW", 1);
@@ -113,7 +124,7 @@ TEST_F(PoolerRecipeDb, InSessionModeTheStationWorks) {
 
 TEST_F(PoolerRecipeDb, InTransactionModeTheFirstOpenRefusesAndSaysWhatToDo) {
   Pooler pooler("transaction", temp.server().name());
-  ASSERT_TRUE(pooler.running());
+  ASSERT_TRUE(pooler.running()) << pooler.log();
   ::setenv("VANTOR_DATABASE", pooler.conninfo().c_str(), 1);
   EXPECT_EQ(haltOf([] { CheckOpen(RECIPE); }), "Disk Error");
   ASSERT_EQ(desk.asked().size(), 1u);

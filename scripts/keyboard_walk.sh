@@ -40,14 +40,37 @@ pids+=($!)
 sleep 1
 (cd "$HOME_DIR" && exec "$BUILD/bin/demo") >"$OUT/demo.log" 2>&1 &
 pids+=($!)
+DEMO_PID=$!
+WM_PID=${pids[1]}
+
+# Waits until the program and the window manager have done with what was
+# sent: every thread asleep and no CPU time spent over two looks. A fixed
+# pause alone is not enough on a loaded machine (or under the sanitizers),
+# where keys sent before a window took the focus went to the one before.
+busy_of() {
+  local p
+  for p in "$@"; do
+    cat /proc/"$p"/task/*/stat 2>/dev/null | sed 's/.*) //'
+  done | awk '{ t += $12 + $13; if ($1 == "R" || $1 == "D") r = 1 } END { print t + 0, r + 0 }'
+}
+settle() {
+  local prev="" cur
+  sleep 0.05
+  for _ in $(seq 300); do
+    cur=$(busy_of "$DEMO_PID" "$WM_PID")
+    if [ "$cur" = "$prev" ] && [ "${cur#* }" = 0 ]; then return 0; fi
+    prev=$cur
+    sleep 0.1
+  done
+}
 
 step=0
 shot() {  # a screenshot named after the step
   step=$((step + 1))
   import -window root "$OUT/$(printf '%02d' $step)-$1.png"
 }
-keys() { xdotool key --delay 80 "$@"; sleep 0.6; }
-typed() { xdotool type --delay 40 "$1"; sleep 0.3; }
+keys() { xdotool key --delay 80 "$@"; sleep 0.6; settle; }
+typed() { xdotool type --delay 40 "$1"; sleep 0.3; settle; }
 # Waits until a window of that title is shown (keys sent before would be lost).
 shown() {
   if ! timeout 30 xdotool search --sync --onlyvisible --name "$1" >/dev/null; then
@@ -56,6 +79,7 @@ shown() {
     exit 1
   fi
   sleep 0.5
+  settle
 }
 
 shown "Vantor Templates Demo"
@@ -84,13 +108,16 @@ shot worksheet-drawn
 keys alt+p s                     # "&Save Graph": the save window, on the file name
 shown "Save Graph"
 xdotool key ctrl+a
+settle
 typed sales
 keys Tab Tab                     # the file name taken, past "...", on to the graph name
 xdotool key ctrl+a
+settle
 typed "Regional 2024"
 shot save-window
 keys Return                      # Ok
 sleep 1
+settle
 shot saved
 keys alt+p p                     # "&Print Graph"
 shown "^Print$"

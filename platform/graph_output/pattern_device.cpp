@@ -16,15 +16,21 @@ namespace {
 
 class Forward : public QPaintEngine {
  public:
-  Forward(QPainter& t, unsigned changes) : QPaintEngine(AllFeatures), t_(t), changes_(changes) {}
+  Forward(QPainter& t, unsigned changes, double scale)
+      : QPaintEngine(AllFeatures), t_(t), changes_(changes), scale_(scale) {}
 
-  bool begin(QPaintDevice*) override { return t_.isActive(); }
+  bool begin(QPaintDevice*) override {
+    // The painter's state comes only as it changes: the scale up is there
+    // from the start.
+    t_.setTransform(QTransform::fromScale(scale_, scale_));
+    return t_.isActive();
+  }
   bool end() override { return true; }
   Type type() const override { return User; }
 
   void updateState(const QPaintEngineState& s) override {
     const DirtyFlags f = s.state();
-    if (f & DirtyTransform) t_.setTransform(s.transform());
+    if (f & DirtyTransform) t_.setTransform(s.transform() * QTransform::fromScale(scale_, scale_));
     if (f & DirtyPen) t_.setPen(s.pen());
     if (f & DirtyBrush) brush_ = s.brush();
     if (f & DirtyBrushOrigin) {
@@ -33,7 +39,7 @@ class Forward : public QPaintEngine {
     }
     if (f & DirtyBackground) t_.setBackground(s.backgroundBrush());
     if (f & DirtyBackgroundMode) t_.setBackgroundMode(s.backgroundMode());
-    if (f & DirtyFont) t_.setFont(s.font());
+    if (f & DirtyFont) t_.setFont(scaled(s.font()));
     if (f & DirtyHints) {  // setRenderHints only turns the named hints on or off
       t_.setRenderHints(t_.renderHints() & ~s.renderHints(), false);
       t_.setRenderHints(s.renderHints(), true);
@@ -78,7 +84,7 @@ class Forward : public QPaintEngine {
   void drawPoints(const QPointF* points, int n) override { t_.drawPoints(points, n); }
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     const QFont f = item.font();
-    t_.setFont(f);
+    t_.setFont(scaled(f));
     const QString text = item.text();
     if (!(changes_ & PatternDevice::kGlyphs) || text.size() < 2) return t_.drawText(p, text);
     // Each character where Qt's own layout for this device puts it: a
@@ -177,11 +183,23 @@ class Forward : public QPaintEngine {
   // Qt fills a pixel without anti-aliasing when its centre lies past an
   // edge's start and up to its end: the same pixels as a smooth fill
   // between edges rounded half up.
-  static void snapFill(QPainterPath& shape) {
+  void snapFill(QPainterPath& shape) const {
+    const double g = grid();
     for (int i = 0; i < shape.elementCount(); ++i) {
       QPainterPath::Element e = shape.elementAt(i);
-      shape.setElementPositionAt(i, std::floor(e.x + 0.5), std::floor(e.y + 0.5));
+      shape.setElementPositionAt(i, std::floor(e.x / g + 0.5) * g, std::floor(e.y / g + 0.5) * g);
     }
+  }
+
+  // The target's pixels of one of the drawing's: what is placed on whole
+  // pixels is placed on the drawing's.
+  double grid() const { return scale_; }
+
+  // A font in points is sized by the target's resolution, and the painter
+  // scales it again: its points shrink by the scale.
+  QFont scaled(QFont f) const {
+    if (scale_ != 1 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() / scale_);
+    return f;
   }
 
   // Curves are left as drawn: rounding their control points is no pixel rule.
@@ -196,7 +214,8 @@ class Forward : public QPaintEngine {
     if (pen.style() == Qt::NoPen) return;
     const QTransform xf = t_.transform();
     const double scale = std::sqrt(std::abs(xf.determinant()));
-    const bool thin = pen.isCosmetic() || pen.widthF() * scale <= 1;
+    const double g = grid();
+    const bool thin = pen.isCosmetic() || pen.widthF() * scale <= g * 1.001;
     if (!aliased() || !thin || !straight(path)) {
       t_.setBrush(Qt::NoBrush);
       t_.drawPath(path);
@@ -208,11 +227,11 @@ class Forward : public QPaintEngine {
     QPainterPath line = xf.map(path);
     for (int i = 0; i < line.elementCount(); ++i) {
       QPainterPath::Element e = line.elementAt(i);
-      line.setElementPositionAt(i, std::floor(e.x) + 0.5, std::floor(e.y) + 0.5);
+      line.setElementPositionAt(i, (std::floor(e.x / g) + 0.5) * g, (std::floor(e.y / g) + 0.5) * g);
     }
     QPen one = pen;
     one.setCosmetic(false);
-    one.setWidthF(1);
+    one.setWidthF(g);
     t_.save();
     t_.resetTransform();
     t_.setPen(one);
@@ -223,6 +242,7 @@ class Forward : public QPaintEngine {
 
   QPainter& t_;
   const unsigned changes_;
+  const double scale_;
   QBrush brush_;
   QPointF origin_;
   std::unique_ptr<PatternTile> pattern_;
@@ -230,8 +250,16 @@ class Forward : public QPaintEngine {
 
 }  // namespace
 
+namespace {
+double screenScale(const QPainter& target) {
+  const double dpi = target.device()->logicalDpiY();
+  return dpi > 96 ? dpi / 96 : 1;
+}
+}  // namespace
+
 PatternDevice::PatternDevice(QPainter& target, unsigned changes)
-    : target_(target), engine_(std::make_unique<Forward>(target, changes)) {}
+    : target_(target), scale_(screenScale(target)),
+      engine_(std::make_unique<Forward>(target, changes, scale_)) {}
 
 PatternDevice::~PatternDevice() = default;
 
@@ -240,16 +268,16 @@ QPaintEngine* PatternDevice::paintEngine() const { return engine_.get(); }
 int PatternDevice::metric(PaintDeviceMetric m) const {
   QPaintDevice* d = target_.device();
   switch (m) {
-    case PdmWidth: return d->width();
-    case PdmHeight: return d->height();
+    case PdmWidth: return static_cast<int>(std::lround(d->width() / scale_));
+    case PdmHeight: return static_cast<int>(std::lround(d->height() / scale_));
     case PdmWidthMM: return d->widthMM();
     case PdmHeightMM: return d->heightMM();
     case PdmNumColors: return d->colorCount();
     case PdmDepth: return d->depth();
-    case PdmDpiX: return d->logicalDpiX();
-    case PdmDpiY: return d->logicalDpiY();
-    case PdmPhysicalDpiX: return d->physicalDpiX();
-    case PdmPhysicalDpiY: return d->physicalDpiY();
+    case PdmDpiX: return static_cast<int>(std::lround(d->logicalDpiX() / scale_));
+    case PdmDpiY: return static_cast<int>(std::lround(d->logicalDpiY() / scale_));
+    case PdmPhysicalDpiX: return static_cast<int>(std::lround(d->physicalDpiX() / scale_));
+    case PdmPhysicalDpiY: return static_cast<int>(std::lround(d->physicalDpiY() / scale_));
     case PdmDevicePixelRatio: return d->devicePixelRatio();
     case PdmDevicePixelRatioScaled: return static_cast<int>(d->devicePixelRatioF() * devicePixelRatioFScale());
     default: return QPaintDevice::metric(m);

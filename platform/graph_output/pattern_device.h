@@ -29,7 +29,12 @@ class PatternDevice : public QPaintDevice {
     kAll = 7,
   };
   // `target` is active on its device for as long as this device is painted
-  // on; the device's measures are the target's.
+  // on; the device's measures are the target's. On a target finer than a
+  // screen the device shows a screen's resolution (96 dpi, the target's
+  // size in a screen's pixels) and draws scaled up to the target, so the
+  // picture lays out as the screen shows it, pixel for pixel, and then
+  // keeps its detail: the fonts' measures and the placing of every line
+  // are a screen's.
   explicit PatternDevice(QPainter& target, unsigned changes = kAll);
   ~PatternDevice() override;
   QPaintEngine* paintEngine() const override;
@@ -39,6 +44,7 @@ class PatternDevice : public QPaintDevice {
 
  private:
   QPainter& target_;
+  double scale_;  // the target's pixels of one of this device's
   std::unique_ptr<QPaintEngine> engine_;
 };
 

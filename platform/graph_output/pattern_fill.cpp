@@ -66,7 +66,10 @@ PatternTile patternTile(const QImage& texture, qreal opacity, double dpi) {
   int cell = static_cast<int>(std::lround(dpi / 96));
   if (builtOf(t, cell)) {
     t = t.scaled(t.width() / cell, t.height() / cell);
-    f.cell = cell;
+    // A screen pixel's size exactly, not the renderer's whole-pixel cell:
+    // at 600 dpi that is 6.25, and cells of 6 would drift the pattern a
+    // pixel off the screen's every 25 pixels.
+    f.cell = dpi / 96;
   }
   if (t.width() > kLargestTile || t.height() > kLargestTile) return f;
   std::map<QRgb, int> colours;

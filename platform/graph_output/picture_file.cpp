@@ -55,7 +55,7 @@ void paintOn(QPaintDevice& device, QSize size, const DrawPicture& draw) {
 void paintVectors(QPaintDevice& device, QSize size, const DrawPicture& draw) {
   QPainter target(&device);
   PatternDevice patterns(target);
-  paintOn(patterns, size, draw);
+  paintOn(patterns, QSize(patterns.width(), patterns.height()), draw);
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi) {
     // pixels. Patterns and text are the metafile writer's own.
     QPainter target(&device);
     PatternDevice placed(target, PatternDevice::kPixels);
-    paintOn(placed, size.expandedTo(QSize(1, 1)), draw);
+    paintOn(placed, QSize(placed.width(), placed.height()).expandedTo(QSize(1, 1)), draw);
   }
   return device.data();
 }

@@ -259,6 +259,9 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
   for (const auto& g : pictures::galleryGraphs()) {
     SCOPED_TRACE(g.name);
     pdf.file = at(g.name + ".pdf");
+    // A printout never replaces a file: one kept from an earlier run would
+    // be read instead of this one.
+    std::filesystem::remove(pdf.file);
     rt::setCurrentPrinter(pdf);
     // The print image as the chart library writes it: at 600 dpi.
     QSize thousandths = printImageSize(kScreen);
@@ -338,3 +341,4 @@ TEST_F(OutsideReaders, SvgPdfAndPngShowTheScreen) {
     }
   }
 }
+

@@ -86,7 +86,13 @@ class Forward : public QPaintEngine {
     const QFont f = item.font();
     t_.setFont(scaled(f));
     const QString text = item.text();
-    if (!(changes_ & PatternDevice::kGlyphs) || text.size() < 2) return t_.drawText(p, text);
+    if (!(changes_ & PatternDevice::kGlyphs) || text.size() < 2) {
+      // The screen puts a hinted run on a whole pixel: scaled up to a finer
+      // device, a run between pixels would print half a pixel off. (At a
+      // screen's resolution the metafile's readers place runs their own
+      // way, and measured no better so.)
+      return t_.drawText((changes_ & PatternDevice::kPixels) && scale_ > 1 ? onPixel(p) : p, text);
+    }
     // Each character where Qt's own layout for this device puts it: a
     // reader lays a run out by its own, unhinted advances, and a title
     // drifts by pixels from the screen's by its end.
@@ -98,15 +104,9 @@ class Forward : public QPaintEngine {
     // Qt puts a glyph on a whole pixel where the font has no sub-pixel
     // positions (hinted, as on the screen): in device pixels, so only
     // where the painter moves and scales without turning.
-    const QTransform xf = t_.transform();
-    const bool whole = xf.type() <= QTransform::TxScale;
     for (int at = 0; at < text.size();) {
       int next = layout.nextCursorPosition(at);
-      QPointF place(p.x() + line.cursorToX(at), p.y());
-      if (whole) {
-        QPointF d = xf.map(place);
-        place = xf.inverted().map(QPointF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5)));
-      }
+      const QPointF place = onPixel(QPointF(p.x() + line.cursorToX(at), p.y()));
       if (!text.mid(at, next - at).trimmed().isEmpty()) t_.drawText(place, text.mid(at, next - at));
       at = next;
     }
@@ -189,6 +189,16 @@ class Forward : public QPaintEngine {
       QPainterPath::Element e = shape.elementAt(i);
       shape.setElementPositionAt(i, std::floor(e.x / g + 0.5) * g, std::floor(e.y / g + 0.5) * g);
     }
+  }
+
+  // A point of the drawing moved to the nearest whole pixel of it, where
+  // the painter moves and scales without turning.
+  QPointF onPixel(QPointF at) const {
+    const QTransform xf = t_.transform();
+    if (xf.type() > QTransform::TxScale) return at;
+    const double g = grid();
+    const QPointF d = xf.map(at);
+    return xf.inverted().map(QPointF(std::floor(d.x() / g + 0.5) * g, std::floor(d.y() / g + 0.5) * g));
   }
 
   // The target's pixels of one of the drawing's: what is placed on whole

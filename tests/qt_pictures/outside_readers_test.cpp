@@ -37,10 +37,12 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 // ever; above, something broke. LibreOffice puts the picture a fraction of
 // its pixel off the page's grid and smooths every fill across that
 // fraction (a one-pixel hatch line comes out as half, full, half rows at
-// 192 dpi); the printout is the picture at three quarters of the screen's
-// inches, where one-pixel patterns resampled to the screen's size are grey.
+// 192 dpi). The printout, read as a 600 dpi printer prints it: what is
+// left is text (poppler's glyphs at the page's scale against the screen's
+// hinted ones) and the player drawing the picture a fifth of a pixel wider
+// than its box, which greys the one-pixel checkers.
 constexpr double kLibreOfficeRmse = 0.095;
-constexpr double kPrintoutRmse = 0.26;
+constexpr double kPrintoutRmse = 0.046;
 // SVG and PDF at the screen's size: what is left is the readers' own
 // rendering of text (hinting) and of smoothed edges; PNG is the screen's.
 constexpr double kSvgRmse = 0.035;
@@ -147,6 +149,47 @@ QRect inkBox(const QImage& page) {
       if (qRed(line[x]) < 0xF0 || qGreen(line[x]) < 0xF0 || qBlue(line[x]) < 0xF0) box |= QRect(x, y, 1, 1);
   }
   return box;
+}
+
+// The part of `page` in `box` (page pixels, fractions of them too) brought
+// to `size`, each pixel the average of the page's area it covers: what the
+// screen's pixel shows of the printed one, with no smoothing of its own.
+QImage averagedInto(const QImage& page, QRectF box, QSize size) {
+  QImage out(size, QImage::Format_RGB32);
+  const double sx = box.width() / size.width(), sy = box.height() / size.height();
+  for (int j = 0; j < size.height(); ++j) {
+    const double y0 = box.y() + j * sy, y1 = y0 + sy;
+    for (int i = 0; i < size.width(); ++i) {
+      const double x0 = box.x() + i * sx, x1 = x0 + sx;
+      double r = 0, g = 0, b = 0, area = 0;
+      for (int y = static_cast<int>(std::floor(y0)); y < std::ceil(y1); ++y) {
+        const double h = std::min(y1, y + 1.0) - std::max(y0, double(y));
+        for (int x = static_cast<int>(std::floor(x0)); x < std::ceil(x1); ++x) {
+          const double a = h * (std::min(x1, x + 1.0) - std::max(x0, double(x)));
+          const QRgb c = page.pixel(std::clamp(x, 0, page.width() - 1), std::clamp(y, 0, page.height() - 1));
+          r += a * qRed(c);
+          g += a * qGreen(c);
+          b += a * qBlue(c);
+          area += a;
+        }
+      }
+      out.setPixel(i, j, qRgb(static_cast<int>(std::lround(r / area)), static_cast<int>(std::lround(g / area)),
+                              static_cast<int>(std::lround(b / area))));
+    }
+  }
+  return out;
+}
+
+// The sum of the channels' differences, every other pixel: enough to tell
+// which of a few placings matches best.
+double difference(const QImage& a, const QImage& b) {
+  double error = 0;
+  for (int y = 0; y < a.height(); y += 2)
+    for (int x = 0; x < a.width(); x += 2) {
+      QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return error;
 }
 
 // The colours of the screen's flat regions (a 9 x 9 square of one colour,
@@ -256,6 +299,11 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
   hl::Desk desk;
   rt::Printer pdf = rt::Backend::pdfPrinter();
   std::printf("printed PDF read by pdftoppm:\n");
+  // The page as a 600 dpi printer prints it (the print image's own
+  // resolution), its band alone, with a margin.
+  const double inch = 600;
+  const QRectF band(1.0 * inch, 1.0 * inch, 6.5 * inch, 3.5 * inch);
+  const QRect read = band.toAlignedRect().adjusted(-24, -24, 24, 24);
   for (const auto& g : pictures::galleryGraphs()) {
     SCOPED_TRACE(g.name);
     pdf.file = at(g.name + ".pdf");
@@ -278,31 +326,46 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
       printed = r.close();
     });
     ASSERT_TRUE(printed);
-    ASSERT_TRUE(run("pdftoppm", {"-r", "200", "-png", "-singlefile", q(g.name + ".pdf"), q(g.name + "-page")}));
+    ASSERT_TRUE(run("pdftoppm", {"-r", QString::number(inch), "-x", QString::number(read.x()), "-y",
+                                 QString::number(read.y()), "-W", QString::number(read.width()), "-H",
+                                 QString::number(read.height()), "-png", "-singlefile", q(g.name + ".pdf"),
+                                 q(g.name + "-page")}));
     QImage page(q(g.name + "-page.png"));
     ASSERT_FALSE(page.isNull());
     page = page.convertToFormat(QImage::Format_RGB32);
     QImage screen = graph::pictureImage(kScreen, drawing(g.model));
-    QRect box = inkBox(page), screenInk = inkBox(screen);
+    QRect box = inkBox(page).translated(read.topLeft()), screenInk = inkBox(screen);
     ASSERT_FALSE(box.isEmpty());
     // The whole picture, found from its ink: where it lies and how it is
     // scaled across and down.
     double sx = double(box.width()) / screenInk.width(), sy = double(box.height()) / screenInk.height();
     QRectF picture(box.x() - screenInk.x() * sx, box.y() - screenInk.y() * sy, kScreen.width() * sx,
                    kScreen.height() * sy);
-    const double inch = 200;
-    QRectF band(1.0 * inch, 1.0 * inch, 6.5 * inch, 3.5 * inch);
     std::printf("  %-28s picture %.0f x %.0f at %.0f,%.0f (band %.0f x %.0f at %.0f,%.0f)\n", g.name.c_str(),
                 picture.width(), picture.height(), picture.x(), picture.y(), band.width(), band.height(), band.x(),
                 band.y());
     EXPECT_NEAR(sx / sy, 1.0, 0.02) << "the screen's proportions";
-    EXPECT_TRUE(band.adjusted(-4, -4, 4, 4).contains(picture)) << "inside its band";
-    EXPECT_TRUE(std::abs(picture.height() - band.height()) < 8 || std::abs(picture.width() - band.width()) < 8)
+    EXPECT_TRUE(band.adjusted(-12, -12, 12, 12).contains(picture)) << "inside its band";
+    EXPECT_TRUE(std::abs(picture.height() - band.height()) < 24 || std::abs(picture.width() - band.width()) < 24)
         << "filling its band";
-    QImage seen = page.copy(box);
-    QImage shown = screen.copy(screenInk);
-    EXPECT_LE(rmse(shown, seen, "print-" + g.name), kPrintoutRmse);
-    int worst = worstFlatColour(shown, seen.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Compared where the page puts it: the band's middle at the screen's
+    // proportions, to a page pixel (searched), each screen pixel the
+    // average of what the page prints over it.
+    QSizeF size = QSizeF(kScreen).scaled(band.size(), Qt::KeepAspectRatio);
+    QRectF placed(band.center() - QPointF(size.width(), size.height()) / 2, size);
+    QImage seen;
+    double best = -1;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        QImage at = averagedInto(page, placed.translated(dx - read.x(), dy - read.y()), kScreen);
+        double error = difference(screen, at);
+        if (best < 0 || error < best) {
+          best = error;
+          seen = at;
+        }
+      }
+    EXPECT_LE(rmse(screen, seen, "print-" + g.name), kPrintoutRmse);
+    int worst = worstFlatColour(screen, seen);
     std::printf("  %-28s flat colours within %d/255\n", g.name.c_str(), worst);
     EXPECT_LE(worst, 3);
   }

@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QTextItem>
 #include <QTextLayout>
 
@@ -147,7 +148,10 @@ class Forward : public QPaintEngine {
     t_.drawPath(shape);
     for (const auto& [colour, rects] : patternInk(shape, pattern, xf.map(origin_))) {
       t_.setBrush(QColor(colour));
-      t_.drawRects(rects.data(), static_cast<int>(rects.size()));
+      // Each square a fill of its own: poppler smooths one path of squares
+      // that touch at their corners into the paper around them (a one-pixel
+      // checker came out pink on white, not red on white).
+      for (const QRectF& r : rects) t_.drawRect(r);
     }
     t_.restore();
     stroke(path);
@@ -161,6 +165,16 @@ class Forward : public QPaintEngine {
 
   void draw(const QPainterPath& path, bool fill) {
     if (fill && brush_.style() != Qt::NoBrush && patterned()) return fillPatterned(path);
+    if (outlined()) {
+      if (fill && brush_.style() != Qt::NoBrush) {
+        t_.save();
+        t_.setPen(Qt::NoPen);
+        t_.setBrush(brush_);
+        t_.drawPath(path);
+        t_.restore();
+      }
+      return outline(path);
+    }
     if (!aliased() || !straight(path)) {
       t_.setBrush(fill ? brush_ : QBrush());
       t_.drawPath(path);
@@ -219,9 +233,28 @@ class Forward : public QPaintEngine {
     return true;
   }
 
+  // Whether lines go as the shapes they cover now: smoothed, of a width
+  // in the drawing's measure.
+  bool outlined() const {
+    const QPen pen = t_.pen();
+    return (changes_ & PatternDevice::kOutlines) && t_.testRenderHint(QPainter::Antialiasing) &&
+           pen.style() != Qt::NoPen && !pen.isCosmetic() && pen.widthF() > 0;
+  }
+
+  void outline(const QPainterPath& path) {
+    const QPen pen = t_.pen();
+    QPainterPathStroker stroker(pen);
+    t_.save();
+    t_.setPen(Qt::NoPen);
+    t_.setBrush(pen.brush());
+    t_.drawPath(stroker.createStroke(path));
+    t_.restore();
+  }
+
   void stroke(const QPainterPath& path) {
     const QPen pen = t_.pen();
     if (pen.style() == Qt::NoPen) return;
+    if (outlined()) return outline(path);
     const QTransform xf = t_.transform();
     const double scale = std::sqrt(std::abs(xf.determinant()));
     const double g = grid();

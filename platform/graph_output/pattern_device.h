@@ -8,7 +8,10 @@
 // the drawing is also placed as Qt places it on a screen: what is drawn
 // without anti-aliasing (the graph's frame, grid, flat bars) where a
 // smoothing reader fills the very pixels Qt fills, and each character of
-// a text at the whole pixel Qt's layout gives it. Text stays text.
+// a text at the whole pixel Qt's layout gives it. Text stays text. For
+// poppler, which draws a thin line along the pixels (crisp where the
+// screen shows it smoothed across two), a smoothed line can go as the
+// shape it covers, filled.
 #pragma once
 
 #include <QPaintDevice>
@@ -26,7 +29,8 @@ class PatternDevice : public QPaintDevice {
     kPatterns = 1,  // fill patterns as geometry
     kPixels = 2,    // unsmoothed drawing where a smoothing reader fills Qt's pixels
     kGlyphs = 4,    // each character at Qt's whole pixel (else a text run as one)
-    kAll = 7,
+    kOutlines = 8,  // smoothed lines as the shapes they cover (see below)
+    kAll = 15,
   };
   // `target` is active on its device for as long as this device is painted
   // on; the device's measures are the target's. On a target finer than a

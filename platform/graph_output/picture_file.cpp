@@ -52,9 +52,9 @@ void paintOn(QPaintDevice& device, QSize size, const DrawPicture& draw) {
 
 // Vector pictures: through PatternDevice, which turns fill patterns into
 // geometry and places lines and text as the screen shows them.
-void paintVectors(QPaintDevice& device, QSize size, const DrawPicture& draw) {
+void paintVectors(QPaintDevice& device, QSize size, const DrawPicture& draw, unsigned changes) {
   QPainter target(&device);
-  PatternDevice patterns(target);
+  PatternDevice patterns(target, changes);
   paintOn(patterns, QSize(patterns.width(), patterns.height()), draw);
 }
 
@@ -105,7 +105,7 @@ QByteArray svgBytes(QSize size, const DrawPicture& draw, double dpi, const std::
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(static_cast<int>(std::lround(dpi)));
   svg.setTitle(QString::fromStdString(title));
-  paintVectors(svg, size, draw);
+  paintVectors(svg, size, draw, PatternDevice::kAll & ~PatternDevice::kOutlines);
   // The generator gives the size in millimetres, rounded to six digits,
   // and readers round 382.002 pixels up to 383: at a screen's resolution
   // the size goes in CSS pixels, which are exact.
@@ -131,7 +131,7 @@ QByteArray pdfBytes(QSize size, const DrawPicture& draw, double dpi, const std::
     pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     pdf.setTitle(QString::fromStdString(title));
-    paintVectors(pdf, size, draw);
+    paintVectors(pdf, size, draw, PatternDevice::kAll);
   }  // the writer finishes the document when it goes
   return bytes;
 }

@@ -35,9 +35,9 @@ constexpr int kWidth = 480, kHeight = 300;
 // vector formats come back through another rasterizer (rsvg, poppler,
 // libwmf's SVG drawn by Qt) whose text hinting and edge antialiasing
 // differ from Qt's on the screen, even after the blur below: measured at
-// at most 0.015 (SVG), 0.032 (PDF) and 0.041 (WMF) on the gallery, in
+// at most 0.015 (SVG), 0.016 (PDF) and 0.037 (WMF) on the gallery, in
 // the order of the formats below.
-constexpr double kMaxRmse[] = {0.02, 0.02, 0.02, 0.035, 0.045};
+constexpr double kMaxRmse[] = {0.02, 0.02, 0.02, 0.02, 0.045};
 
 struct GalleryGraph {
   std::string name;

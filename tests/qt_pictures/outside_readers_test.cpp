@@ -43,10 +43,12 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 // than its box, which greys the one-pixel checkers.
 constexpr double kLibreOfficeRmse = 0.095;
 constexpr double kPrintoutRmse = 0.046;
-// SVG and PDF at the screen's size: what is left is the readers' own
-// rendering of text (hinting) and of smoothed edges; PNG is the screen's.
+// SVG and PDF at the screen's size: what is left is mostly the readers'
+// own rendering of text (the titles' rows alone measure 0.045 to 0.08:
+// rsvg's and poppler's glyphs against the screen's hinted ones), and in
+// poppler its own smoothing of edges; PNG is the screen's.
 constexpr double kSvgRmse = 0.035;
-constexpr double kPdfRmse = 0.075;
+constexpr double kPdfRmse = 0.04;
 constexpr double kPngRmse = 0.0001;
 
 bool installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }

@@ -153,9 +153,10 @@ QRect inkBox(const QImage& page) {
   return box;
 }
 
-// The part of `page` in `box` (page pixels, fractions of them too) brought
-// to `size`, each pixel the average of the page's area it covers: what the
-// screen's pixel shows of the printed one, with no smoothing of its own.
+// The part of `page` (RGB32) in `box` (page pixels, fractions of them
+// too) brought to `size`, each pixel the average of the page's area it
+// covers: what the screen's pixel shows of the printed one, with no
+// smoothing of its own.
 QImage averagedInto(const QImage& page, QRectF box, QSize size) {
   QImage out(size, QImage::Format_RGB32);
   const double sx = box.width() / size.width(), sy = box.height() / size.height();
@@ -166,9 +167,10 @@ QImage averagedInto(const QImage& page, QRectF box, QSize size) {
       double r = 0, g = 0, b = 0, area = 0;
       for (int y = static_cast<int>(std::floor(y0)); y < std::ceil(y1); ++y) {
         const double h = std::min(y1, y + 1.0) - std::max(y0, double(y));
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(std::clamp(y, 0, page.height() - 1)));
         for (int x = static_cast<int>(std::floor(x0)); x < std::ceil(x1); ++x) {
           const double a = h * (std::min(x1, x + 1.0) - std::max(x0, double(x)));
-          const QRgb c = page.pixel(std::clamp(x, 0, page.width() - 1), std::clamp(y, 0, page.height() - 1));
+          const QRgb c = line[std::clamp(x, 0, page.width() - 1)];
           r += a * qRed(c);
           g += a * qGreen(c);
           b += a * qBlue(c);

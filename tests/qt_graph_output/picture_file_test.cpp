@@ -243,7 +243,9 @@ TEST_F(PictureFile, LibwmfDrawsTheMetafileLikeTheBitmap) {
 
 // What a vector picture's reader makes of fill patterns and of drawing
 // without smoothing: the screen's own pixels. Qt's SVG renderer smooths
-// as other readers do.
+// as other readers do. A picture for a finer device (a printer's, 600
+// dpi) is the screen's picture scaled up: drawn back at the screen's size
+// it shows the very same pixels.
 TEST_F(PictureFile, TheSvgShowsPatternsAndUnsmoothedLinesAsTheScreen) {
   QImage tile(4, 4, QImage::Format_RGB32);
   tile.fill(Qt::white);
@@ -260,14 +262,17 @@ TEST_F(PictureFile, TheSvgShowsPatternsAndUnsmoothedLinesAsTheScreen) {
   };
   const QSize size(80, 60);
   QImage want = pictureImage(size, draw);
-  QImage got(size, QImage::Format_RGB32);
-  got.fill(Qt::white);
-  {
-    QPainter p(&got);
-    QSvgRenderer(svgBytes(size, draw)).render(&p);
+  for (double dpi : {96.0, 600.0}) {
+    SCOPED_TRACE(dpi);
+    QImage got(size, QImage::Format_RGB32);
+    got.fill(Qt::white);
+    {
+      QPainter p(&got);
+      QSvgRenderer(svgBytes((QSizeF(size) * dpi / 96).toSize(), draw, dpi)).render(&p, QRectF(QPointF(0, 0), size));
+    }
+    int off = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) off += want.pixel(x, y) != got.pixel(x, y);
+    EXPECT_EQ(off, 0) << "pixels the screen shows otherwise";
   }
-  int off = 0;
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) off += want.pixel(x, y) != got.pixel(x, y);
-  EXPECT_EQ(off, 0) << "pixels the screen shows otherwise";
 }

@@ -156,13 +156,15 @@ QRect inkBox(const QImage& page) {
 // The part of `page` (RGB32) in `box` (page pixels, fractions of them
 // too) brought to `size`, each pixel the average of the page's area it
 // covers: what the screen's pixel shows of the printed one, with no
-// smoothing of its own.
-QImage averagedInto(const QImage& page, QRectF box, QSize size) {
+// smoothing of its own. With `every` above 1 only each every-th pixel
+// across and down is worked out (the rest black), to compare placings.
+QImage averagedInto(const QImage& page, QRectF box, QSize size, int every = 1) {
   QImage out(size, QImage::Format_RGB32);
+  out.fill(Qt::black);
   const double sx = box.width() / size.width(), sy = box.height() / size.height();
-  for (int j = 0; j < size.height(); ++j) {
+  for (int j = 0; j < size.height(); j += every) {
     const double y0 = box.y() + j * sy, y1 = y0 + sy;
-    for (int i = 0; i < size.width(); ++i) {
+    for (int i = 0; i < size.width(); i += every) {
       const double x0 = box.x() + i * sx, x1 = x0 + sx;
       double r = 0, g = 0, b = 0, area = 0;
       for (int y = static_cast<int>(std::floor(y0)); y < std::ceil(y1); ++y) {
@@ -184,12 +186,12 @@ QImage averagedInto(const QImage& page, QRectF box, QSize size) {
   return out;
 }
 
-// The sum of the channels' differences, every other pixel: enough to tell
-// which of a few placings matches best.
-double difference(const QImage& a, const QImage& b) {
+// The sum of the channels' differences at each every-th pixel: enough to
+// tell which of a few placings matches best.
+double difference(const QImage& a, const QImage& b, int every) {
   double error = 0;
-  for (int y = 0; y < a.height(); y += 2)
-    for (int x = 0; x < a.width(); x += 2) {
+  for (int y = 0; y < a.height(); y += every)
+    for (int x = 0; x < a.width(); x += every) {
       QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
     }
@@ -357,17 +359,18 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
     // average of what the page prints over it.
     QSizeF size = QSizeF(kScreen).scaled(band.size(), Qt::KeepAspectRatio);
     QRectF placed(band.center() - QPointF(size.width(), size.height()) / 2, size);
-    QImage seen;
+    placed.translate(-read.topLeft());
+    QPointF shift;
     double best = -1;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
-        QImage at = averagedInto(page, placed.translated(dx - read.x(), dy - read.y()), kScreen);
-        double error = difference(screen, at);
+        double error = difference(screen, averagedInto(page, placed.translated(dx, dy), kScreen, 3), 3);
         if (best < 0 || error < best) {
           best = error;
-          seen = at;
+          shift = QPointF(dx, dy);
         }
       }
+    QImage seen = averagedInto(page, placed.translated(shift), kScreen);
     EXPECT_LE(rmse(screen, seen, "print-" + g.name), kPrintoutRmse);
     int worst = worstFlatColour(screen, seen);
     std::printf("  %-28s flat colours within %d/255\n", g.name.c_str(), worst);

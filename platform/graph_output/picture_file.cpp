@@ -151,9 +151,9 @@ QByteArray pictureBytes(PictureFormat format, QSize size, const DrawPicture& dra
 QByteArray metafileBytes(QSize size, const DrawPicture& draw, double dpi) {
   WmfDevice device(size, dpi);
   {
-    // Readers smooth a metafile's shapes and centre its thin lines on their
-    // coordinates: what the screen draws unsmoothed goes where they fill its
-    // pixels. Patterns and text are the metafile writer's own.
+    // What the screen draws unsmoothed goes where a smoothing reader fills
+    // its pixels (the device then puts pens on the pixels they name).
+    // Patterns and text are the metafile writer's own.
     QPainter target(&device);
     PatternDevice placed(target, PatternDevice::kPixels);
     paintOn(placed, QSize(placed.width(), placed.height()).expandedTo(QSize(1, 1)), draw);

@@ -112,16 +112,22 @@ void WmfEngine::put(char* record) {
 
 QTransform WmfEngine::deviceTransform() const { return xf_ * QTransform::fromScale(k_, k_); }
 
-U_POINT16 WmfEngine::pt(const QPointF& p) const {
-  QPointF d = xf_.map(p) * k_;
-  return U_POINT16{clamp16(d.x()), clamp16(d.y())};
-}
-
-std::vector<U_POINT16> WmfEngine::pts(const QPolygonF& poly) const {
+// A metafile's pen draws the pixels its points name (a line at y = 3 is
+// the fourth row of pixels, as its players draw it), where a painter's
+// points lie between pixels (the fourth row's middle is y = 3.5). A pen's
+// points go in half a pixel up and to the left of the painter's; a fill's
+// edges are the painter's.
+std::vector<U_POINT16> WmfEngine::pts(const QPolygonF& poly, bool line) const {
   std::vector<U_POINT16> out;
   out.reserve(poly.size());
-  for (const QPointF& p : poly) out.push_back(U_POINT16{clamp16(p.x()), clamp16(p.y())});
+  const double s = line ? penShift() : 0;
+  for (const QPointF& p : poly) out.push_back(U_POINT16{clamp16(p.x() - s), clamp16(p.y() - s)});
   return out;
+}
+
+U_RECT16 WmfEngine::rect16(const QRectF& r, bool line) const {
+  const double s = line ? penShift() : 0;
+  return U_RECT16{clamp16(r.left() - s), clamp16(r.top() - s), clamp16(r.right() - s), clamp16(r.bottom() - s)};
 }
 
 // How much the painter's transform stretches lengths (pen widths, fonts).

@@ -18,7 +18,10 @@
 // Coordinates: the device measures `size` pixels at `dpi` dots per inch (96
 // unless said, as a QImage has), so text and lines lay out the same on both.
 // The metafile counts several logical units to the pixel (as many as fit in
-// its 16-bit coordinates, up to 20), so fractional positions survive.
+// its 16-bit coordinates, up to 20), so fractional positions survive. A
+// pen's points name the pixels it draws, as its players take them (a line
+// at y = 3 is the fourth row), so they lie half a pixel up and left of the
+// painter's; fills keep the painter's edges.
 #pragma once
 
 #include <QByteArray>

@@ -101,10 +101,15 @@ class WmfEngine : public QPaintEngine {
     uint32_t bkColor = 0xFFFFFFFF, textColor = 0xFFFFFFFF;
   };
 
+  // A record of a shape, its points as a pen's or as a fill's.
+  using Record = std::function<char*(bool line)>;
+
   void put(char* record);
   void discard();
-  U_POINT16 pt(const QPointF& p) const;
-  std::vector<U_POINT16> pts(const QPolygonF& poly) const;
+  // Device pixels times k_ to the metafile's points; `line`: a pen's.
+  std::vector<U_POINT16> pts(const QPolygonF& poly, bool line = false) const;
+  U_RECT16 rect16(const QRectF& r, bool line) const;
+  double penShift() const { return 0.5 * k_; }
   QTransform deviceTransform() const;
   double lengthScale() const;
   bool axisAligned() const { return xf_.type() <= QTransform::TxScale; }
@@ -114,7 +119,7 @@ class WmfEngine : public QPaintEngine {
   void usePen(const QPen& pen);
   Fill fillOf(const QBrush& brush) const;
   Fill textureFill(const QImage& image, qreal opacity) const;
-  void patternedShape(const std::function<char*()>& record, const QPainterPath& shape, const Fill& fill);
+  void patternedShape(const Record& record, const QPainterPath& shape, const Fill& fill);
   void inkOf(const QPainterPath& shape, const Fill& fill);
   void useBrush(const Fill& fill);
   void useFont(const QFont& font);
@@ -126,7 +131,7 @@ class WmfEngine : public QPaintEngine {
   bool visible(const QBrush& brush) const;
   int backgroundMode() const { return bgOpaque_ ? U_OPAQUE : U_TRANSPARENT; }
   // `shape` is the outline in device pixels, wanted for a fill pattern.
-  void closedShape(const std::function<char*()>& record, const std::function<QPainterPath()>& shape);
+  void closedShape(const Record& record, const std::function<QPainterPath()>& shape);
   void openShape(const std::function<char*()>& record);
   void applyClip();
 

@@ -28,21 +28,21 @@ constexpr std::size_t kRectsPerRecord = 4000;
 
 }  // namespace
 
-void WmfEngine::patternedShape(const std::function<char*()>& record, const QPainterPath& shape,
+void WmfEngine::patternedShape(const Record& record, const QPainterPath& shape,
                                const Fill& fill) {
   Fill paper = fill;
   paper.tile = QImage();
   usePen(QPen(Qt::NoPen));
   useBrush(paper);
   bkMode(U_OPAQUE);
-  put(record());
+  put(record(false));
   inkOf(shape, fill);
   if (visible(pen_)) {
     if (bgOpaque_) bkColor(colorRef(bgColor_, 1));
     usePen(pen_);
     useBrush(Fill{});
     bkMode(backgroundMode());
-    put(record());
+    put(record(true));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QTextItem>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +35,11 @@ char ansiOf(char16_t c) {
 
 // ---- shapes --------------------------------------------------------------------
 
-// A shape with an inside, in the painter's pen and brush. Players fill a
-// solid brush only in the opaque background mode, while dash gaps need the
-// transparent one: such a shape is filled and outlined in two records.
-void WmfEngine::closedShape(const std::function<char*()>& record,
-                            const std::function<QPainterPath()>& shape) {
+// A shape with an inside, in the painter's pen and brush: filled, then
+// outlined by a second record, whose points are a pen's (see penShift).
+// Players fill a solid brush only in the opaque background mode, while
+// dash gaps need the transparent one.
+void WmfEngine::closedShape(const Record& record, const std::function<QPainterPath()>& shape) {
   bool stroke = visible(pen_);
   Fill fill = fillOf(brush_);
   if (fill.style == U_BS_NULL && !stroke) return;
@@ -46,24 +47,19 @@ void WmfEngine::closedShape(const std::function<char*()>& record,
     patternedShape(record, shape(), fill);
     return;
   }
-  bool opaque = fill.style == U_BS_SOLID;
-  bool dashed = stroke && pen_.style() != Qt::SolidLine;
   if (bgOpaque_) bkColor(colorRef(bgColor_, 1));
-  if (opaque && dashed) {
+  if (fill.style != U_BS_NULL) {
     usePen(QPen(Qt::NoPen));
     useBrush(fill);
-    bkMode(U_OPAQUE);
-    put(record());
+    bkMode(fill.style == U_BS_SOLID ? U_OPAQUE : backgroundMode());
+    put(record(false));
+  }
+  if (stroke) {
     usePen(pen_);
     useBrush(Fill{});
     bkMode(backgroundMode());
-    put(record());
-    return;
+    put(record(true));
   }
-  usePen(stroke ? pen_ : QPen(Qt::NoPen));
-  useBrush(fill);
-  bkMode(opaque ? U_OPAQUE : backgroundMode());
-  put(record());
 }
 
 // A line: only the pen counts.
@@ -79,9 +75,8 @@ void WmfEngine::drawRects(const QRectF* rects, int count) {
   for (int i = 0; i < count; ++i) {
     if (axisAligned()) {
       QRectF d = deviceTransform().mapRect(rects[i]);
-      U_RECT16 r{clamp16(d.left()), clamp16(d.top()), clamp16(d.right()), clamp16(d.bottom())};
       QRectF shown = xf_.mapRect(rects[i]);
-      closedShape([r] { return U_WMRRECTANGLE_set(r); }, [shown] {
+      closedShape([this, d](bool line) { return U_WMRRECTANGLE_set(rect16(d, line)); }, [shown] {
         QPainterPath s;
         s.addRect(shown);
         return s;
@@ -97,7 +92,7 @@ void WmfEngine::drawLines(const QLineF* lines, int count) {
   QPolygonF run;
   auto flush = [&] {
     if (run.size() >= 2) {
-      std::vector<U_POINT16> p = pts(deviceTransform().map(run));
+      std::vector<U_POINT16> p = pts(deviceTransform().map(run), true);
       openShape([&p] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
     }
     run.clear();
@@ -120,8 +115,7 @@ void WmfEngine::drawEllipse(const QRectF& r) {
     return;
   }
   QRectF d = deviceTransform().mapRect(r);
-  U_RECT16 box{clamp16(d.left()), clamp16(d.top()), clamp16(d.right()), clamp16(d.bottom())};
-  closedShape([box] { return U_WMRELLIPSE_set(box); }, [this, r] {
+  closedShape([this, d](bool line) { return U_WMRELLIPSE_set(rect16(d, line)); }, [this, r] {
     QPainterPath s;
     s.addEllipse(r);
     return xf_.map(s);
@@ -132,14 +126,17 @@ void WmfEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mo
   if (count < 2) return;
   QPolygonF poly;
   for (int i = 0; i < std::min(count, 32000); ++i) poly << points[i];
-  std::vector<U_POINT16> p = pts(deviceTransform().map(poly));
-  uint16_t n = static_cast<uint16_t>(p.size());
+  const QPolygonF d = deviceTransform().map(poly);
   if (mode == PolylineMode) {
-    openShape([&] { return U_WMRPOLYLINE_set(n, p.data()); });
+    std::vector<U_POINT16> p = pts(d, true);
+    openShape([&] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
     return;
   }
   fillMode(mode == WindingMode ? U_WINDING : U_ALTERNATE);
-  closedShape([&] { return U_WMRPOLYGON_set(n, p.data()); }, [&] {
+  closedShape([&](bool line) {
+    std::vector<U_POINT16> p = pts(d, line);
+    return U_WMRPOLYGON_set(static_cast<uint16_t>(p.size()), p.data());
+  }, [&] {
     QPainterPath s;
     s.addPolygon(xf_.map(poly));
     s.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
@@ -152,9 +149,11 @@ void WmfEngine::drawPath(const QPainterPath& path) {
   if (polys.isEmpty()) return;
   fillMode(path.fillRule() == Qt::WindingFill ? U_WINDING : U_ALTERNATE);
   if (polys.size() == 1 && polys[0].isClosed()) {
-    std::vector<U_POINT16> p = pts(polys[0].mid(0, 32000));
-    closedShape([&] { return U_WMRPOLYGON_set(static_cast<uint16_t>(p.size()), p.data()); },
-                [&] { return xf_.map(path); });
+    const QPolygonF d = polys[0].mid(0, 32000);
+    closedShape([&](bool line) {
+      std::vector<U_POINT16> p = pts(d, line);
+      return U_WMRPOLYGON_set(static_cast<uint16_t>(p.size()), p.data());
+    }, [&] { return xf_.map(path); });
     return;
   }
   // Several outlines, or open ones: filled together, then each outlined as
@@ -171,14 +170,14 @@ void WmfEngine::drawPath(const QPainterPath& path) {
     if (!counts.empty()) {
       QPen keep = pen_;
       pen_ = QPen(Qt::NoPen);
-      closedShape([&] {
+      closedShape([&](bool) {
         return U_WMRPOLYPOLYGON_set(static_cast<uint16_t>(counts.size()), counts.data(), all.data());
       }, [&] { return xf_.map(path); });
       pen_ = keep;
     }
   }
   for (const QPolygonF& poly : polys) {
-    std::vector<U_POINT16> p = pts(poly.mid(0, 32000));
+    std::vector<U_POINT16> p = pts(poly.mid(0, 32000), true);
     if (p.size() >= 2)
       openShape([&] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
   }
@@ -197,7 +196,7 @@ void WmfEngine::drawPoints(const QPointF* points, int count) {
     QPointF c = xf_.map(points[i]) * k_;
     double h = w * k_ / 2;
     U_RECT16 r{clamp16(c.x() - h), clamp16(c.y() - h), clamp16(c.x() + h), clamp16(c.y() + h)};
-    closedShape([r, round] { return round ? U_WMRELLIPSE_set(r) : U_WMRRECTANGLE_set(r); },
+    closedShape([r, round](bool) { return round ? U_WMRELLIPSE_set(r) : U_WMRRECTANGLE_set(r); },
                 [] { return QPainterPath(); });  // the pen's colour: never a pattern
   }
   pen_ = keepPen;
@@ -248,19 +247,34 @@ void WmfEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
   QByteArray ansi;
   ansi.reserve(text.size());
   for (QChar c : text) ansi.append(ansiOf(c.unicode()));
-  // Each character's advance as Qt laid it out, so the text takes the same
-  // width in any player whatever font it finds.
-  QFontMetricsF fm(font, paintDevice());
-  double scale = std::hypot(xf_.m11(), xf_.m12()) * k_;
+  // Each character where Qt's layout for this device puts it, so the text
+  // takes the screen's place in any player whatever font it finds. Where
+  // the painter moves and scales, or turns by a quarter, on the nearest
+  // whole pixel, where LibreOffice puts a glyph whatever it is given (Qt's
+  // raster engine puts it on the quarter pixel below; measured).
+  QTextLayout layout(text, font, paintDevice());
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  const bool whole = xf_.type() <= QTransform::TxScale || (xf_.type() == QTransform::TxRotate && xf_.m11() == 0 && xf_.m22() == 0);
+  auto place = [&](int i) {
+    double x = line.isValid() ? line.cursorToX(i) : QFontMetricsF(font, paintDevice()).horizontalAdvance(text.left(i));
+    QPointF d = xf_.map(QPointF(p.x() + x, p.y()));
+    return whole ? QPointF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5)) : d;
+  };
+  // The advances run along the baseline, in the metafile's units.
+  const QPointF along = xf_.map(QPointF(1, 0)) - xf_.map(QPointF(0, 0));
+  const double length = std::hypot(along.x(), along.y());
+  const QPointF start = place(0);
   std::vector<int16_t> dx(ansi.size());
-  double laid = 0, given = 0;
+  double given = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    laid = fm.horizontalAdvance(text.left(i + 1)) * scale;
+    double laid = length > 0 ? QPointF::dotProduct(place(static_cast<int>(i + 1)) - start, along) / length * k_ : 0;
     dx[i] = clamp16(laid - given);
     given += dx[i];
   }
   U_RECT16 none{0, 0, 0, 0};
-  put(U_WMREXTTEXTOUT_set(pt(p), static_cast<int16_t>(ansi.size()), U_ETO_NONE, ansi.constData(),
+  put(U_WMREXTTEXTOUT_set(U_POINT16{clamp16(start.x() * k_), clamp16(start.y() * k_)}, static_cast<int16_t>(ansi.size()), U_ETO_NONE, ansi.constData(),
                           dx.data(), none));
 }
 }  // namespace graph

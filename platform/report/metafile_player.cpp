@@ -158,12 +158,23 @@ void fill(Device* d, wmfDC* dc, QPainterPath shape) {
   }
 }
 
+// A pen draws the pixels its points name, as on the screen a metafile
+// was made for (a line at y = 3 is the fourth row), where the painter's
+// points lie between pixels: its lines go half a device pixel down and to
+// the right. A fill's edges are the painter's.
+void stroke(Device* d, const QPainterPath& path, const QPen& pen) {
+  if (pen.style() == Qt::NoPen) return;
+  d->p->save();
+  d->p->setWorldTransform(d->p->worldTransform() * QTransform::fromTranslate(0.5, 0.5));
+  d->p->strokePath(path, pen);
+  d->p->restore();
+}
+
 // A shape in the context's brush, then its pen.
 void shape(wmfAPI* api, wmfDC* dc, const QPainterPath& path) {
   Device* d = dev(api);
   fill(d, dc, path);
-  QPen pen = penOf(dc);
-  if (pen.style() != Qt::NoPen) d->p->strokePath(path, pen);
+  stroke(d, path, penOf(dc));
 }
 
 QPainterPath polygon(const wmfD_Coord* pt, int count) {
@@ -217,8 +228,7 @@ void drawChord(wmfAPI* api, wmfDrawArc_t* a) {
 }
 void drawArc(wmfAPI* api, wmfDrawArc_t* a) {
   bool whole;
-  QPainterPath path = arcPath(a, false, false, &whole);
-  dev(api)->p->strokePath(path, penOf(a->dc));
+  stroke(dev(api), arcPath(a, false, false, &whole), penOf(a->dc));
 }
 void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) {
   QPainterPath path;
@@ -227,19 +237,17 @@ void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) {
 }
 
 void drawLine(wmfAPI* api, wmfDrawLine_t* l) {
-  QPen pen = penOf(l->dc);
-  if (pen.style() == Qt::NoPen) return;
-  dev(api)->p->setPen(pen);
-  dev(api)->p->drawLine(at(l->from), at(l->to));
+  QPainterPath path(at(l->from));
+  path.lineTo(at(l->to));
+  stroke(dev(api), path, penOf(l->dc));
 }
 
 void polyLine(wmfAPI* api, wmfPolyLine_t* l) {
-  QPen pen = penOf(l->dc);
-  if (pen.style() == Qt::NoPen || l->count < 2) return;
+  if (l->count < 2) return;
   QPainterPath path;
   path.moveTo(at(l->pt[0]));
   for (int i = 1; i < l->count; ++i) path.lineTo(at(l->pt[i]));
-  dev(api)->p->strokePath(path, pen);
+  stroke(dev(api), path, penOf(l->dc));
 }
 
 void drawPolygon(wmfAPI* api, wmfPolyLine_t* l) { shape(api, l->dc, polygon(l->pt, l->count)); }

@@ -3,12 +3,14 @@
 // format, read back as pixels and held against the graph control's widget
 // showing the same graph (RMSE of the colour channels, 0 to 1). PNG and BMP
 // are read by QImage, SVG through rsvg-convert, PDF through pdftoppm, and the
-// metafile as the printout reads it: libwmf's wmf2svg, drawn by Qt.
+// metafile as the printout reads it: libwmf's player, painting with Qt.
 //
 // Also the command's refusals: a missing file, graph or format.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 
 #include "chart/qngkwrap.hpp"
 #include "platform/qt/graph_view.h"
+#include "platform/report/metafile_player.h"
 #include "platform/runtime/window.h"
 #include "platform/runtime/window_backend.h"
 #include "tests/chart/chart_fixture.h"
@@ -33,11 +36,11 @@ namespace {
 constexpr int kWidth = 480, kHeight = 300;
 // The raster formats are the screen's own drawing, pixel for pixel. The
 // vector formats come back through another rasterizer (rsvg, poppler,
-// libwmf's SVG drawn by Qt) whose text hinting and edge antialiasing
-// differ from Qt's on the screen, even after the blur below: measured at
-// at most 0.015 (SVG), 0.016 (PDF) and 0.037 (WMF) on the gallery, in
-// the order of the formats below.
-constexpr double kMaxRmse[] = {0.02, 0.02, 0.02, 0.02, 0.045};
+// libwmf's player painting with Qt) whose text hinting and edge
+// antialiasing differ from Qt's on the screen, even after the blur below:
+// measured at at most 0.015 (SVG), 0.016 (PDF) and 0.015 (WMF) on the
+// gallery, in the order of the formats below.
+constexpr double kMaxRmse[] = {0.02, 0.02, 0.02, 0.02, 0.017};
 
 struct GalleryGraph {
   std::string name;
@@ -74,7 +77,7 @@ std::vector<Row> GalleryRows(const GalleryGraph& g) {
 }
 
 // A 3 x 3 box blur: each rasterizer antialiases edges and text its own way
-// (rsvg, poppler and libwmf's SVG through Qt each put an edge's grey on
+// (rsvg, poppler and libwmf's player through Qt each put an edge's grey on
 // another pixel), which is no difference of the drawing. What the blur
 // keeps is where the shapes, colours and texts are.
 QImage Blurred(const QImage& in) {
@@ -164,7 +167,18 @@ class RenderCommand : public ChartTest {
       if (RunProgram("pdftoppm", {"-r", "96", "-png", "-singlefile", path, path}) != 0) *why = "pdftoppm failed";
       return QImage(path + ".png").scaled(kWidth, kHeight);
     }
-    return metafileAsSeenByLibwmf(file, QSize(kWidth, kHeight), why);
+    QFile wmf(path);
+    if (!wmf.open(QIODevice::ReadOnly)) {
+      *why = "no metafile";
+      return {};
+    }
+    const QByteArray bytes = wmf.readAll();
+    QImage out(kWidth, kHeight, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    if (!report::drawMetafile(painter, QRectF(0, 0, kWidth, kHeight), std::string_view(bytes.constData(), bytes.size())))
+      *why = "the player did not read the metafile";
+    return out;
   }
 
   std::string at(const std::string& name) const { return (folder.path() / name).string(); }

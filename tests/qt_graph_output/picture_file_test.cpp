@@ -203,7 +203,7 @@ TEST_F(PictureFile, TheMetafileIsPlaceableAndItsTextStaysText) {
   EXPECT_GE(count(fs, META_CREATEFONTINDIRECT), 2);
   EXPECT_GE(count(fs, META_RECTANGLE), 3);  // the paper and the bars
   EXPECT_GE(count(fs, META_POLYLINE), 3);   // axes, grid, line
-  EXPECT_EQ(count(fs, META_ELLIPSE), 3);    // the dots
+  EXPECT_EQ(count(fs, META_ELLIPSE), 6);    // the dots, each filled, then outlined
   EXPECT_GE(count(fs, META_POLYGON), 2);    // the pie slices
   EXPECT_EQ(count(fs, META_STRETCHDIB) + count(fs, META_DIBBITBLT) + count(fs, META_DIBSTRETCHBLT), 0);
 }

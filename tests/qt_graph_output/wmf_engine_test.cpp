@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLinearGradient>
+#include <QTextLayout>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/graph_output/picture_file.h"
@@ -172,18 +174,88 @@ TEST(WmfEngine, TextIsWrittenInTheWindowsCodePage) {
   EXPECT_EQ(extTextOut(*texts[0]), "Gr\xF6\xDF" "e 5 \x80 \x96 ok");
 }
 
-TEST(WmfEngine, TheCharacterAdvancesAddUpToTheLaidOutWidth) {
+// Each character starts where Qt's layout puts it, on the nearest whole
+// pixel; the run's reference point is the first one's.
+TEST(WmfEngine, EachCharacterStartsOnTheWholePixelOfTheLayout) {
   QFont f("DejaVu Sans");
   f.setPixelSize(20);
   const QString text = "Quarterly Sales";
-  Drawn d = draw(QSize(300, 50), [&](QPainter& p) { p.setFont(f); p.drawText(10, 30, text); });
+  const QPointF at(10.3, 30.6);
+  Drawn d = draw(QSize(300, 50), [&](QPainter& p) { p.setFont(f); p.drawText(at, text); });
   auto texts = d.all(META_EXTTEXTOUT);
   ASSERT_EQ(texts.size(), 1u);
   const std::vector<uint16_t>& w = texts[0]->words;
+  EXPECT_EQ(int16_t(w[0]), 31 * d.k);  // y, then x
+  EXPECT_EQ(int16_t(w[1]), 10 * d.k);
   int n = w[2];
-  int sum = 0;
-  for (int i = 0; i < n; ++i) sum += int16_t(w[4 + (n + 1) / 2 + i]);
+  ASSERT_EQ(n, text.size());
   WmfDevice device(QSize(300, 50));
-  double laid = QFontMetricsF(f, &device).horizontalAdvance(text) * d.k;
-  EXPECT_NEAR(sum, laid, 1.0);
+  QTextLayout layout(text, f, &device);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  int x = int16_t(w[1]);
+  for (int i = 0; i < n; ++i) {
+    x += int16_t(w[4 + (n + 1) / 2 + i]);
+    EXPECT_EQ(x, std::floor(at.x() + line.cursorToX(i + 1) + 0.5) * d.k) << "after " << i;
+  }
+}
+
+// A metafile's pen draws the pixels its points name, so a pen's points are
+// half a pixel up and to the left of the painter's; a fill's edges are the
+// painter's. Unsmoothed, as Qt draws them: a thin line in the row its
+// points fall in, a fill's edges rounded to whole pixels.
+TEST(WmfEngine, PensDrawThePixelsTheirPointsNameAndFillsKeepTheirEdges) {
+  struct Case {
+    const char* what;
+    bool smooth;
+    std::function<void(QPainter&)> draw;
+    uint16_t record;
+    QRectF box;  // of the last such record's points, in pixels
+  };
+  const Case cases[] = {
+      {"a smoothed line", true, [](QPainter& p) { p.setPen(QPen(Qt::black, 1.5)); p.drawLine(QPointF(10.3, 20.3), QPointF(50.3, 20.3)); },
+       META_POLYLINE, QRectF(QPointF(9.8, 19.8), QPointF(49.8, 19.8))},
+      {"an unsmoothed thin line", false, [](QPainter& p) { p.setPen(QPen(Qt::black, 1)); p.drawLine(QPointF(10.3, 20.7), QPointF(50.3, 20.7)); },
+       META_POLYLINE, QRectF(QPointF(10, 20), QPointF(50, 20))},
+      {"a smoothed fill", true, [](QPainter& p) { p.fillRect(QRectF(10.3, 20.4, 30, 10), Qt::red); },
+       META_POLYGON, QRectF(QPointF(10.3, 20.4), QPointF(40.3, 30.4))},
+      {"an unsmoothed fill", false, [](QPainter& p) { p.fillRect(QRectF(10.3, 20.6, 30, 10), Qt::red); },
+       META_POLYGON, QRectF(QPointF(10, 21), QPointF(40, 31))},
+      {"an outline over a fill", true, [](QPainter& p) { p.setPen(QPen(Qt::black, 1)); p.setBrush(Qt::red); p.drawRect(QRectF(10, 20, 30, 10)); },
+       META_POLYGON, QRectF(QPointF(9.5, 19.5), QPointF(39.5, 29.5))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawn d = draw(QSize(100, 60), [&](QPainter& p) {
+      p.setRenderHint(QPainter::Antialiasing, c.smooth);
+      c.draw(p);
+    });
+    auto found = d.all(c.record);
+    ASSERT_FALSE(found.empty());
+    const std::vector<uint16_t>& w = found.back()->words;
+    QRectF got;
+    if (c.record == META_RECTANGLE) {  // bottom, right, top, left
+      got = QRectF(QPointF(int16_t(w[3]), int16_t(w[2])), QPointF(int16_t(w[1]), int16_t(w[0])));
+    } else {  // a count, then x and y
+      QPolygonF poly;
+      for (int i = 0; i < w[0]; ++i) poly << QPointF(int16_t(w[1 + 2 * i]), int16_t(w[2 + 2 * i]));
+      got = poly.boundingRect();
+    }
+    got = QRectF(got.topLeft() / d.k, got.bottomRight() / d.k);
+    EXPECT_NEAR(got.left(), c.box.left(), 0.5 / d.k);
+    EXPECT_NEAR(got.top(), c.box.top(), 0.5 / d.k);
+    EXPECT_NEAR(got.right(), c.box.right(), 0.5 / d.k);
+    EXPECT_NEAR(got.bottom(), c.box.bottom(), 0.5 / d.k);
+  }
+  // The fill of an outlined shape is its own record, at the painter's edges.
+  Drawn both = draw(QSize(100, 60), [](QPainter& p) {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::red);
+    p.drawRect(QRectF(10, 20, 30, 10));
+  });
+  auto shapes = both.all(META_POLYGON);
+  ASSERT_EQ(shapes.size(), 3u);  // the paper, the fill, the outline
+  EXPECT_EQ(int16_t(shapes[1]->words[1]), 10 * both.k);
+  EXPECT_EQ(int16_t(shapes[2]->words[1]), 10 * both.k - both.k / 2);
 }

@@ -34,14 +34,15 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 
 // The RMSE the readers reach now, a little above each measured figure (the
 // figures are printed). Below these the pictures have been better than
-// ever; above, something broke. LibreOffice puts the picture a fraction of
-// its pixel off the page's grid and smooths every fill across that
-// fraction (a one-pixel hatch line comes out as half, full, half rows at
-// 192 dpi). The printout, read as a 600 dpi printer prints it: what is
-// left is text (poppler's glyphs at the page's scale against the screen's
-// hinted ones) and the player drawing the picture a fifth of a pixel wider
-// than its box, which greys the one-pixel checkers.
-constexpr double kLibreOfficeRmse = 0.095;
+// ever; above, something broke. LibreOffice puts each horizontal and
+// vertical line on whole pixels, where the screen smooths a line between
+// two rows as two pale ones (the bars' outlines); and its glyphs are
+// hinted its own way. The printout, read as a 600 dpi printer prints it:
+// what is left is text (poppler's glyphs at the page's scale against the
+// screen's hinted ones) and the player drawing the picture a fifth of a
+// pixel wider than its box, which greys the one-pixel checkers.
+const std::map<std::string, double> kLibreOfficeRmse = {
+    {"patterns", 0.055}, {"3d-bar", 0.046}, {"pie", 0.030}, {"line", 0.024}};
 constexpr double kPrintoutRmse = 0.046;
 // SVG and PDF at the screen's size: what is left is mostly the readers'
 // own rendering of text (the titles' rows alone measure 0.045 to 0.08:
@@ -115,31 +116,6 @@ bool showsBoth(const QImage& img, const QRect& region, QColor ink) {
     }
   int n = region.width() * region.height();
   return inked > n / 20 && paper > n / 20;
-}
-
-// The part of `page` at `place`, moved by up to 2 pixels each way to where
-// it matches `screen` best: readers round the picture's place differently.
-QImage registered(const QImage& screen, const QImage& page, QRect place) {
-  QImage a = screen.convertToFormat(QImage::Format_RGB32);
-  QImage best;
-  double bestError = -1;
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) {
-      QImage b = page.copy(place.translated(dx, dy))
-                     .convertToFormat(QImage::Format_RGB32)
-                     .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      double error = 0;
-      for (int y = 0; y < a.height(); y += 2)
-        for (int x = 0; x < a.width(); x += 2) {
-          QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-          error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-      if (bestError < 0 || error < bestError) {
-        bestError = error;
-        best = b;
-      }
-    }
-  return best;
 }
 
 // The box of what is not white on a page.
@@ -232,39 +208,70 @@ int worstFlatColour(const QImage& screen, const QImage& printed) {
 
 }  // namespace
 
+// A drawing for LibreOffice Draw holding the metafile as its one picture,
+// on a page the picture's size. Draw opens a metafile itself on an A4 page,
+// centred (at 2.033 cm of the page's 21), and there the picture's pixels
+// straddle the page's at every resolution, so every edge would be smoothed
+// over two. Here one pixel of the picture is one pixel of the page's PNG.
+QByteArray drawingHolding(const QByteArray& wmf, QSizeF inches) {
+  const QString w = QString::number(inches.width() * 2.54, 'f', 3) + "cm";
+  const QString h = QString::number(inches.height() * 2.54, 'f', 3) + "cm";
+  return QStringLiteral(
+             R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.graphics">
+ <office:styles/>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM0"><style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm"
+   fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="%1" fo:page-height="%2"/></style:page-layout>
+  <style:style style:name="dp1" style:family="drawing-page"><style:drawing-page-properties draw:fill="none"/></style:style>
+  <style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:stroke="none" draw:fill="none"/></style:style>
+ </office:automatic-styles>
+ <office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM0" draw:style-name="dp1"/></office:master-styles>
+ <office:body><office:drawing><draw:page draw:name="picture" draw:master-page-name="Default">
+  <draw:frame draw:style-name="gr1" svg:x="0cm" svg:y="0cm" svg:width="%1" svg:height="%2">
+   <draw:image draw:mime-type="image/x-wmf"><office:binary-data>%3</office:binary-data></draw:image>
+  </draw:frame>
+ </draw:page></office:drawing></office:body>
+</office:document>
+)")
+      .arg(w, h, QString::fromLatin1(wmf.toBase64()))
+      .toUtf8();
+}
+
 TEST_F(OutsideReaders, LibreOfficeShowsTheMetafileAsTheScreenWithItsPatterns) {
   if (!installed("soffice")) GTEST_SKIP() << "LibreOffice (Debian's libreoffice-draw-nogui) is not installed";
   std::vector<pictures::GalleryGraph> graphs = pictures::galleryGraphs();
-  // The A4 page at twice LibreOffice's own 96 dpi: at 96 dpi the page's
-  // middle puts the picture half a pixel down, which smooths every row of
-  // it into the next. At 192 dpi that half is a pixel, and the picture is
-  // found to it; scaling it to the screen's size is the comparison's own.
   QStringList args = {"-env:UserInstallation=file://" + q("profile"), "--headless", "--convert-to",
-                      R"(png:draw_png_Export:{"PixelWidth":{"type":"long","value":"1588"},)"
-                      R"("PixelHeight":{"type":"long","value":"2246"}})",
+                      QStringLiteral(R"(png:draw_png_Export:{"PixelWidth":{"type":"long","value":"%1"},)"
+                                     R"("PixelHeight":{"type":"long","value":"%2"}})")
+                          .arg(kScreen.width())
+                          .arg(kScreen.height()),
                       "--outdir", q("lo")};
   for (const auto& g : graphs) {
     ASSERT_TRUE(graph::writePicture(at(g.name + ".wmf"), kScreen, drawing(g.model)));
-    args << q(g.name + ".wmf");
+    QFile wmf(q(g.name + ".wmf")), held(q(g.name + ".fodg"));
+    ASSERT_TRUE(wmf.open(QIODevice::ReadOnly) && held.open(QIODevice::WriteOnly));
+    held.write(drawingHolding(wmf.readAll(), QSizeF(kScreen) / 96));
+    held.close();
+    args << q(g.name + ".fodg");
   }
   ASSERT_TRUE(run("soffice", args, 240));
   std::printf("WMF read by LibreOffice:\n");
   for (const auto& g : graphs) {
     SCOPED_TRACE(g.name);
-    QImage page(q("lo/" + g.name + ".png"));
-    ASSERT_FALSE(page.isNull()) << "LibreOffice wrote no picture";
-    // Draw puts the picture at its size in the middle of an A4 page (give
-    // or take a pixel of rounding, which is searched for).
+    QImage seen(q("lo/" + g.name + ".png"));
+    ASSERT_FALSE(seen.isNull()) << "LibreOffice wrote no picture";
+    ASSERT_EQ(seen.size(), kScreen);
     QImage screen = graph::pictureImage(kScreen, drawing(g.model));
-    double perInch = page.width() / (210 / 25.4);
-    QSizeF size = QSizeF(kScreen) * perInch / 96;
-    QPointF middle((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
-    QImage seen = registered(screen, page, QRectF(middle, size).toRect());
-    EXPECT_LE(rmse(screen, seen, "lo-" + g.name), kLibreOfficeRmse);
+    EXPECT_LE(rmse(screen, seen, "lo-" + g.name), kLibreOfficeRmse.at(g.name));
     if (g.name == "3d-bar") {
       // The first bar's hatch (horizontal lines in the first element's
       // colour): both colours show inside it, as on the screen.
-      QImage scaled = seen.scaled(kScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       QRect hatched;
       QColor ink;
       for (int y = 0; y < screen.height() && hatched.isNull(); ++y)
@@ -278,7 +285,7 @@ TEST_F(OutsideReaders, LibreOfficeShowsTheMetafileAsTheScreenWithItsPatterns) {
           }
         }
       ASSERT_FALSE(hatched.isNull()) << "the screen shows no hatched bar";
-      EXPECT_TRUE(showsBoth(scaled, hatched.adjusted(-1, -1, 1, 1), ink)) << "a flat fill where a hatch was";
+      EXPECT_TRUE(showsBoth(seen, hatched.adjusted(-1, -1, 1, 1), ink)) << "a flat fill where a hatch was";
     }
   }
 }

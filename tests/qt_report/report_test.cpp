@@ -3,12 +3,14 @@
 // metafile stayed vectors (its text is text).
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <cstdlib>
 
 #include "platform/graph_output/picture_file.h"
 #include "platform/headless/desk.h"
+#include "platform/report/metafile_player.h"
 #include "platform/report/report.h"
 #include "platform/runtime/printer.h"
 #include "tests/common/temp_folder.h"
@@ -221,4 +223,37 @@ TEST_F(ReportPrint, APrinterThatCannotBeOpenedIsReported) {
   EXPECT_NE(desk.asked()[0].text.find("/sys/graph.pdf"), std::string::npos);
   ASSERT_EQ(printJobs().size(), 1u);
   EXPECT_FALSE(printJobs()[0].printed);
+}
+
+// The player draws a pen's line on the pixels its points name, as on the
+// screen the metafile was made for: the graph's unsmoothed frame, grid and
+// bars come back on the screen's very pixels when played at their size.
+TEST(MetafilePlayer, UnsmoothedLinesAndFillsComeBackOnTheScreensPixels) {
+  guiApp();
+  const QSize size(100, 60);
+  const graph::DrawPicture draw = [](QPainter& p, const QRect&) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(10.3, 20.6, 30.2, 10.4), QColor(200, 30, 30));
+    p.setPen(QPen(QColor(0, 0, 160), 1));
+    p.drawLine(QPointF(5, 40.7), QPointF(90, 40.7));
+    p.drawLine(QPointF(60.2, 5), QPointF(60.2, 55));
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(70.4, 10.4, 20, 20));
+  };
+  const QImage screen = graph::pictureImage(size, draw).convertToFormat(QImage::Format_RGB32);
+  const QByteArray wmf = graph::metafileBytes(size, draw);
+  QImage played(size, QImage::Format_RGB32);
+  played.fill(Qt::white);
+  {
+    QPainter p(&played);
+    ASSERT_TRUE(report::drawMetafile(p, QRectF(QPointF(0, 0), size), std::string_view(wmf.constData(), wmf.size())));
+  }
+  int worst = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      QRgb a = screen.pixel(x, y), b = played.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    }
+  EXPECT_LE(worst, 8) << "a line or an edge a pixel off, or smeared over two";
 }

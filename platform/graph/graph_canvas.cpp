@@ -149,7 +149,7 @@ void Canvas::fillShape(const QPainterPath& shape, int e, const QColor& c, bool o
   bool tiny = !outline || box.width() < 3 * u || box.height() < 3 * u;
   if (code == PATTERN_SOLID) {
     p.fillPath(shape, c);
-    if (!tiny) p.strokePath(shape, thin(c.darker(160), 0.8));
+    if (!tiny) strokeOutline(shape, thin(c.darker(160), 0.8));
     return;
   }
   if (code == PATTERN_HOLLOW) {
@@ -159,7 +159,31 @@ void Canvas::fillShape(const QPainterPath& shape, int e, const QColor& c, bool o
     QBrush b = patternBrush(code, c, cell);
     p.fillPath(shape, b);
   }
-  if (!tiny) p.strokePath(shape, thin(c, 1));
+  if (!tiny) strokeOutline(shape, thin(c, 1));
+}
+
+// A straight outline goes through the middles of pixels where the painter
+// does not turn: a line of a pixel between two rows would be smoothed into
+// two pale ones, and readers that put a line on whole pixels (LibreOffice)
+// draw it on one.
+void Canvas::strokeOutline(const QPainterPath& shape, QPen pen) {
+  const QTransform xf = p.transform();
+  bool straight = xf.type() <= QTransform::TxScale;
+  for (int i = 0; straight && i < shape.elementCount(); ++i) straight = !shape.elementAt(i).isCurveTo();
+  if (!straight) {
+    p.strokePath(shape, pen);
+    return;
+  }
+  QPainterPath on = xf.map(shape);
+  for (int i = 0; i < on.elementCount(); ++i) {
+    QPainterPath::Element e = on.elementAt(i);
+    on.setElementPositionAt(i, std::floor(e.x) + 0.5, std::floor(e.y) + 0.5);
+  }
+  pen.setWidthF(pen.widthF() * std::sqrt(std::abs(xf.determinant())));
+  p.save();
+  p.resetTransform();
+  p.strokePath(on, pen);
+  p.restore();
 }
 
 void Canvas::fillRect(const QRectF& r, int e, const QColor& c) {

@@ -65,6 +65,7 @@ struct Canvas {
   // The pen of a line of element e: its line style, patterned or thick.
   QPen linePen(int e, const QColor& c) const;
   QPen thin(const QColor& c, double width = 1) const;
+  void strokeOutline(const QPainterPath& shape, QPen pen);
   // A point symbol (SYMBOL_*) centred at `at`, `size` pixels across.
   void symbol(QPointF at, int code, const QColor& c, double size);
   void drawSymbol(QPointF at, int code, const QColor& c, double size);

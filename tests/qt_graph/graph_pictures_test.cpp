@@ -413,3 +413,33 @@ TEST(GraphPictures, APieOfMoreSlicesThanItsRimHasPixelsKeepsItsColoursWhenReduce
     EXPECT_LE(differing(a, b, 40), 0.05) << "patches of " << kPatch << " pixels";
   }
 }
+
+// A patterned bar's outline is a line of whole pixels wherever the bar
+// stands: no pale column of its colour beside it, as a line smoothed
+// between two columns would leave (and a reader that puts lines on whole
+// pixels would not).
+TEST(GraphPictures, APatternedBarsOutlineLiesOnWholePixels) {
+  for (int points : {3, 4, 5, 7}) {
+    SCOPED_TRACE(points);
+    GraphModel m = start(3, 0, 1, points);
+    for (int p = 1; p <= points; ++p) data(m, 1, p, 20 + 7 * p);
+    m.set("ThisSet", 1);
+    m.set("ThisPoint", 1);
+    m.set("PatternData", "2");  // horizontal hatch
+    QImage img = draw(m);
+    const QRgb ink = colourOf(m.picture(), 1);
+    const QRect plot = plotOf(img);
+    const int y = plot.bottom() - 5;  // through every bar, above the axis
+    int outlines = 0, pale = 0;
+    for (int x = plot.left() + 2; x < plot.right(); ++x) {
+      QRgb c = img.pixel(x, y);
+      if (c == ink) ++outlines;
+      // Between the ink and white: a tint of it.
+      bool tint = c != ink && c != 0xFFFFFFFFu && qRed(c) >= qRed(ink) && qGreen(c) >= qGreen(ink) &&
+                  qBlue(c) >= qBlue(ink) && (qRed(c) != 255 || qGreen(c) != 255 || qBlue(c) != 255);
+      pale += tint && (img.pixel(x - 1, y) == ink || img.pixel(x + 1, y) == ink);
+    }
+    EXPECT_GE(outlines, 2) << "the patterned bar's two sides";
+    EXPECT_EQ(pale, 0);
+  }
+}

@@ -34,15 +34,14 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 
 // The RMSE the readers reach now, a little above each measured figure (the
 // figures are printed). Below these the pictures have been better than
-// ever; above, something broke. LibreOffice puts each horizontal and
-// vertical line on whole pixels, where the screen smooths a line between
-// two rows as two pale ones (the bars' outlines); and its glyphs are
-// hinted its own way. The printout, read as a 600 dpi printer prints it:
-// what is left is text (poppler's glyphs at the page's scale against the
+// ever; above, something broke. In LibreOffice what is left is its own
+// text (hinted its way, each glyph on a whole pixel) and smoothing of
+// slanted edges. The printout, read as a 600 dpi printer prints it: what
+// is left is text (poppler's glyphs at the page's scale against the
 // screen's hinted ones) and the player drawing the picture a fifth of a
 // pixel wider than its box, which greys the one-pixel checkers.
 const std::map<std::string, double> kLibreOfficeRmse = {
-    {"patterns", 0.055}, {"3d-bar", 0.046}, {"pie", 0.030}, {"line", 0.024}};
+    {"patterns", 0.024}, {"3d-bar", 0.024}, {"pie", 0.031}, {"line", 0.025}};
 constexpr double kPrintoutRmse = 0.046;
 // SVG and PDF at the screen's size: what is left is mostly the readers'
 // own rendering of text (the titles' rows alone measure 0.045 to 0.08:

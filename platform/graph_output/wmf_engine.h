@@ -132,7 +132,7 @@ class WmfEngine : public QPaintEngine {
   int backgroundMode() const { return bgOpaque_ ? U_OPAQUE : U_TRANSPARENT; }
   // `shape` is the outline in device pixels, wanted for a fill pattern.
   void closedShape(const Record& record, const std::function<QPainterPath()>& shape);
-  void openShape(const std::function<char*()>& record);
+  void openShape(const QPolygonF& units);
   void applyClip();
 
   QSize size_;

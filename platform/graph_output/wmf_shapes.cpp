@@ -54,7 +54,9 @@ void WmfEngine::closedShape(const Record& record, const std::function<QPainterPa
     bkMode(fill.style == U_BS_SOLID ? U_OPAQUE : backgroundMode());
     put(record(false));
   }
-  if (stroke) {
+  if (stroke && pen_.style() != Qt::SolidLine) {
+    for (const QPolygonF& outline : shape().toSubpathPolygons(QTransform::fromScale(k_, k_))) openShape(outline);
+  } else if (stroke) {
     usePen(pen_);
     useBrush(Fill{});
     bkMode(backgroundMode());
@@ -62,13 +64,61 @@ void WmfEngine::closedShape(const Record& record, const std::function<QPainterPa
   }
 }
 
-// A line: only the pen counts.
-void WmfEngine::openShape(const std::function<char*()>& record) {
-  if (!visible(pen_)) return;
+// A line through points in the metafile's units: only the pen counts. A
+// dashed pen's dashes are lines of their own, laid as the painter lays
+// them: players draw a dashed pen wider than a unit solid, as the format
+// has it, and each its own dashes.
+void WmfEngine::openShape(const QPolygonF& units) {
+  if (!visible(pen_) || units.size() < 2) return;
   if (bgOpaque_) bkColor(colorRef(bgColor_, 1));
-  usePen(pen_);
   bkMode(backgroundMode());
-  put(record());
+  auto line = [this](const QPolygonF& run) {
+    std::vector<U_POINT16> p = pts(run.mid(0, 32000), true);
+    put(U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()));
+  };
+  if (pen_.style() == Qt::SolidLine) {
+    usePen(pen_);
+    line(units);
+    return;
+  }
+  QPen solid = pen_;
+  solid.setStyle(Qt::SolidLine);
+  usePen(solid);
+  const double width = std::max(1.0, pen_.widthF() * (pen_.isCosmetic() ? 1.0 : lengthScale())) * k_;
+  const QList<qreal> pattern = pen_.dashPattern();
+  double total = 0;
+  for (qreal v : pattern) total += v * width;
+  if (pattern.size() < 2 || total <= 0) {
+    line(units);
+    return;
+  }
+  // Where along the pattern the line starts, and whether that is a dash.
+  double at = std::fmod(pen_.dashOffset() * width, total);
+  int part = 0;
+  while (part + 1 < pattern.size() && at >= pattern[part] * width) at -= pattern[part++] * width;
+  double left = pattern[part] * width - at;
+  QPolygonF dash;
+  if (part % 2 == 0) dash << units[0];
+  for (qsizetype i = 1; i < units.size(); ++i) {
+    QPointF from = units[i - 1];
+    const QPointF to = units[i];
+    double length = QLineF(from, to).length();
+    while (length > left) {
+      from += (to - from) * (left / length);
+      length -= left;
+      if (part % 2 == 0) {
+        line(dash << from);
+        dash.clear();
+      } else {
+        dash << from;
+      }
+      part = (part + 1) % pattern.size();
+      left = pattern[part] * width;
+    }
+    left -= length;
+    if (part % 2 == 0) dash << to;
+  }
+  if (part % 2 == 0 && dash.size() >= 2) line(dash);
 }
 
 void WmfEngine::drawRects(const QRectF* rects, int count) {
@@ -91,10 +141,7 @@ void WmfEngine::drawLines(const QLineF* lines, int count) {
   // Lines that join end to start become one polyline.
   QPolygonF run;
   auto flush = [&] {
-    if (run.size() >= 2) {
-      std::vector<U_POINT16> p = pts(deviceTransform().map(run), true);
-      openShape([&p] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
-    }
+    if (run.size() >= 2) openShape(deviceTransform().map(run));
     run.clear();
   };
   for (int i = 0; i < count; ++i) {
@@ -128,8 +175,7 @@ void WmfEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mo
   for (int i = 0; i < std::min(count, 32000); ++i) poly << points[i];
   const QPolygonF d = deviceTransform().map(poly);
   if (mode == PolylineMode) {
-    std::vector<U_POINT16> p = pts(d, true);
-    openShape([&] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
+    openShape(d);
     return;
   }
   fillMode(mode == WindingMode ? U_WINDING : U_ALTERNATE);
@@ -176,11 +222,7 @@ void WmfEngine::drawPath(const QPainterPath& path) {
       pen_ = keep;
     }
   }
-  for (const QPolygonF& poly : polys) {
-    std::vector<U_POINT16> p = pts(poly.mid(0, 32000), true);
-    if (p.size() >= 2)
-      openShape([&] { return U_WMRPOLYLINE_set(static_cast<uint16_t>(p.size()), p.data()); });
-  }
+  for (const QPolygonF& poly : polys) openShape(poly);
 }
 
 void WmfEngine::drawPoints(const QPointF* points, int count) {

@@ -147,23 +147,49 @@ TEST(WmfEngine, WhatAMetafileCannotHoldIsApproximated) {
   EXPECT_EQ(d.all(META_STRETCHDIB).size(), 0u);
 }
 
-TEST(WmfEngine, PensKeepTheirStyleAndWidth) {
-  struct Case {
-    Qt::PenStyle style;
-    qreal width;
-    uint16_t wmfStyle;  // without the cap and join bits
-  } cases[] = {{Qt::SolidLine, 3, 0}, {Qt::DashLine, 1, 1}, {Qt::DotLine, 1, 2}, {Qt::DashDotLine, 1, 3},
-               {Qt::DashDotDotLine, 1, 4}};
-  for (const Case& c : cases) {
+TEST(WmfEngine, PensKeepTheirWidth) {
+  for (qreal width : {1.0, 3.0}) {
     Drawn d = draw(QSize(100, 100), [&](QPainter& p) {
-      p.setPen(QPen(Qt::black, c.width, c.style));
+      p.setPen(QPen(Qt::black, width));
       p.drawLine(0, 50, 100, 50);
     });
     auto pens = d.all(META_CREATEPENINDIRECT);
     ASSERT_FALSE(pens.empty());
     const std::vector<uint16_t>& w = pens.back()->words;
-    EXPECT_EQ(w[0] & 0xFF, c.wmfStyle) << c.style;
-    EXPECT_EQ(w[1], c.width * d.k) << c.style;
+    EXPECT_EQ(w[0] & 0xFF, 0) << width;  // solid
+    EXPECT_EQ(w[1], width * d.k) << width;
+  }
+}
+
+// Players draw a dashed pen wider than a unit solid (as the format has it),
+// and each its own dashes: a dashed line comes as its dashes, each a line
+// in a solid pen, where the painter lays them.
+TEST(WmfEngine, ADashedLineIsItsDashesAsThePainterLaysThem) {
+  struct Case {
+    Qt::PenStyle style;
+    std::vector<double> starts;  // of the dashes along the line, in pixels
+    double dash;                 // each dash's length
+  } cases[] = {{Qt::DashLine, {10, 22, 34, 46, 58}, 8}, {Qt::DotLine, {10, 16, 22}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const double length = c.style == Qt::DotLine ? 14 : 60;
+    Drawn d = draw(QSize(100, 60), [&](QPainter& p) {
+      p.setPen(QPen(Qt::black, 2, c.style, Qt::FlatCap));
+      p.drawLine(QPointF(10, 20.5), QPointF(10 + length, 20.5));
+    });
+    auto lines = d.all(META_POLYLINE);
+    ASSERT_EQ(lines.size(), c.starts.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<uint16_t>& w = lines[i]->words;
+      ASSERT_EQ(w[0], 2);
+      EXPECT_NEAR(int16_t(w[1]) / double(d.k), c.starts[i] - 0.5, 0.1) << i;  // a pen's points
+      EXPECT_NEAR((int16_t(w[3]) - int16_t(w[1])) / double(d.k), c.dash, 0.1) << i;
+      EXPECT_EQ(int16_t(w[2]), int16_t(w[4]));
+    }
+    for (const WmfRecord* pen : d.all(META_CREATEPENINDIRECT)) {
+      const int style = pen->words[0] & 0xFF;
+      EXPECT_TRUE(style == 0 || style == 5) << style;  // solid, or the fills' null pen
+    }
   }
 }
 

@@ -36,9 +36,9 @@ char ansiOf(char16_t c) {
 // ---- shapes --------------------------------------------------------------------
 
 // A shape with an inside, in the painter's pen and brush: filled, then
-// outlined by a second record, whose points are a pen's (see penShift).
-// Players fill a solid brush only in the opaque background mode, while
-// dash gaps need the transparent one.
+// outlined by a second record, whose points are a pen's (see penShift), or
+// by its dashes. Players fill a solid brush only in the opaque background
+// mode.
 void WmfEngine::closedShape(const Record& record, const std::function<QPainterPath()>& shape) {
   bool stroke = visible(pen_);
   Fill fill = fillOf(brush_);

@@ -31,3 +31,7 @@ endforeach()
 # against a bare Qt window.
 add_executable(quiet_probe ${CMAKE_SOURCE_DIR}/tools/quiet_probe.cpp)
 target_link_libraries(quiet_probe PRIVATE demo_core ${QT_LIBRARIES})
+
+# A browsing station for tools/team_bench.sh: a browse paging headless.
+add_executable(team_station ${CMAKE_SOURCE_DIR}/tools/team_station.cpp)
+target_link_libraries(team_station PRIVATE demo_core)

@@ -10,7 +10,9 @@
 //                                                    ("failed ..." when one fails)
 //   recipe_db_helper FOLDER bump RECIPENO TIMES      PutRecipe TIMES times, each adding 1 to
 //                                                    the number that is the recipe's name,
-//                                                    printing "bumped" after each one written
+//                                                    printing "bumped MS" after each one written
+//                                                    ("refused MS" otherwise), MS the
+//                                                    milliseconds the action took
 //   recipe_db_helper FOLDER open                     opens RECIPE twice, printing
 //                                                    "message TEXT" for every message
 //   recipe_db_helper FOLDER open-all                 opens the four files as the advanced
@@ -27,6 +29,7 @@
 //                                                    three files); for the kill campaign
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +93,10 @@ int main(int argc, char** argv) {
         if (!readRecipe(std::atol(argv[3]))) return std::printf("missing\n"), 1;
         const KeptRecord<RCP_RECORD> kept = KeepRecipe();
         RCP.NAME = std::to_string(std::atol(RCP.NAME.str().c_str()) + 1);
-        std::printf(PutRecipe(kept) == 0 ? "bumped\n" : "refused\n");
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool written = PutRecipe(kept) == 0;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%s %.1f\n", written ? "bumped" : "refused", ms);
       }
     } else if (cmd == "delete-all") {
       std::printf("started\n");

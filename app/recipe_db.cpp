@@ -229,8 +229,12 @@ long putOne(files::KeyedFile& file, files::Key key, const void* before, const st
   };
   if (!files::begin({&file}, kLockWaitMs)) return refuse(file.name());  // 3
   if (!file.reget(key, position)) {                                      // 4, 5
+    // Gone, or its key changed. A wait for another station's lock on the
+    // record that ran out, or a lost connection, changed nothing: the
+    // cause is the file, as for any other failure of the action.
+    const bool gone = files::errorCode() == files::ERR_RECORD_NOT_FOUND;
     files::rollback();
-    return refuse("Record Changed/Deleted by Another Station");
+    return refuse(gone ? "Record Changed/Deleted by Another Station" : file.name());
   }
   if (std::memcmp(buffer, before, size) != 0) {  // 6
     files::rollback();                           // no error is set: "changed by another station"

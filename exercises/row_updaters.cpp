@@ -69,15 +69,24 @@ bool duplicatesAKey(const RowKind<Record>& k, const Record& mine, files::RecordI
 }
 
 // A new row is added together with a look at its recipe, in one
-// transaction: a recipe another station deleted gets no rows.
+// transaction: a recipe another station deleted gets no rows. The recipe
+// is read again at its position, which holds it against another station's
+// delete until the commit.
 template <class Record>
 bool addRow(const RowKind<Record>& k, std::int64_t recipeNo) {
   if (!files::begin({&RECIPE, &k.file}, kLockWaitMs)) return false;
   const RCP_RECORD keep = RCP;
   rt::clearRecord(RCP_LAYOUT, &RCP);
   RCP.RECIPENO = recipeNo;
-  const bool recipe = RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() && RCP.RECIPENO == recipeNo;
+  bool recipe = RECIPE.setAt(RCP_KEY_RECIPENO) && RECIPE.next() && RCP.RECIPENO == recipeNo;
+  recipe = recipe && RECIPE.reget(RCP_KEY_RECIPENO, RECIPE.position(RCP_KEY_RECIPENO));
+  const bool failed = !recipe && files::errorCode() != 0 && files::errorCode() != files::ERR_NO_RECORD &&
+                      files::errorCode() != files::ERR_RECORD_NOT_FOUND;
   RCP = keep;
+  if (failed) {  // a lock waited for in vain, a lost connection: not a recipe gone
+    files::rollback();
+    return false;
+  }
   if (!recipe) {
     files::rollback();
     StandardWarning(WARN_NOT_IN_FILE, k.recipeField, "RECIPE");

@@ -23,9 +23,12 @@
 // read that a step may go on from fetches a few records ahead in its
 // direction: the next reads take them from there, as the SQLite store steps
 // its statement. A write transaction (files::begin) is one transaction on
-// the same connection that locks the files' tables against other writers
-// (SHARE ROW EXCLUSIVE: readers go on), waiting at most the given time, as
-// SQLite's BEGIN IMMEDIATE does; the other-station check runs inside it.
+// the same connection; it locks no table, but each record it reads again
+// at a position or by its identity, against other writers (FOR UPDATE:
+// readers go on), waiting at most the given time as SQLite's BEGIN
+// IMMEDIATE does. So the other-station check, which reads the record again
+// and compares it, holds until the write, and other users write the other
+// records meanwhile.
 //
 // Each table has a trigger, "<FILE>_CHANGED", that notifies the channel
 // "vantor_" || md5(schema || '.' || table) after every statement that
@@ -107,6 +110,9 @@ class ServerFile final : public StoreFile {
  private:
   server::Result run(const std::string& id, const std::vector<std::string>& params,
                      const std::function<std::string()>& makeSql);
+  // run(), locking the record read inside a write transaction.
+  server::Result lockedRead(const std::string& id, const std::vector<std::string>& params,
+                            const std::function<std::string()>& makeSql);
   // The step's copy of record `id`, when it fetched it: the result and row.
   bool seenInStep(RecordId id, const PGresult*& r, int& row);
   // A row of a result into the buffer; takeRow also puts the cursor on it.

@@ -129,9 +129,9 @@ bool ServerFile::put() {
   params.push_back(std::to_string(current_));
   // The UPDATE changes nothing where a unique key would clash, instead of
   // failing (the server logs a refused statement as an ERROR); then a look
-  // says which key, or that the record is gone. Inside a record action the
-  // tables are locked against other writers, so the check holds for the
-  // write; outside one a record another user adds meanwhile still fails it.
+  // says which key, or that the record is gone. A record with the same key
+  // that another user writes at the same moment still fails it: the index
+  // refuses the second of the two.
   server::Result r = run("update", params, [&] {
     const int self = static_cast<int>(fields.size()) + 1;
     std::string set, w = quoteId(kRecno) + " = $" + std::to_string(self) + "::bigint";
@@ -175,6 +175,18 @@ bool ServerFile::empty() {
 
 // ---- transactions ----------------------------------------------------------------
 
+// A record read again at its position, or by its identity, inside a write
+// transaction is about to be compared, changed or erased: it is locked
+// against every other writer (FOR UPDATE) until the transaction ends. A
+// second station waits here, at most the transaction's lock wait, and then
+// reads the record as the first one left it. A record found by a key is
+// not locked, so a walk along a key holds none of the records it passes.
+server::Result ServerFile::lockedRead(const std::string& id, const std::vector<std::string>& params,
+                                      const std::function<std::string()>& makeSql) {
+  if (!inTransaction()) return run(id, params, makeSql);
+  return run(id + " locked", params, [&] { return makeSql() + " FOR UPDATE"; });
+}
+
 bool ServerFile::begin(const std::vector<KeyedFile*>& list, int waitMs) {
   clearError();
   if (gTxn.active) return fail(ERR_TRANSACTION);
@@ -187,16 +199,11 @@ bool ServerFile::begin(const std::vector<KeyedFile*>& list, int waitMs) {
     if (!dynamic_cast<ServerFile*>(StoreFile::of(*f))) return fail(ERR_TRANSACTION);  // a file of another store
   }
   endAllReads();
-  // Tables locked in one order by everyone, so two transactions never wait
-  // for each other.
-  std::vector<std::string> tables;
-  for (KeyedFile* f : files) tables.push_back(static_cast<ServerFile*>(StoreFile::of(*f))->table);
-  std::sort(tables.begin(), tables.end());
-  std::string lock;
-  for (const std::string& t : tables) lock += (lock.empty() ? "" : ", ") + t;
-  // A wait of 0 is no limit to the server: the shortest it knows instead.
-  if (!server::exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(std::max(waitMs, 1)) +
-                    "; LOCK TABLE " + lock + " IN SHARE ROW EXCLUSIVE MODE")) {
+  // No table is locked: each record the transaction reads again at its
+  // position is locked as it is read (lockedRead), so other users write
+  // the other records meanwhile. A wait of 0 is no limit to the server:
+  // the shortest it knows instead.
+  if (!server::exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(std::max(waitMs, 1)))) {
     KeepError keep;
     if (server::inBlock()) server::exec("ROLLBACK");
     return false;

@@ -317,7 +317,7 @@ bool ServerFile::reget(Key key, std::string_view position) {
   holdReads();
   std::vector<std::string> params{std::to_string(pp.id)};
   for (const Value& v : pp.values) params.push_back(server::param(v));
-  server::Result r = run("reget" + std::to_string(k), params, [&] {
+  server::Result r = lockedRead("reget" + std::to_string(k), params, [&] {
     std::string w = quoteId(kRecno) + " = $1::bigint";
     const KeyDef& kd = keys_[k];
     for (std::size_t i = 0; i < keyFields_[k].size(); ++i) {
@@ -337,7 +337,7 @@ bool ServerFile::get(RecordId id) {
   int row = 0;
   if (seenInStep(id, seen, row)) return readRow(seen, row);
   holdReads();
-  server::Result r = run("get", {std::to_string(id)}, [&] {
+  server::Result r = lockedRead("get", {std::to_string(id)}, [&] {
     return "SELECT " + selectList(layout_) + " FROM " + table + " WHERE " +
            quoteId(kRecno) + " = $1::bigint";
   });

@@ -111,18 +111,23 @@ TEST_F(ServerItems, AMissingChangeTriggerIs46AndRebuildMakesIt) {
   EXPECT_NE(file.version(), v);
 }
 
-TEST_F(ServerItems, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {
-  // Another user is in the middle of a write on ITEMS.
+TEST_F(ServerItems, ATransactionWaitsForAnotherUsersRecordThenFailsWith90) {
+  ASSERT_TRUE(file.set(byName));
+  ASSERT_TRUE(file.next());
+  ASSERT_EQ(rec.NAME.str(), "N101");
+  const std::string position = file.position(byName);
+  // Another user is in the middle of a write of N101.
   testserver::OtherUser other(folder.server().conninfo());
-  ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"ITEMS\" IN SHARE ROW EXCLUSIVE MODE"), "");
+  ASSERT_EQ(other.sql("BEGIN; SELECT 1 FROM \"ITEMS\" WHERE \"NAME\" = 'N101' FOR UPDATE"), "");
+  ASSERT_TRUE(files::begin({&file}, 300));
   auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(files::begin({&file}, 300));
+  EXPECT_FALSE(file.reget(byName, position));
   auto waited = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(errorCode(), 90);
   EXPECT_EQ(files::driverErrorText(), "canceling statement due to lock timeout");
   EXPECT_EQ(files::driverErrorCodeText(), "55P03");
   EXPECT_GE(waited, std::chrono::milliseconds(250));
-  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(files::commit()) << "a transaction whose statement failed commits nothing";
   EXPECT_FALSE(files::inTransaction());
   // Reading goes on meanwhile: only writers wait.
   ASSERT_TRUE(file.set(byName));
@@ -136,27 +141,49 @@ TEST_F(ServerItems, ATransactionWaitsForAnotherUsersLockThenFailsWith90) {
   EXPECT_EQ(files::driverErrorCodeText(), "55P03");
   ASSERT_EQ(other.sql("ROLLBACK"), "");
   EXPECT_TRUE(files::begin({&file}, 300));
+  EXPECT_TRUE(file.reget(byName, position));
+  rec.QTY = 5;
   EXPECT_TRUE(file.put());
   EXPECT_TRUE(files::commit());
 }
 
-// Two transactions over the same files in another order never wait for
-// each other's locks: everyone locks the tables in one order.
-TEST_F(ServerItems, TablesAreLockedInOneOrder) {
-  Item b{};
-  files::KeyedFile other("BFILE", itemLayout(), &b, itemKeys());
-  ASSERT_TRUE(other.create());
-  ASSERT_TRUE(other.open());
-  ASSERT_TRUE(files::begin({&other, &file}));
-  auto locks = folder.server().rows(
-      "SELECT c.relname FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-      "JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.application_name = '" +
-      folder.server().name() + "' AND l.mode = 'ShareRowExclusiveLock' ORDER BY c.relname");
-  ASSERT_EQ(locks.size(), 2u);
-  EXPECT_EQ(locks[0][0], "BFILE");
-  EXPECT_EQ(locks[1][0], "ITEMS");
+// A write transaction locks no table, only each record it reads again at
+// its position or by its identity (about to compare and change it), until
+// it ends. A record it found by a key, and every other one, stay free for
+// other users to change meanwhile.
+TEST_F(ServerItems, ATransactionHoldsOnlyTheRecordsItReadsAgain) {
+  ASSERT_TRUE(file.set(byName));
+  ASSERT_TRUE(file.next());
+  ASSERT_EQ(rec.NAME.str(), "N101");
+  const std::string again = file.position(byName);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(file.next());
+  ASSERT_EQ(rec.NAME.str(), "N104");
+  const files::RecordId byIdentity = file.current();
+  ASSERT_TRUE(files::begin({&file}));
+  ASSERT_TRUE(file.reget(byName, again));
+  ASSERT_TRUE(file.get(byIdentity));
+  rt::clearRecord(itemLayout(), &rec);
+  rec.NAME = "N102";
+  ASSERT_TRUE(file.setAt(byName));
+  ASSERT_TRUE(file.next());  // found by its key
+  ASSERT_EQ(rec.NAME.str(), "N102");
+
+  testserver::OtherUser other(folder.server().conninfo());
+  auto held = [&](const std::string& name) {
+    std::string r = other.sql("SELECT 1 FROM \"ITEMS\" WHERE \"NAME\" = '" + name + "' FOR UPDATE NOWAIT");
+    EXPECT_TRUE(r.empty() || r.find("could not obtain lock") != std::string::npos) << r;
+    return !r.empty();
+  };
+  const struct {
+    const char* name;
+    bool held;
+  } cases[] = {{"N101", true}, {"N104", true}, {"N102", false}, {"N103", false}};
+  for (const auto& c : cases) EXPECT_EQ(held(c.name), c.held) << c.name;
+  // Another user writes a record the transaction does not hold without
+  // waiting for it at all.
+  EXPECT_EQ(other.sql("SET lock_timeout = 1; UPDATE \"ITEMS\" SET \"QTY\" = 7 WHERE \"NAME\" = 'N102'"), "");
   EXPECT_TRUE(files::commit());
-  other.close();
+  for (const auto& c : cases) EXPECT_FALSE(held(c.name)) << c.name << " after the commit";
 }
 
 TEST_F(ServerItems, AKilledConnectionIsReportedAndTheNextOperationConnectsAgain) {

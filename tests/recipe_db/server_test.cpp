@@ -1,9 +1,12 @@
 // The recipe database on a PostgreSQL server, where it meets what files do
 // not: a server out of reach, a table that cannot be made, another user's
-// lock on a table, stations killed or cut off from the server in the middle
+// lock on a record, stations killed or cut off from the server in the middle
 // of DeleteRecipe. These run on the PostgreSQL run only.
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -33,6 +36,10 @@ class ServerRecipeDb : public RecipeDb {
     return testserver::valueOn(testserver::cluster(),
                                "SELECT coalesce(wait_event_type, 'running') FROM pg_stat_activity "
                                "WHERE application_name = '" + stationName() + "'");
+  }
+  std::string stationState() const {
+    return testserver::valueOn(testserver::cluster(),
+                               "SELECT state FROM pg_stat_activity WHERE application_name = '" + stationName() + "'");
   }
   std::string killStationConnection() const {
     return testserver::valueOn(testserver::cluster(),
@@ -74,9 +81,10 @@ TEST_F(ServerRecipeDb, AStationHoldingTheLockMakesTheOtherWaitThenFail) {
   ASSERT_TRUE(readRecipe(1));
   const KeptRecord<RCP_RECORD> kept = KeepRecipe();
   RCP.NAME = "Beef Stew (mine)";
-  // Another station is in the middle of a write on RECIPE.
+  // Another station is in the middle of a write of the same recipe: it
+  // holds the record, as PutRecipe does once it has read it again.
   testserver::OtherUser other(server().conninfo());
-  ASSERT_EQ(other.sql("BEGIN; LOCK TABLE \"RECIPE\" IN SHARE ROW EXCLUSIVE MODE"), "");
+  ASSERT_EQ(other.sql("BEGIN; SELECT * FROM \"RECIPE\" WHERE \"RECIPENO\" = 1 FOR UPDATE"), "");
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(PutRecipe(kept), 1);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1900));
@@ -113,6 +121,60 @@ TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeReci
   s->killNow();
   ASSERT_EQ(other.sql("ROLLBACK"), "");
   expectRecipeTwoWhole(*this);
+}
+
+// A station in the middle of DeleteRecipe (stopped between two of its
+// steps, its transaction open) keeps the others from its own recipe only:
+// another recipe is changed, and the next one deleted, at once. A change of
+// its recipe waits for it and then fails with the lock's error; once it
+// goes on, its recipe is gone with all of its children.
+TEST_F(ServerRecipeDb, AStationInTheMiddleOfDeleteRecipeHoldsOnlyItsRecipe) {
+  SERVER_ONLY();
+  seed();
+  testserver::OtherUser other(server().conninfo());
+  ASSERT_EQ(other.sql("BEGIN; SELECT * FROM \"INSTRUCTION\" WHERE \"RECIPENO\" = 2 AND \"STEP\" = 2 "
+                      "FOR UPDATE"),
+            "");
+  auto s = station({"delete", "2"});
+  EXPECT_EQ(s->waitFor("deleting"), "deleting 2");
+  // The server's own state says where the station stands: waiting for the
+  // held step, then (stopped, the step let go) idle in its transaction,
+  // which it holds for as long as it is stopped.
+  auto until = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return stationWaits() == "Lock"; })) << "the station never came to the held step";
+  ASSERT_EQ(kill(s->pid, SIGSTOP), 0);
+  ASSERT_EQ(other.sql("ROLLBACK"), "");
+  ASSERT_TRUE(until([&] { return stationState() == "idle in transaction"; })) << stationState();
+
+  ASSERT_TRUE(readRecipe(1));
+  KeptRecord<RCP_RECORD> kept = KeepRecipe();
+  RCP.NAME = "Beef Stew (mine)";
+  EXPECT_EQ(PutRecipe(kept), 0);
+  ASSERT_TRUE(readRecipe(3));
+  EXPECT_EQ(DeleteRecipe(KeepRecipe()), 0);
+  EXPECT_TRUE(desk.asked().empty());
+
+  ASSERT_TRUE(readRecipe(2));
+  kept = KeepRecipe();
+  RCP.NAME = "Roast Chicken (mine)";
+  EXPECT_EQ(PutRecipe(kept), 1);
+  ASSERT_EQ(desk.asked().size(), 1u);
+  EXPECT_EQ(desk.asked()[0].text,
+            "An error (canceling statement due to lock timeout (55P03)) was experienced when "
+            "attempting to update a record from the file.  Probable Cause: RECIPE.");
+
+  ASSERT_EQ(kill(s->pid, SIGCONT), 0);
+  EXPECT_EQ(s->waitFor("result"), "result 0");
+  EXPECT_EQ(s->finish(), 0);
+  Census c = census(*this);
+  EXPECT_EQ(c.recipes, (std::map<long, int>{{1, 1}, {4, 1}}));
+  EXPECT_EQ(c.ingredients.count(2) + c.steps.count(2) + c.ingredients.count(3) + c.steps.count(3), 0u);
+  ASSERT_TRUE(readRecipeAfresh(1));
+  EXPECT_EQ(RCP.NAME.str(), "Beef Stew (mine)");
 }
 
 // A station deleting every recipe whose server connection is killed at a

@@ -59,7 +59,9 @@ bool ServerFile::reserve() {
     }
     reservations_ = true;
   }
-  // The record and its reservation in one statement: both or neither.
+  // The record and its reservation in one statement: both or neither. A
+  // number another station took is no failed statement (the server would
+  // log it as an ERROR): nothing is inserted, and a look names the key.
   const auto& fields = layout_.fields;
   std::vector<std::string> params;
   for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
@@ -71,7 +73,7 @@ bool ServerFile::reserve() {
       cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
       vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
     }
-    return "WITH r AS (INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") RETURNING " +
+    return "WITH r AS (INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") ON CONFLICT DO NOTHING RETURNING " +
            quoteId(kRecno) + "), s AS (INSERT INTO " + kTable + " SELECT $" + std::to_string(fields.size() + 1) +
            "::text, " + quoteId(kRecno) + ", $" + std::to_string(fields.size() + 2) + "::bigint FROM r) SELECT " +
            quoteId(kRecno) + " FROM r";
@@ -88,6 +90,7 @@ bool ServerFile::reserve() {
     }
     return false;
   }
+  if (PQntuples(r.get()) == 0) return !noClash(0) ? false : failDuplicate(0, "duplicate key value", "");
   current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
   keepImage();
   cursor_->mode = Cursor::OnRecord;

@@ -71,6 +71,12 @@ TEST_F(RecipeDb, RecordsAUniqueKeyRefusesFailWithTheKeyAndNoServerError) {
       {"a name taken, in other letters", [&] { addRecipeRaw(7, "BEEF stew", "OTHER"); return files::errorCode() == 0; },
        "RCP:Key_Name"},
       {"a code taken", [&] { addRecipeRaw(7, "Other", "bstew"); return files::errorCode() == 0; }, "RCP:Key_Code"},
+      {"a recipe number taken, reserving it", [&] {
+         rt::clearRecord(RCP_LAYOUT, &RCP);
+         RCP.RECIPENO = 2;
+         return RECIPE.reserve();
+       },
+       "RCP:Key_RecipeNo"},
       {"blank codes repeat", [&] { addRecipeRaw(8, "No Code", ""); return files::errorCode() == 0; }, ""},
       {"another blank code", [&] { addRecipeRaw(9, "No Code Either", ""); return files::errorCode() == 0; }, ""},
       {"a step taken", [&] {

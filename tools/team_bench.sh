@@ -3,9 +3,12 @@
 # recipes (3 ingredients and 3 steps each), then 8 and 16 writer stations at
 # once, each writing its own recipe with PutRecipe as fast as it can for
 # SECONDS, beside two browsing stations (team_station: the beginning browse
-# and the advanced browse, paging with Page Down). Prints one table:
+# and the advanced browse, paging with Page Down); then the 8 writers again
+# while one long action is under way: a station stopped in the middle of
+# DeleteRecipe of the last recipe, its transaction open (killed afterwards,
+# so that its delete never lands). Prints one table:
 #
-#   writers      stations writing at once
+#   writers      stations writing at once ("8+held": beside the long action)
 #   actions/s    PutRecipe written a second, all writers together
 #   refused      PutRecipe refused (a lock waited for in vain, ...)
 #   waits>1s     record actions that took longer than a second
@@ -71,11 +74,45 @@ cpu() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/st
 
 printf '%-8s %10s %8s %9s %9s  %-9s %16s %5s %6s %18s\n' \
   writers "actions/s" refused "waits>1s" lockwait station "pgdn ms med/max" conn "cpu %" "reloads/s (notified/s)"
-for writers in 8 16; do
+# A station in the middle of DeleteRecipe of the last recipe, held there:
+# another session holds one of its steps until the station waits for it;
+# the station is stopped, the step let go, and the station's transaction
+# stays open, holding what it holds, for as long as it is stopped.
+hold_long_action() {
+  mkfifo "$WORK/hold"
+  psql -X -q "$DB" <"$WORK/hold" >/dev/null 2>&1 &
+  holder=$!
+  exec 3>"$WORK/hold"
+  echo "BEGIN; SELECT 1 FROM \"INSTRUCTION\" WHERE \"RECIPENO\" = $RECIPES AND \"STEP\" = 2 FOR UPDATE;" >&3
+  echo "\\! touch '$WORK/holding'" >&3
+  for _ in $(seq 1 100); do [ -e "$WORK/holding" ] && break; sleep 0.1; done
+  VANTOR_DATABASE="$DB application_name=team-held" "$BIN/recipe_db_helper" "$WORK/folder" delete "$RECIPES" \
+    >"$WORK/held.out" 2>&1 3>&- &
+  held=$!
+  for _ in $(seq 1 200); do
+    [ "$(value "SELECT wait_event_type FROM pg_stat_activity WHERE application_name = 'team-held'")" = Lock ] && break
+    sleep 0.05
+  done
+  kill -STOP "$held"
+  echo "ROLLBACK;" >&3
+  exec 3>&-
+  wait "$holder" || true
+  for _ in $(seq 1 200); do
+    [ "$(value "SELECT state FROM pg_stat_activity WHERE application_name = 'team-held'")" = "idle in transaction" ] && return 0
+    sleep 0.05
+  done
+  echo "$0: the long action could not be held" >&2
+  return 1
+}
+
+for run in 8 16 8+held; do
+  writers=${run%+held}
+  held=""
   # Each station bumps the number that is its own recipe's name.
   for w in $(seq 1 "$writers"); do
     sql "UPDATE \"RECIPE\" SET \"NAME\" = '${w}000000000' WHERE \"RECIPENO\" = $w"
   done
+  if [ "$run" != "$writers" ]; then hold_long_action; fi
   # The browsing stations first, so that they page while the writers write.
   browsers=()
   for view in beginning advanced; do
@@ -107,6 +144,11 @@ for writers in 8 16; do
   done
   for p in "${pids[@]}"; do wait "$p" || true; done
   for p in "${browsers[@]}"; do wait "$p" || true; done
+  if [ -n "$held" ]; then
+    # Killed, not let go on: its delete is rolled back and the fill stays.
+    kill -KILL "$held"; wait "$held" 2>/dev/null || true
+    rm -f "$WORK/hold" "$WORK/holding" "$WORK/held.out"
+  fi
   read -r done_ refused slow < <(cat "$WORK"/writer-*.out |
     awk '/^bumped/ { d++ } /^refused/ { r++ } /^(bumped|refused)/ && $2 > 1000 { s++ } END { print d + 0, r + 0, s + 0 }')
   lockwait=$(awk '{ t += $1; n++ } END { printf "%.1f", n ? t / n : 0 }' "$WORK/samples")
@@ -119,7 +161,7 @@ for writers in 8 16; do
     reloads=$(awk -v n="$(echo "$done_ / $SECONDS_EACH" | bc)" '/^reloads / { printf "%s (%s)", $2, n }' "$out")
     [ -n "$pg" ] || { pg="failed"; sed 's/^/  /' "$WORK/station-$view.err" | tail -n 5 >&2; }
     if [ "$first" = 1 ]; then
-      printf '%-8s %10.0f %8s %9s %9s  %-9s %16s %5s %6s %18s\n' "$writers" \
+      printf '%-8s %10.0f %8s %9s %9s  %-9s %16s %5s %6s %18s\n' "$run" \
         "$(echo "$done_ / $SECONDS_EACH" | bc -l)" "$refused" "$slow" "$lockwait/$writers" "$view" "$pg" "$conn" "$cpuPct" "$reloads"
       first=0
     else

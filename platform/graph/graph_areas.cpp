@@ -23,6 +23,8 @@ std::vector<Band> bands(const Graph& g, int style) {
       if (g.hasValue(s, p)) total[static_cast<std::size_t>(p - 1)] += std::fabs(g.value(s, p));
   for (int s = 1; s <= n; ++s) {
     Band& b = out[static_cast<std::size_t>(s - 1)];
+    b.bottom.reserve(static_cast<std::size_t>(points));
+    b.top.reserve(static_cast<std::size_t>(points));
     for (int p = 1; p <= points; ++p) {
       auto i = static_cast<std::size_t>(p - 1);
       double v = g.hasValue(s, p) ? g.value(s, p) : 0;
@@ -40,14 +42,114 @@ std::vector<Band> bands(const Graph& g, int style) {
   return out;
 }
 
-QPainterPath bandPath(const Plot& pl, const Band& b, QPointF off) {
-  QPainterPath path;
-  int n = static_cast<int>(b.top.size());
-  path.moveTo(pl.at(1, b.top[0]) + off);
-  for (int p = 2; p <= n; ++p) path.lineTo(pl.at(p, b.top[static_cast<std::size_t>(p - 1)]) + off);
-  for (int p = n; p >= 1; --p) path.lineTo(pl.at(p, b.bottom[static_cast<std::size_t>(p - 1)]) + off);
-  path.closeSubpath();
-  return path;
+// A band's edge in device pixels, point by point. Where more points fall
+// on a pixel column than it can show, each column keeps its first, highest,
+// lowest and last point: all of the edge the eye can tell apart, at a
+// fraction of the points.
+using Edge = std::vector<QPointF>;
+
+// The x of each point, in device pixels: the same for every band.
+std::vector<double> columnsOf(const Plot& pl, int points) {
+  std::vector<double> xs(static_cast<std::size_t>(points));
+  for (int p = 1; p <= points; ++p) xs[static_cast<std::size_t>(p - 1)] = pl.xPos(p);
+  return xs;
+}
+
+Edge edgeOf(const Canvas& c, const Plot& pl, const std::vector<double>& xs, const std::vector<double>& v,
+            QPointF off) {
+  int n = static_cast<int>(v.size());
+  auto at = [&](int i) {
+    auto k = static_cast<std::size_t>(i);
+    return QPointF(xs[k] + off.x(), pl.yPos(v[k]) + off.y());
+  };
+  Edge e;
+  if (!c.reduce || pl.slot() >= 1 || n < 3) {
+    e.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) e.push_back(at(i));
+    return e;
+  }
+  e.reserve(static_cast<std::size_t>(pl.rect.width() * 4 + 4));
+  e.push_back(at(0));
+  for (int i = 1; i < n - 1;) {
+    int first = i, lo = i, hi = i;
+    double column = std::floor(xs[static_cast<std::size_t>(i)] + off.x());
+    double loY = v[static_cast<std::size_t>(i)], hiY = loY;
+    for (++i; i < n - 1 && std::floor(xs[static_cast<std::size_t>(i)] + off.x()) == column; ++i) {
+      double y = v[static_cast<std::size_t>(i)];
+      if (y < loY) loY = y, lo = i;
+      if (y > hiY) hiY = y, hi = i;
+    }
+    // The column's first, lowest, highest and last point, in their order.
+    int keep[] = {first, std::min(lo, hi), std::max(lo, hi), i - 1};
+    int prev = -1;
+    for (int k : keep)
+      if (k != prev) e.push_back(at(k)), prev = k;
+  }
+  e.push_back(at(n - 1));
+  return e;
+}
+
+QPolygonF outlineOf(const Edge& top, const Edge& bottom) {
+  QPolygonF outline;
+  outline.reserve(static_cast<qsizetype>(top.size() + bottom.size()));
+  for (const QPointF& q : top) outline.append(q);
+  for (auto k = bottom.rbegin(); k != bottom.rend(); ++k) outline.append(*k);
+  return outline;
+}
+
+// The stretch of an edge (its points in order of x) from x0 to x1, its
+// ends cut at x0 and x1; backwards when `reversed`.
+void stretch(const Edge& e, double x0, double x1, bool reversed, QPolygonF& out) {
+  auto first = std::lower_bound(e.begin(), e.end(), x0, [](const QPointF& q, double x) { return q.x() < x; });
+  auto yAt = [&](Edge::const_iterator k, double x) {
+    if (k == e.begin()) return k->y();
+    if (k == e.end()) return e.back().y();
+    const QPointF &a = *(k - 1), &b = *k;
+    return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()) : b.y();
+  };
+  auto last = std::lower_bound(first, e.end(), x1, [](const QPointF& q, double x) { return q.x() < x; });
+  std::size_t from = static_cast<std::size_t>(out.size());
+  out.append(QPointF(x0, yAt(first, x0)));
+  for (auto k = first; k != last; ++k)
+    if (k->x() > x0) out.append(*k);
+  out.append(QPointF(x1, yAt(last, x1)));
+  if (reversed) std::reverse(out.begin() + static_cast<qsizetype>(from), out.end());
+}
+
+// Fills the band between two edges as fillShape would, outline and all.
+void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QColor& col) {
+  QPolygonF outline = outlineOf(top, bottom);
+  if (!c.solidFill(set) || top.size() < 2 || bottom.size() < 2) {
+    QPainterPath path;
+    path.addPolygon(outline);
+    path.closeSubpath();
+    c.fillShape(path, set, col);
+    return;
+  }
+  // The painter smooths one long outline in far more time than its length
+  // asks (it sweeps the whole outline for each band of rows it renders), so
+  // the band is filled in strips cut at whole pixels, where strips meet
+  // without a seam.
+  constexpr double kStrip = 32;
+  c.p.save();
+  c.p.setPen(Qt::NoPen);
+  c.p.setBrush(col);
+  double begin = top.front().x(), end = top.back().x();
+  QPolygonF strip;
+  for (double a = std::floor(begin); a < end; a += kStrip) {
+    double x0 = std::max(a, begin), x1 = std::min(a + kStrip, end);
+    strip.clear();
+    stretch(top, x0, x1, false, strip);
+    stretch(bottom, x0, x1, true, strip);
+    c.p.drawPolygon(strip);
+  }
+  QRectF box = outline.boundingRect();
+  if (box.width() >= 3 * c.u && box.height() >= 3 * c.u) {
+    c.p.setBrush(Qt::NoBrush);
+    c.p.setPen(c.thin(col.darker(160), 0.8));
+    c.p.drawPolygon(outline);
+  }
+  c.p.restore();
 }
 
 // Each point owns its band halfway to its neighbours.
@@ -74,22 +176,22 @@ void bandPieces(Canvas& c, const Plot& pl, const Band& b, int set, QPointF off) 
   }
 }
 
-// The band in 3D: its roof along the top, its end at the right, its front.
-void solidBand(Canvas& c, const Plot& pl, const Band& b, int set, QPointF off, QPointF dv) {
+// The band in 3D: its roof along the top (left out where the band above
+// covers it), its end at the right, its front.
+void solidBand(Canvas& c, const Edge& top, const Edge& bottom, int set, QPointF dv, bool roof) {
   QColor col = c.element(set);
-  int n = static_cast<int>(b.top.size());
   c.p.setPen(c.thin(col.darker(150), 0.6));
-  for (int p = 1; p < n; ++p) {
-    QPointF a = pl.at(p, b.top[static_cast<std::size_t>(p - 1)]) + off;
-    QPointF z = pl.at(p + 1, b.top[static_cast<std::size_t>(p)]) + off;
-    c.p.setBrush(z.y() > a.y() ? sideFace(col) : topFace(col));
-    c.p.drawPolygon(QPolygonF({a, z, z + dv, a + dv}));
-  }
-  QPointF t = pl.at(n, b.top.back()) + off, bo = pl.at(n, b.bottom.back()) + off;
+  if (roof)
+    for (std::size_t i = 0; i + 1 < top.size(); ++i) {
+      QPointF a = top[i], z = top[i + 1];
+      c.p.setBrush(z.y() > a.y() ? sideFace(col) : topFace(col));
+      c.p.drawPolygon(QPolygonF({a, z, z + dv, a + dv}));
+    }
+  QPointF t = top.back(), bo = bottom.back();
   c.p.setBrush(sideFace(col));
   c.p.drawPolygon(QPolygonF({t, bo, bo + dv, t + dv}));
   c.p.setBrush(Qt::NoBrush);
-  c.fillShape(bandPath(pl, b, off), set, col);
+  fillBand(c, top, bottom, set, col);
 }
 
 }  // namespace
@@ -112,6 +214,7 @@ void drawAreas(Canvas& c, const QRectF& region) {
   bool rows = style == AREA_ABSOLUTE;
   double depth = !is3D ? 0 : rows ? std::min(0.08 + 0.03 * n, 0.3) : 0.1;
   Plot pl = drawAxes(c, region, categoryScale(g), y, false, depth);
+  std::vector<double> xs = columnsOf(pl, g.numPoints);
   if (rows) {
     // Each set from zero, the biggest at the back so the others stay in
     // sight; in 3D each in its own depth row, the smallest in front, so a
@@ -129,17 +232,32 @@ void drawAreas(Canvas& c, const QRectF& region) {
       int s = order[k];
       QPointF off = row * static_cast<double>(order.size() - 1 - k);
       const Band& b = all[static_cast<std::size_t>(s - 1)];
-      if (is3D) solidBand(c, pl, b, s, off, row * 0.8);
-      else c.fillShape(bandPath(pl, b, off), s, c.element(s));
+      Edge top = edgeOf(c, pl, xs, b.top, off), bottom = edgeOf(c, pl, xs, b.bottom, off);
+      if (is3D) solidBand(c, top, bottom, s, row * 0.8, true);
+      else fillBand(c, top, bottom, s, c.element(s));
       bandPieces(c, pl, b, s, off);
     }
     return;
   }
   // Stacked: from the bottom up, each band over the roof of the one below.
+  // A band that stands on the whole of a roof (no value below zero) hides
+  // it: its front, roof and end cover the roof's every point.
+  auto covers = [&](int s) {
+    if (s > n) return false;
+    const Band& b = all[static_cast<std::size_t>(s - 1)];
+    for (std::size_t i = 0; i < b.top.size(); ++i)
+      if (b.top[i] < b.bottom[i]) return false;
+    return true;
+  };
+  // Each band's bottom is the top of the band below it.
+  Edge below;
   for (int s = 1; s <= n; ++s) {
     const Band& b = all[static_cast<std::size_t>(s - 1)];
-    if (is3D) solidBand(c, pl, b, s, QPointF(), pl.depth * 0.8);
-    else c.fillShape(bandPath(pl, b, QPointF()), s, c.element(s));
+    Edge bottom = s == 1 ? edgeOf(c, pl, xs, b.bottom, {}) : std::move(below);
+    Edge top = edgeOf(c, pl, xs, b.top, {});
+    if (is3D) solidBand(c, top, bottom, s, pl.depth * 0.8, !covers(s + 1));
+    else fillBand(c, top, bottom, s, c.element(s));
+    below = std::move(top);
     bandPieces(c, pl, b, s, QPointF());
   }
 }

@@ -186,6 +186,10 @@ void Canvas::strokeOutline(const QPainterPath& shape, QPen pen) {
   p.restore();
 }
 
+bool Canvas::solidFill(int e) const {
+  return lineType(g.type) || g.pattern(e) < 0 || patternCode(g.pattern(e)) == PATTERN_SOLID;
+}
+
 void Canvas::fillRect(const QRectF& r, int e, const QColor& c) {
   int code = lineType(g.type) || g.pattern(e) < 0 ? PATTERN_SOLID : patternCode(g.pattern(e));
   if (code == PATTERN_SOLID) {

@@ -61,6 +61,8 @@ struct Canvas {
   // Fills a shape of element e in colour c with the element's fill pattern,
   // outlined (unless it is too thin for an outline to leave any colour).
   void fillShape(const QPainterPath& shape, int e, const QColor& c, bool outline = true);
+  // Whether fillShape fills element e in plain colour (no pattern).
+  bool solidFill(int e) const;
   void fillRect(const QRectF& r, int e, const QColor& c);
   // The pen of a line of element e: its line style, patterned or thick.
   QPen linePen(int e, const QColor& c) const;

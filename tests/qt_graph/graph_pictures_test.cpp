@@ -375,6 +375,13 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
       {"log lines", graph::TYPE_LOGLINE, graph::LINE_LINES, 3, 4096, 0.01},
       {"scatter", graph::TYPE_SCATTER, graph::SCATTER_SYMBOLS, 4, 4096, 0.005},
       {"3D bars", graph::TYPE_BAR3D, 0, 8, 1000, 0.05},
+      // Areas keep each column's highest and lowest point of an edge; 3D
+      // stacked areas also leave out the roofs the band above covers.
+      {"stacked areas", graph::TYPE_AREA2D, graph::AREA_STACKED, 6, 4096, 0.01},
+      {"areas from zero", graph::TYPE_AREA2D, graph::AREA_ABSOLUTE, 4, 4096, 0.01},
+      {"stacked 3D areas", graph::TYPE_AREA3D, graph::AREA_STACKED, 6, 4096, 0.01},
+      {"3D areas from zero", graph::TYPE_AREA3D, graph::AREA_ABSOLUTE, 4, 4096, 0.01},
+      {"stacked 3D areas, a few points", graph::TYPE_AREA3D, graph::AREA_STACKED, 6, 40, 0.01},
 
   };
   for (const Case& k : cases) {

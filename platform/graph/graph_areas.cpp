@@ -97,25 +97,6 @@ QPolygonF outlineOf(const Edge& top, const Edge& bottom) {
   return outline;
 }
 
-// The stretch of an edge (its points in order of x) from x0 to x1, its
-// ends cut at x0 and x1; backwards when `reversed`.
-void stretch(const Edge& e, double x0, double x1, bool reversed, QPolygonF& out) {
-  auto first = std::lower_bound(e.begin(), e.end(), x0, [](const QPointF& q, double x) { return q.x() < x; });
-  auto yAt = [&](Edge::const_iterator k, double x) {
-    if (k == e.begin()) return k->y();
-    if (k == e.end()) return e.back().y();
-    const QPointF &a = *(k - 1), &b = *k;
-    return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()) : b.y();
-  };
-  auto last = std::lower_bound(first, e.end(), x1, [](const QPointF& q, double x) { return q.x() < x; });
-  std::size_t from = static_cast<std::size_t>(out.size());
-  out.append(QPointF(x0, yAt(first, x0)));
-  for (auto k = first; k != last; ++k)
-    if (k->x() > x0) out.append(*k);
-  out.append(QPointF(x1, yAt(last, x1)));
-  if (reversed) std::reverse(out.begin() + static_cast<qsizetype>(from), out.end());
-}
-
 // Fills the band between two edges as fillShape would, outline and all.
 void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QColor& col) {
   QPolygonF outline = outlineOf(top, bottom);
@@ -126,23 +107,8 @@ void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QCo
     c.fillShape(path, set, col);
     return;
   }
-  // The painter smooths one long outline in far more time than its length
-  // asks (it sweeps the whole outline for each band of rows it renders), so
-  // the band is filled in strips cut at whole pixels, where strips meet
-  // without a seam.
-  constexpr double kStrip = 32;
   c.p.save();
-  c.p.setPen(Qt::NoPen);
-  c.p.setBrush(col);
-  double begin = top.front().x(), end = top.back().x();
-  QPolygonF strip;
-  for (double a = std::floor(begin); a < end; a += kStrip) {
-    double x0 = std::max(a, begin), x1 = std::min(a + kStrip, end);
-    strip.clear();
-    stretch(top, x0, x1, false, strip);
-    stretch(bottom, x0, x1, true, strip);
-    c.p.drawPolygon(strip);
-  }
+  c.fillBetween(top, bottom, col);
   QRectF box = outline.boundingRect();
   if (box.width() >= 3 * c.u && box.height() >= 3 * c.u) {
     c.p.setBrush(Qt::NoBrush);

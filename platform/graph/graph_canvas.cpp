@@ -190,6 +190,80 @@ bool Canvas::solidFill(int e) const {
   return lineType(g.type) || g.pattern(e) < 0 || patternCode(g.pattern(e)) == PATTERN_SOLID;
 }
 
+namespace {
+
+// The stretch of an edge (its points in order of x) from x0 to x1, its
+// ends cut at x0 and x1; backwards when `reversed`.
+void stretch(const std::vector<QPointF>& e, double x0, double x1, bool reversed, QPolygonF& out) {
+  auto before = [](const QPointF& q, double x) { return q.x() < x; };
+  auto first = std::lower_bound(e.begin(), e.end(), x0, before);
+  auto last = std::lower_bound(first, e.end(), x1, before);
+  auto yAt = [&](std::vector<QPointF>::const_iterator k, double x) {
+    if (k == e.begin()) return k->y();
+    if (k == e.end()) return e.back().y();
+    const QPointF &a = *(k - 1), &b = *k;
+    return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()) : b.y();
+  };
+  qsizetype from = out.size();
+  out.append(QPointF(x0, yAt(first, x0)));
+  for (auto k = first; k != last; ++k)
+    if (k->x() > x0) out.append(*k);
+  out.append(QPointF(x1, yAt(last, x1)));
+  if (reversed) std::reverse(out.begin() + from, out.end());
+}
+
+}  // namespace
+
+void Canvas::fillBetween(const std::vector<QPointF>& top, const std::vector<QPointF>& bottom, const QColor& c) {
+  if (!top.empty()) fillBetween(top, bottom, {{top.front().x(), c}});
+}
+
+void Canvas::fillBetween(const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
+                         const std::vector<std::pair<double, QColor>>& colours) {
+  if (top.size() < 2 || bottom.size() < 2 || colours.empty()) return;
+  // The painter smooths one long outline in far more time than its length
+  // asks (it sweeps the whole outline for each band of rows it renders), so
+  // the region is filled in strips cut at whole pixels, where strips meet
+  // without a seam; within a strip, a path per colour.
+  constexpr double kStrip = 32;
+  p.save();
+  p.setPen(Qt::NoPen);
+  double begin = top.front().x(), end = top.back().x();
+  QPolygonF piece;
+  std::size_t run = 0;
+  std::vector<std::pair<QRgb, QPainterPath>> paths;
+  for (double a = std::floor(begin); a < end; a += kStrip) {
+    double from = std::max(a, begin), to = std::min(a + kStrip, end);
+    while (run + 1 < colours.size() && colours[run + 1].first <= from) ++run;
+    auto next = [&](std::size_t k) { return k + 1 < colours.size() ? colours[k + 1].first : end; };
+    auto cut = [&](double x0, double x1) {
+      piece.clear();
+      stretch(top, x0, x1, false, piece);
+      stretch(bottom, x0, x1, true, piece);
+    };
+    if (next(run) >= to) {
+      // One colour over the whole strip (the common case): no path.
+      cut(from, to);
+      p.setBrush(colours[run].second);
+      p.drawPolygon(piece);
+      continue;
+    }
+    paths.clear();
+    for (std::size_t k = run; k < colours.size() && colours[k].first < to; ++k) {
+      double x0 = std::max(from, colours[k].first), x1 = std::min(to, next(k));
+      if (x1 <= x0) continue;
+      cut(x0, x1);
+      QRgb rgb = colours[k].second.rgba();
+      auto path = std::find_if(paths.begin(), paths.end(), [&](const auto& q) { return q.first == rgb; });
+      if (path == paths.end()) path = paths.insert(paths.end(), {rgb, QPainterPath()});
+      path->second.addPolygon(piece);
+      path->second.closeSubpath();
+    }
+    for (const auto& [rgb, path] : paths) p.fillPath(path, QColor::fromRgba(rgb));
+  }
+  p.restore();
+}
+
 void Canvas::fillRect(const QRectF& r, int e, const QColor& c) {
   int code = lineType(g.type) || g.pattern(e) < 0 ? PATTERN_SOLID : patternCode(g.pattern(e));
   if (code == PATTERN_SOLID) {

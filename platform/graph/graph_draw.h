@@ -63,6 +63,13 @@ struct Canvas {
   void fillShape(const QPainterPath& shape, int e, const QColor& c, bool outline = true);
   // Whether fillShape fills element e in plain colour (no pattern).
   bool solidFill(int e) const;
+  // Fills the region between two edges (points in order of x, over the
+  // same stretch of x) without an outline.
+  void fillBetween(const std::vector<QPointF>& top, const std::vector<QPointF>& bottom, const QColor& c);
+  // The same in colours by stretch of x: each from its x (a whole pixel)
+  // on to the next.
+  void fillBetween(const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
+                   const std::vector<std::pair<double, QColor>>& colours);
   void fillRect(const QRectF& r, int e, const QColor& c);
   // The pen of a line of element e: its line style, patterned or thick.
   QPen linePen(int e, const QColor& c) const;

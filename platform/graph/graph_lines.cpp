@@ -507,6 +507,127 @@ void drawBubbles(Canvas& c, const QRectF& region) {
   }
 }
 
+namespace {
+
+// A tape whose pieces are narrower than a pixel, by pixel column: the
+// highest point (`high`) and the lowest (`low`) of each, each column's two
+// in their order (`line`), and the face a column's pieces show (0 all
+// rising, 1 all falling, 2 both).
+struct TapeColumns {
+  std::vector<QPointF> high, low, line;
+  std::vector<int> kind;  // by point of `high`
+};
+
+TapeColumns tapeColumns(const std::vector<QPointF>& run) {
+  TapeColumns t;
+  auto columns = static_cast<std::size_t>(run.back().x() - run.front().x()) + 4;
+  t.high.reserve(columns);
+  t.low.reserve(columns);
+  t.line.reserve(2 * columns);
+  t.kind.reserve(columns);
+  for (std::size_t i = 0; i < run.size();) {
+    double col = std::floor(run[i].x());
+    std::size_t lo = i, hi = i, first = i;
+    int falls = 0, rises = 0;
+    for (; i < run.size() && std::floor(run[i].x()) == col; ++i) {
+      if (run[i].y() < run[lo].y()) lo = i;
+      if (run[i].y() > run[hi].y()) hi = i;
+      if (i > 0) (run[i].y() > run[i - 1].y() ? falls : rises)++;
+    }
+    // The run's own ends stay where they are.
+    if (first == 0) t.high.push_back(run[0]), t.low.push_back(run[0]), t.kind.push_back(0);
+    t.high.push_back(run[lo]);
+    t.low.push_back(run[hi]);
+    t.kind.push_back(falls && rises ? 2 : falls ? 1 : 0);
+    for (std::size_t k : {first == 0 ? std::size_t{0} : lo, std::min(lo, hi), std::max(lo, hi)})
+      if (t.line.empty() || t.line.back() != run[k]) t.line.push_back(run[k]);
+  }
+  if (t.line.back() != run.back()) t.line.push_back(run.back());
+  t.high.push_back(run.back());
+  t.low.push_back(run.back());
+  t.kind.push_back(t.kind.back());
+  return t;
+}
+
+// A stretch of tape through points left to right: its top (each piece
+// between two points swept back by dv, falling pieces facing the light
+// less, each over those before it), then its front edge, `edge` deep.
+// Pieces narrower than an outline leaves colour to (`thin`) are not
+// outlined each; the tape is. Where they are narrower than a pixel and
+// the top a few pixels deep (`blend`), the top shows by pixel column the
+// face of its pieces there, or both mixed.
+void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF edge, const QColor& col, bool thin,
+                 bool blend) {
+  std::size_t n = pts.size();
+  QPen outline = c.thin(col.darker(150), 0.6);
+  QColor faces[] = {topFace(col), sideFace(col)};
+  auto moved = [](const std::vector<QPointF>& v, QPointF by) {
+    std::vector<QPointF> out(v);
+    for (QPointF& q : out) q += by;
+    return out;
+  };
+  if (blend && n > 2) {
+    TapeColumns t = tapeColumns(pts);
+    QColor mixed = QColor::fromRgbF((faces[0].redF() + faces[1].redF()) / 2,
+                                    (faces[0].greenF() + faces[1].greenF()) / 2,
+                                    (faces[0].blueF() + faces[1].blueF()) / 2);
+    // What shows of the top lies above the front: from the highest points
+    // back by dv, each column in the face of its pieces.
+    std::vector<QPointF> back = moved(t.high, dv);
+    std::vector<std::pair<double, QColor>> colours;
+    for (std::size_t i = 0; i < t.high.size(); ++i) {
+      const QColor& face = t.kind[i] == 2 ? mixed : faces[t.kind[i]];
+      double x = colours.empty() ? back.front().x() : std::floor(t.high[i].x());
+      if (colours.empty() || (face != colours.back().second && x > colours.back().first)) colours.emplace_back(x, face);
+    }
+    c.fillBetween(back, t.high, colours);
+    c.fillBetween(t.high, moved(t.low, edge), col);
+    c.p.setBrush(Qt::NoBrush);
+    c.p.setPen(outline);
+    c.p.drawPolyline(back.data(), static_cast<int>(back.size()));
+    c.p.drawLine(pts.back(), pts.back() + dv);
+    std::vector<QPointF> below = moved(t.line, edge);
+    c.p.drawPolyline(below.data(), static_cast<int>(below.size()));
+    c.p.drawLine(pts.front(), pts.front() + edge);
+    c.p.drawLine(pts.back(), pts.back() + edge);
+    return;
+  }
+  c.p.setPen(thin ? QPen(Qt::NoPen) : outline);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    QPointF a = pts[i], z = pts[i + 1];
+    c.p.setBrush(faces[z.y() > a.y() ? 1 : 0]);
+    c.p.drawPolygon(QPolygonF({a, z, z + dv, a + dv}));
+  }
+  c.p.setBrush(Qt::NoBrush);
+  c.p.setPen(outline);
+  std::vector<QPointF> below = moved(pts, edge);
+  if (thin) {
+    std::vector<QPointF> back = moved(pts, dv);
+    c.p.drawPolyline(back.data(), static_cast<int>(n));
+    c.p.drawLine(pts.back(), back.back());
+  }
+  // The front edge: drawn after the whole top, as no piece of the top
+  // reaches left of its own points, over the front before them.
+  c.fillBetween(pts, below, col);
+  if (thin) {
+    // The crease between top and front shows by their colours.
+    c.p.drawPolyline(below.data(), static_cast<int>(n));
+    c.p.drawLine(pts.front(), below.front());
+    c.p.drawLine(pts.back(), below.back());
+    return;
+  }
+  QPolygonF strip;
+  strip.reserve(static_cast<qsizetype>(2 * n));
+  for (const QPointF& q : pts) strip.append(q);
+  for (std::size_t i = n; i-- > 0;) strip.append(below[i]);
+  c.p.drawPolygon(strip);
+  std::vector<QLineF> downs;
+  for (std::size_t i = 1; i + 1 < n; ++i) downs.emplace_back(pts[i], below[i]);
+  c.p.drawLines(downs.data(), static_cast<int>(downs.size()));
+}
+
+}  // namespace
+
 void drawTape(Canvas& c, const QRectF& region) {
   const Graph& g = c.g;
   double lo, hi;
@@ -515,33 +636,29 @@ void drawTape(Canvas& c, const QRectF& region) {
   int n = g.numSets;
   Plot pl = drawAxes(c, region, categoryScale(g), y, false, std::min(0.08 + 0.03 * n, 0.3));
   QPointF row = pl.depth / n, dv = row * 0.8;
+  QPointF edge(0, std::max(3 * c.u, pl.rect.height() * 0.015));
+  // Pieces below a pixel across and a top a few pixels deep: the top's
+  // faces blend (see tapeStretch); a deeper top shows each piece's folds.
+  bool thin = pl.slot() < 3 * c.u, blend = c.reduce && pl.slot() < 1 && std::hypot(dv.x(), dv.y()) < 3 * c.u;
   // A ribbon per set, each in its own depth row, the back one first.
   for (int s = n; s >= 1; --s) {
     QPointF off = row * (s - 1);
     QColor col = c.element(s);
-    QPointF edge(0, std::max(3 * c.u, pl.rect.height() * 0.015));
-    auto ribbon = [&](QPointF a, QPointF b) {
-      // The tape's top, its falling stretches facing the light less, then
-      // its front edge.
-      QColor face = b.y() > a.y() ? sideFace(col) : topFace(col);
-      c.p.setPen(c.thin(col.darker(150), 0.6));
-      c.p.setBrush(face);
-      c.p.drawPolygon(QPolygonF({a, b, b + dv, a + dv}));
-      c.p.setBrush(col);
-      c.p.drawPolygon(QPolygonF({a, b, b + edge, a + edge}));
-    };
     std::vector<std::pair<int, QPointF>> pts;
     for (int p = 1; p <= g.numPoints; ++p)
       if (g.hasValue(s, p)) pts.emplace_back(p, pl.at(p, g.value(s, p)) + off);
+    std::vector<QPointF> run;
     for (std::size_t i = 0; i < pts.size(); ++i) {
       QPointF q = pts[i].second;
       bool next = i + 1 < pts.size() && pts[i + 1].first == pts[i].first + 1;
       bool prev = i > 0 && pts[i - 1].first == pts[i].first - 1;
-      if (next) ribbon(q, pts[i + 1].second);
-      if (!next && !prev) {
+      run.push_back(q);
+      if (!next) {
         // A point without neighbours: a short piece of tape.
         double w = std::max(pl.slot() * 0.2, 3 * c.u);
-        ribbon(q - QPointF(w / 2, 0), q + QPointF(w / 2, 0));
+        if (run.size() == 1) run = {q - QPointF(w / 2, 0), q + QPointF(w / 2, 0)};
+        tapeStretch(c, run, dv, edge, col, thin, blend);
+        run.clear();
       }
       if (c.hitting()) {
         // Each point owns the tape halfway to its neighbours.

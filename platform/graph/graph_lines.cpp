@@ -572,15 +572,17 @@ void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF
                                     (faces[0].greenF() + faces[1].greenF()) / 2,
                                     (faces[0].blueF() + faces[1].blueF()) / 2);
     // What shows of the top lies above the front: from the highest points
-    // back by dv, each column in the face of its pieces.
+    // back by dv, a line as deep as the top, each column in the face of its
+    // pieces (a call per face, not per column).
     std::vector<QPointF> back = moved(t.high, dv);
-    std::vector<std::pair<double, QColor>> colours;
-    for (std::size_t i = 0; i < t.high.size(); ++i) {
-      const QColor& face = t.kind[i] == 2 ? mixed : faces[t.kind[i]];
-      double x = colours.empty() ? back.front().x() : std::floor(t.high[i].x());
-      if (colours.empty() || (face != colours.back().second && x > colours.back().first)) colours.emplace_back(x, face);
+    std::vector<QLineF> lines[3];
+    for (std::size_t i = 0; i + 1 < t.high.size(); ++i)
+      lines[t.kind[i]].emplace_back(t.high[i] + dv / 2, t.high[i + 1] + dv / 2);
+    for (int k : {0, 1, 2}) {
+      QPen face(k == 2 ? mixed : faces[k], std::fabs(dv.y()), Qt::SolidLine, Qt::FlatCap);
+      c.p.setPen(face);
+      c.p.drawLines(lines[k].data(), static_cast<int>(lines[k].size()));
     }
-    c.fillBetween(back, t.high, colours);
     c.fillBetween(t.high, moved(t.low, edge), col);
     c.p.setBrush(Qt::NoBrush);
     c.p.setPen(outline);
@@ -640,14 +642,21 @@ void drawTape(Canvas& c, const QRectF& region) {
   // Pieces below a pixel across and a top a few pixels deep: the top's
   // faces blend (see tapeStretch); a deeper top shows each piece's folds.
   bool thin = pl.slot() < 3 * c.u, blend = c.reduce && pl.slot() < 1 && std::hypot(dv.x(), dv.y()) < 3 * c.u;
+  std::vector<double> xs(static_cast<std::size_t>(g.numPoints));
+  for (int p = 1; p <= g.numPoints; ++p) xs[static_cast<std::size_t>(p - 1)] = pl.xPos(p);
+  std::vector<std::pair<int, QPointF>> pts;
+  pts.reserve(xs.size());
+  std::vector<QPointF> run;
+  run.reserve(xs.size());
   // A ribbon per set, each in its own depth row, the back one first.
   for (int s = n; s >= 1; --s) {
     QPointF off = row * (s - 1);
     QColor col = c.element(s);
-    std::vector<std::pair<int, QPointF>> pts;
+    pts.clear();
     for (int p = 1; p <= g.numPoints; ++p)
-      if (g.hasValue(s, p)) pts.emplace_back(p, pl.at(p, g.value(s, p)) + off);
-    std::vector<QPointF> run;
+      if (g.hasValue(s, p))
+        pts.emplace_back(p, QPointF(xs[static_cast<std::size_t>(p - 1)], pl.yPos(g.value(s, p))) + off);
+    run.clear();
     for (std::size_t i = 0; i < pts.size(); ++i) {
       QPointF q = pts[i].second;
       bool next = i + 1 < pts.size() && pts[i + 1].first == pts[i].first + 1;

@@ -142,17 +142,57 @@ void bandPieces(Canvas& c, const Plot& pl, const Band& b, int set, QPointF off) 
   }
 }
 
+// A roof whose pieces are narrower than a pixel, a few pixels deep: what
+// shows is, by pixel column, the face of its pieces there (both mixed where
+// some rise and some fall), back from the column's highest point; drawn as
+// a line as deep as the roof, a call per face.
+void blendedRoof(Canvas& c, const Edge& top, QPointF dv, const QColor& col) {
+  QColor faces[] = {topFace(col), sideFace(col), QColor()};
+  faces[2] = QColor::fromRgbF((faces[0].redF() + faces[1].redF()) / 2, (faces[0].greenF() + faces[1].greenF()) / 2,
+                              (faces[0].blueF() + faces[1].blueF()) / 2);
+  std::vector<QLineF> lines[3];
+  QPointF from = top.front();
+  for (std::size_t i = 1; i < top.size();) {
+    double column = std::floor(top[i].x());
+    QPointF high = top[i];
+    int falls = 0, rises = 0;
+    for (; i < top.size() && std::floor(top[i].x()) == column; ++i) {
+      if (top[i].y() < high.y()) high = top[i];
+      (top[i].y() > top[i - 1].y() ? falls : rises)++;
+    }
+    if (i == top.size()) high = top.back();
+    lines[falls && rises ? 2 : falls ? 1 : 0].emplace_back(from + dv / 2, high + dv / 2);
+    from = high;
+  }
+  for (int k : {0, 1, 2}) {
+    c.p.setPen(QPen(faces[k], std::fabs(dv.y()), Qt::SolidLine, Qt::FlatCap));
+    c.p.drawLines(lines[k].data(), static_cast<int>(lines[k].size()));
+  }
+}
+
 // The band in 3D: its roof along the top (left out where the band above
-// covers it), its end at the right, its front.
-void solidBand(Canvas& c, const Edge& top, const Edge& bottom, int set, QPointF dv, bool roof) {
+// covers it), its end at the right, its front. Roof pieces narrower than an
+// outline leaves colour to are not outlined each; the roof is.
+void solidBand(Canvas& c, const Plot& pl, const Edge& top, const Edge& bottom, int set, QPointF dv, bool roof) {
   QColor col = c.element(set);
-  c.p.setPen(c.thin(col.darker(150), 0.6));
-  if (roof)
+  QPen outline = c.thin(col.darker(150), 0.6);
+  bool thin = pl.slot() < 3 * c.u;
+  if (roof && c.reduce && pl.slot() < 1 && std::hypot(dv.x(), dv.y()) < 3 * c.u && top.size() > 2) {
+    blendedRoof(c, top, dv, col);
+  } else if (roof) {
+    c.p.setPen(thin ? QPen(Qt::NoPen) : outline);
     for (std::size_t i = 0; i + 1 < top.size(); ++i) {
       QPointF a = top[i], z = top[i + 1];
       c.p.setBrush(z.y() > a.y() ? sideFace(col) : topFace(col));
       c.p.drawPolygon(QPolygonF({a, z, z + dv, a + dv}));
     }
+  }
+  c.p.setPen(outline);
+  if (roof && thin) {
+    QPolygonF back;
+    for (const QPointF& q : top) back.append(q + dv);
+    c.p.drawPolyline(back);
+  }
   QPointF t = top.back(), bo = bottom.back();
   c.p.setBrush(sideFace(col));
   c.p.drawPolygon(QPolygonF({t, bo, bo + dv, t + dv}));
@@ -199,7 +239,7 @@ void drawAreas(Canvas& c, const QRectF& region) {
       QPointF off = row * static_cast<double>(order.size() - 1 - k);
       const Band& b = all[static_cast<std::size_t>(s - 1)];
       Edge top = edgeOf(c, pl, xs, b.top, off), bottom = edgeOf(c, pl, xs, b.bottom, off);
-      if (is3D) solidBand(c, top, bottom, s, row * 0.8, true);
+      if (is3D) solidBand(c, pl, top, bottom, s, row * 0.8, true);
       else fillBand(c, top, bottom, s, c.element(s));
       bandPieces(c, pl, b, s, off);
     }
@@ -221,7 +261,7 @@ void drawAreas(Canvas& c, const QRectF& region) {
     const Band& b = all[static_cast<std::size_t>(s - 1)];
     Edge bottom = s == 1 ? edgeOf(c, pl, xs, b.bottom, {}) : std::move(below);
     Edge top = edgeOf(c, pl, xs, b.top, {});
-    if (is3D) solidBand(c, top, bottom, s, pl.depth * 0.8, !covers(s + 1));
+    if (is3D) solidBand(c, pl, top, bottom, s, pl.depth * 0.8, !covers(s + 1));
     else fillBand(c, top, bottom, s, c.element(s));
     below = std::move(top);
     bandPieces(c, pl, b, s, QPointF());

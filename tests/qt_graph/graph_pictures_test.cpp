@@ -382,6 +382,9 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
       {"stacked 3D areas", graph::TYPE_AREA3D, graph::AREA_STACKED, 6, 4096, 0.01},
       {"3D areas from zero", graph::TYPE_AREA3D, graph::AREA_ABSOLUTE, 4, 4096, 0.01},
       {"stacked 3D areas, a few points", graph::TYPE_AREA3D, graph::AREA_STACKED, 6, 40, 0.01},
+      // Rows of roofs a pixel deep: each column's roof in the face of its
+      // pieces.
+      {"3D areas from zero, many sets", graph::TYPE_AREA3D, graph::AREA_ABSOLUTE, 100, 2000, 0.01},
       // A tape of many sets: pieces below a pixel, a top a pixel deep, each
       // column's top in the face of its pieces and its front from the
       // column's highest point (where the tape swings steeply within a

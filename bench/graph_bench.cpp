@@ -64,9 +64,10 @@ double value(int s, int p) { return 20 + 15 * std::sin(p * 0.07 + s) + s * 3 + 2
 
 // The same values for every drawer; a graph model per (type, size), built
 // once: writing a million values through the properties takes a while.
-const graph::GraphModel& ourGraph(int type, int sets, int points) {
-  static std::map<std::tuple<int, int, int>, std::unique_ptr<graph::GraphModel>> cache;
-  auto& slot = cache[{type, sets, points}];
+// (style -1: the type's usual one.)
+const graph::GraphModel& ourGraph(int type, int sets, int points, int style = -1) {
+  static std::map<std::tuple<int, int, int, int>, std::unique_ptr<graph::GraphModel>> cache;
+  auto& slot = cache[{type, sets, points, style}];
   if (slot) return *slot;
   slot = std::make_unique<graph::GraphModel>();
   graph::GraphModel& m = *slot;
@@ -74,7 +75,9 @@ const graph::GraphModel& ourGraph(int type, int sets, int points) {
   m.set("NumPoints", points);
   m.set("DataReset", 9);
   m.set("GraphType", type);
-  m.set("GraphStyle", type == graph::TYPE_LINE || type == graph::TYPE_LOGLINE || type == graph::TYPE_POLAR ? 4 : 0);
+  m.set("GraphStyle", style >= 0                                                                      ? style
+                      : type == graph::TYPE_LINE || type == graph::TYPE_LOGLINE || type == graph::TYPE_POLAR ? 4
+                                                                                                             : 0);
   m.set("GridStyle", 1);
   m.set("GraphTitle", "Many sets of many points");
   for (int s = 1; s <= sets; ++s) {
@@ -107,9 +110,10 @@ double copyBytes(const graph::GraphModel& m) {
   return bytes;
 }
 
-void drawOurs(benchmark::State& state, int type) {
+void drawOurs(benchmark::State& state, int type, int style = -1) {
   needApp();
-  const graph::GraphModel& m = ourGraph(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const graph::GraphModel& m =
+      ourGraph(type, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), style);
   // The data's own size: a double per value.
   state.counters["copy_per_data"] =
       copyBytes(m) / (static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)) * sizeof(double));
@@ -353,6 +357,13 @@ const char* shortName(int type) {
         ->Args({kSmall.sets, kSmall.points})
         ->Args({kBig.sets, kBig.points})
         ->Unit(benchmark::kMillisecond);
+    // 3D areas also from zero, each set in its own depth row (all roofs show).
+    if (type == graph::TYPE_AREA3D)
+      benchmark::RegisterBenchmark("BM_Ours_Area3DFromZero",
+                                   [type](benchmark::State& s) { drawOurs(s, type, graph::AREA_ABSOLUTE); })
+          ->Args({kSmall.sets, kSmall.points})
+          ->Args({kBig.sets, kBig.points})
+          ->Unit(benchmark::kMillisecond);
     // Qt Charts: the types it draws; at the big size only where a render
     // ends within seconds (its bars and pies make an item per value).
     bool charts = type == graph::TYPE_BAR2D || type == graph::TYPE_LINE || type == graph::TYPE_SCATTER ||

@@ -583,7 +583,13 @@ void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF
       c.p.setPen(face);
       c.p.drawLines(lines[k].data(), static_cast<int>(lines[k].size()));
     }
+    // The front unsmoothed: its top edge lies under the top's smoothed
+    // line, its bottom under the outline, and its smoothing was most of a
+    // big tape's time.
+    bool smooth = c.p.testRenderHint(QPainter::Antialiasing);
+    c.p.setRenderHint(QPainter::Antialiasing, false);
     c.fillBetween(t.high, moved(t.low, edge), col);
+    c.p.setRenderHint(QPainter::Antialiasing, smooth);
     c.p.setBrush(Qt::NoBrush);
     c.p.setPen(outline);
     c.p.drawPolyline(back.data(), static_cast<int>(back.size()));

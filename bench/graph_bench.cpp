@@ -357,9 +357,10 @@ const char* shortName(int type) {
         ->Args({kSmall.sets, kSmall.points})
         ->Args({kBig.sets, kBig.points})
         ->Unit(benchmark::kMillisecond);
-    // 3D areas also from zero, each set in its own depth row (all roofs show).
-    if (type == graph::TYPE_AREA3D)
-      benchmark::RegisterBenchmark("BM_Ours_Area3DFromZero",
+    // Areas also from zero: each set over the whole height, behind the
+    // smaller ones; in 3D each in its own depth row (all roofs show).
+    if (type == graph::TYPE_AREA2D || type == graph::TYPE_AREA3D)
+      benchmark::RegisterBenchmark(("BM_Ours_" + name + "FromZero").c_str(),
                                    [type](benchmark::State& s) { drawOurs(s, type, graph::AREA_ABSOLUTE); })
           ->Args({kSmall.sets, kSmall.points})
           ->Args({kBig.sets, kBig.points})

@@ -86,6 +86,13 @@ Edge edgeOf(const Canvas& c, const Plot& pl, const std::vector<double>& xs, cons
       if (k != prev) e.push_back(at(k)), prev = k;
   }
   e.push_back(at(n - 1));
+  // A level stretch (a band from zero, a run of equal values) needs only
+  // its ends.
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i + 1 < e.size(); ++i)
+    if (!(e[kept - 1].y() == e[i].y() && e[i].y() == e[i + 1].y())) e[kept++] = e[i];
+  e[kept++] = e.back();
+  e.resize(kept);
   return e;
 }
 

@@ -149,6 +149,23 @@ TEST(GraphPictures, EveryDepthRowOfA3DGraphShowsItsTopFaceAndFront) {
   }
 }
 
+TEST(GraphPictures, AStacked3DBandsRoofShowsWhereTheBandOnItDipsBelowZero) {
+  // A roof under a band of values from zero up is covered by that band
+  // (and left out); where a value of the band on it is negative, the band
+  // dips and the roof beneath shows.
+  auto roofPixels = [](double dip) {
+    GraphModel m = start(graph::TYPE_AREA3D, graph::AREA_STACKED, 2, 6);
+    for (int p = 1; p <= 6; ++p) {
+      data(m, 1, p, 40);
+      data(m, 2, p, p == 3 || p == 4 ? dip : 20);
+    }
+    QImage img = draw(m);
+    return count(img, graph::draw::topFace(QColor::fromRgb(colourOf(m.picture(), 1))).rgb());
+  };
+  EXPECT_GT(roofPixels(-30), 200) << "the roof shows where the band on it dips";
+  EXPECT_LT(roofPixels(30), 20) << "the band on the roof covers it";
+}
+
 TEST(GraphPictures, PolarPointsSitOnTheirSpokesInEveryStyle) {
   for (int style = 1; style <= 7; ++style) {
     SCOPED_TRACE("style " + std::to_string(style));

@@ -69,7 +69,18 @@ shot() {  # a screenshot named after the step
   step=$((step + 1))
   import -window root "$OUT/$(printf '%02d' $step)-$1.png"
 }
-keys() { xdotool key --delay 80 "$@"; sleep 0.6; settle; }
+# One key at a time, each handled before the next is sent: a key that
+# changes the toolbox's page rebuilds its controls, and on a slow run keys
+# already queued reached the controls of the page before.
+keys() {
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.2
+    settle
+  done
+  sleep 0.4
+}
 typed() { xdotool type --delay 40 "$1"; sleep 0.3; settle; }
 # Waits until a window of that title is shown (keys sent before would be lost).
 shown() {

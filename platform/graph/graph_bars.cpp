@@ -282,16 +282,20 @@ void drawBars(Canvas& c, const QRectF& region) {
 void drawGantt(Canvas& c, const QRectF& region) {
   const Graph& g = c.g;
   int n = g.numSets, points = g.numPoints;
+  std::vector<SetRow> rows;
+  for (int s = 1; s <= n; ++s) rows.emplace_back(g, s);
+  auto value = [&](int s, int p) { return rows[static_cast<std::size_t>(s - 1)](p); };
   // Set 1 holds when each task starts; each later set a stretch after it.
   // A graph of one set has bars from zero.
   double lo = 0, hi = 0;
   for (int p = 1; p <= points; ++p) {
-    double at = n > 1 && g.hasValue(1, p) ? g.value(1, p) : 0;
+    double at = n > 1 && !std::isnan(value(1, p)) ? value(1, p) : 0;
     lo = std::min(lo, at);
     hi = std::max(hi, at);
     for (int s = n > 1 ? 2 : 1; s <= n; ++s) {
-      if (!g.hasValue(s, p)) continue;
-      at += g.value(s, p);
+      double v = value(s, p);
+      if (std::isnan(v)) continue;
+      at += v;
       lo = std::min(lo, at);
       hi = std::max(hi, at);
     }
@@ -299,19 +303,86 @@ void drawGantt(Canvas& c, const QRectF& region) {
   Scale y = valueScale(lo, hi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
   Plot pl = drawAxes(c, region, categoryScale(g), y, true);
   double w = pl.slot() * (g.style == GANTT_SPACED ? 0.55 : 0.92);
+  // The element of a Gantt bar is one before its set (or point).
+  auto elementAt = [&](int s, int p) { return elementOf(g, s, p) - 1; };
+  bool solid = true;
+  for (int s = n > 1 ? 2 : 1; s <= n && solid; ++s)
+    for (int p = 1; p <= (n > 1 ? 1 : points) && solid; ++p) solid = g.pattern(elementAt(s, p)) < 0 || g.pattern(elementAt(s, p)) == PATTERN_SOLID;
+  struct Bar {
+    QRectF r;
+    int s, p;
+  };
+  std::vector<Bar> bars;
+  bars.reserve(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n - 1, 1)));
   for (int p = 1; p <= points; ++p) {
     double mid = pl.xPos(p);
-    double at = n > 1 && g.hasValue(1, p) ? g.value(1, p) : 0;
+    double at = n > 1 && !std::isnan(value(1, p)) ? value(1, p) : 0;
     for (int s = n > 1 ? 2 : 1; s <= n; ++s) {
-      if (!g.hasValue(s, p)) continue;
-      double v = g.value(s, p);
-      // The element of a Gantt bar is one before its set (or point).
-      int e = elementOf(g, s, p) - 1;
-      QRectF r = barRect(pl, mid - w / 2, mid + w / 2, at, at + v);
-      c.fillRect(r, e, c.element(e));
-      c.piece(s, p, r);
+      double v = value(s, p);
+      if (std::isnan(v)) continue;
+      bars.push_back({barRect(pl, mid - w / 2, mid + w / 2, at, at + v), s, p});
       at += v;
     }
+  }
+  // Tasks thinner than a pixel row: only the bars that show are drawn. Bars
+  // fill whole pixels (no smoothing), so a bar all of whose pixels a later
+  // one covers leaves no trace; each row keeps one stretch that later bars
+  // cover for certain.
+  std::vector<char> shows(bars.size(), 1);
+  if (c.reduce && !c.hitting() && solid && w < 1.5 && w > 0.01 && !bars.empty()) {
+    int top = static_cast<int>(std::floor(c.area.top())) - 2, height = static_cast<int>(c.area.height()) + 4;
+    std::vector<int> coverL(static_cast<std::size_t>(height), 0), coverR(static_cast<std::size_t>(height), 0);
+    for (std::size_t i = bars.size(); i-- > 0;) {
+      QRectF r = bars[i].r;
+      // As the quick fill draws it: never narrower or lower than a pixel.
+      if (r.width() < 1) r.setWidth(1);
+      if (r.height() < 1) r.setHeight(1);
+      int l = qRound(r.left()), rr = qRound(r.right()), t = qRound(r.top()) - top, b = qRound(r.bottom()) - top;
+      if (t < 0 || b > height || (r.width() >= 3 * c.u && r.height() >= 3 * c.u)) continue;  // drawn as it is
+      bool seen = false;
+      for (int k = t; k < b; ++k) {
+        auto ku = static_cast<std::size_t>(k);
+        int& cl = coverL[ku];
+        int& cr = coverR[ku];
+        if (!(cl <= l && rr <= cr)) seen = true;
+        if (cr <= cl || (l <= cr && rr >= cl)) {
+          if (cr <= cl) cl = l, cr = rr;
+          else cl = std::min(cl, l), cr = std::max(cr, rr);
+        } else if (rr - l > cr - cl) {
+          cl = l, cr = rr;
+        }
+      }
+      shows[i] = seen;
+    }
+  }
+  if (solid) {
+    // The quick way, as Canvas::fillRect fills a solid bar, with the
+    // painter's state set once for all the bars.
+    ElementColours colours(c);
+    bool smooth = c.p.testRenderHint(QPainter::Antialiasing);
+    c.p.setRenderHint(QPainter::Antialiasing, false);
+    c.p.setBrush(Qt::NoBrush);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+      if (!shows[i]) continue;
+      const Bar& b = bars[i];
+      const QColor& col = colours(elementAt(b.s, b.p));
+      QRectF shown = b.r;
+      if (shown.width() < 1) shown.setWidth(1);
+      if (shown.height() < 1 && b.r.height() > 0) shown.setHeight(1);
+      c.p.fillRect(shown, col);
+      if (b.r.width() >= 3 * c.u && b.r.height() >= 3 * c.u) {
+        c.p.setPen(c.thin(col.darker(160), 0.8));
+        c.p.drawRect(b.r);
+      }
+      c.piece(b.s, b.p, b.r);
+    }
+    c.p.setRenderHint(QPainter::Antialiasing, smooth);
+    return;
+  }
+  for (const Bar& b : bars) {
+    int e = elementAt(b.s, b.p);
+    c.fillRect(b.r, e, c.element(e));
+    c.piece(b.s, b.p, b.r);
   }
 }
 

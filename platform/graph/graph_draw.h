@@ -23,6 +23,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/graph_model/graph.h"
@@ -96,6 +98,41 @@ struct Canvas {
 // The element whose colour, pattern and symbol a value uses: in a graph of
 // one set, its point; otherwise its set.
 int elementOf(const Graph& g, int set, int point);
+
+// A set's values read straight from its row, as Graph::value gives them
+// (NaN: none): the loops that run over every value of a big graph.
+struct SetRow {
+  const Graph& g;
+  int set;
+  const std::vector<double>* row;
+  SetRow(const Graph& graph, int s)
+      : g(graph), set(s),
+        row(!graph.randomData && s >= 1 && s <= graph.numSets && s <= static_cast<int>(graph.values.size())
+                ? &graph.values[static_cast<std::size_t>(s - 1)]
+                : nullptr) {}
+  double operator()(int p) const {
+    if (!row) return g.value(set, p);
+    return p >= 1 && p <= g.numPoints && p <= static_cast<int>(row->size()) ? (*row)[static_cast<std::size_t>(p - 1)]
+                                                                             : std::numeric_limits<double>::quiet_NaN();
+  }
+};
+// Element colours looked up once per draw (each lookup of a default colour
+// works out the palette anew).
+struct ElementColours {
+  const Canvas& c;
+  std::vector<QColor> known;
+  explicit ElementColours(const Canvas& canvas) : c(canvas) {}
+  const QColor& operator()(int e) {
+    if (e < 0 || e > 4096) {
+      known.resize(std::max<std::size_t>(known.size(), 1));
+      return known[0] = c.element(e);
+    }
+    auto i = static_cast<std::size_t>(e) + 1;
+    if (known.size() <= i) known.resize(i + 1);
+    if (!known[i].isValid()) known[i] = c.element(e);
+    return known[i];
+  }
+};
 // Lighter and darker faces of a 3D shape.
 QColor topFace(const QColor& c);
 QColor sideFace(const QColor& c);

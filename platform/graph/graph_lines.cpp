@@ -1,8 +1,11 @@
 // The line family: line, log/line, polar, scatter, hi-low-close, bubble and
 // tape. Their sets are drawn with the sets' line styles and point symbols.
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/graph/graph_draw.h"
 
@@ -24,6 +27,13 @@ double symbolSize(const Canvas& c, double slot) { return std::clamp(slot * 0.7, 
 int pointElement(const Graph& g, int set, int point) {
   if (g.numSets == 1 && (g.colourWritten(point) || g.symbol(point) >= 0)) return point;
   return set;
+}
+
+// Whether pictures drawn once can be stamped onto this painter pixel for
+// pixel: an image (or a window's backing store) unscaled and unturned.
+bool canStamp(const QPainter& p) {
+  return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.device() &&
+         p.device()->devicePixelRatio() == 1 && p.transform().type() <= QTransform::TxTranslate;
 }
 
 void pointPiece(Canvas& c, int set, int point, QPointF at, double size) {
@@ -433,16 +443,20 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
 
 void drawBubbles(Canvas& c, const QRectF& region) {
   const Graph& g = c.g;
+  std::vector<SetRow> rows;
+  for (int s = 1; s <= g.numSets; ++s) rows.emplace_back(g, s);
+  auto value = [&](int s, int p) { return rows[static_cast<std::size_t>(s - 1)](p); };
   // Sets in pairs: where each bubble stands, and how big it is.
   double biggest = 0;
   for (int s = 2; s <= g.numSets; s += 2)
     for (int p = 1; p <= g.numPoints; ++p)
-      if (g.hasValue(s, p)) biggest = std::max(biggest, std::fabs(g.value(s, p)));
+      if (double v = value(s, p); !std::isnan(v)) biggest = std::max(biggest, std::fabs(v));
   // A bubble's radius as a share of the plot's height: at most kTallest for
   // the biggest, by area below it.
   constexpr double kTallest = 0.1;
   auto share = [&](int s, int p) {
-    double size = s + 1 <= g.numSets && g.hasValue(s + 1, p) ? std::fabs(g.value(s + 1, p)) : biggest;
+    double v = s + 1 <= g.numSets ? value(s + 1, p) : std::numeric_limits<double>::quiet_NaN();
+    double size = !std::isnan(v) ? std::fabs(v) : biggest;
     return biggest > 0 ? std::sqrt(size / biggest) * kTallest : kTallest * 0.5;
   };
   // The value range grows until every bubble stands whole inside it.
@@ -457,8 +471,9 @@ void drawBubbles(Canvas& c, const QRectF& region) {
     double nlo = lo, nhi = hi;
     for (int s = 1; s <= g.numSets; s += 2)
       for (int p = 1; p <= g.numPoints; ++p) {
-        if (!g.hasValue(s, p)) continue;
-        double v = g.value(s, p), r = share(s, p) * span;
+        double v = value(s, p);
+        if (std::isnan(v)) continue;
+        double r = share(s, p) * span;
         nlo = std::min(nlo, v - r);
         nhi = std::max(nhi, v + r);
       }
@@ -479,9 +494,10 @@ void drawBubbles(Canvas& c, const QRectF& region) {
   std::vector<Bubble> all;
   for (int s = 1; s <= g.numSets; s += 2)
     for (int p = 1; p <= g.numPoints; ++p) {
-      if (!g.hasValue(s, p)) continue;
+      double v = value(s, p);
+      if (std::isnan(v)) continue;
       double r = share(s, p) / kTallest * rMax;
-      all.push_back({s, p, pl.at(p, g.value(s, p)), std::max(r, 2 * c.u)});
+      all.push_back({s, p, pl.at(p, v), std::max(r, 2 * c.u)});
     }
   // A user's range, or the scale's rounding, can still leave a bubble at
   // an edge: all shrink alike until none is cut by the axes.
@@ -494,6 +510,43 @@ void drawBubbles(Canvas& c, const QRectF& region) {
   for (Bubble& b : all) b.r = std::max(b.r * fit, 2 * c.u);
   // Big ones first, so small ones stay in sight (and on top for a click).
   std::stable_sort(all.begin(), all.end(), [](const Bubble& a, const Bubble& b) { return a.r > b.r; });
+  // Thousands of small bubbles into an image are stamped, each from a
+  // picture of it drawn once per colour, size (to an eighth of a pixel) and
+  // place within its pixel (to a quarter): the same pixels to the eye, at a
+  // twentieth of the cost of drawing each outline anew.
+  if (c.reduce && !c.hitting() && all.size() > 2000 && all.front().r <= 12 * c.u && canStamp(c.p)) {
+    ElementColours colours(c);
+    std::unordered_map<std::uint64_t, QImage> sprites;
+    const double dx = c.p.transform().dx(), dy = c.p.transform().dy();
+    for (const Bubble& b : all) {
+      const QColor& col = colours(elementOf(g, b.set, b.point));
+      double devX = b.at.x() + dx, devY = b.at.y() + dy;
+      double ix = std::floor(devX), iy = std::floor(devY);
+      int qx = static_cast<int>(std::lround((devX - ix) * 4)), qy = static_cast<int>(std::lround((devY - iy) * 4));
+      if (qx == 4) ix += 1, qx = 0;
+      if (qy == 4) iy += 1, qy = 0;
+      auto eighths = static_cast<std::uint64_t>(std::lround(b.r * 8));
+      std::uint64_t key = (static_cast<std::uint64_t>(col.rgba()) << 24) | (eighths << 4) |
+                          static_cast<std::uint64_t>(qx << 2 | qy);
+      double r = static_cast<double>(eighths) / 8;
+      int half = static_cast<int>(std::ceil(r + c.u)) + 1;
+      QImage& sprite = sprites[key];
+      if (sprite.isNull()) {
+        sprite = QImage(2 * half + 2, 2 * half + 2, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter sp(&sprite);
+        sp.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        path.addEllipse(QPointF(half + qx / 4.0, half + qy / 4.0), r, r);
+        QColor fill = col;
+        fill.setAlpha(200);
+        sp.fillPath(path, fill);
+        sp.strokePath(path, c.thin(col.darker(150), 1));
+      }
+      c.p.drawImage(QPointF(ix - half - dx, iy - half - dy), sprite);
+    }
+    return;
+  }
   for (const Bubble& b : all) {
     int e = elementOf(g, b.set, b.point);
     QColor col = c.element(e);

@@ -48,15 +48,17 @@ void pointPiece(Canvas& c, int set, int point, QPointF at, double size) {
 void valueRange(const Graph& g, int first, int step, bool positive, double& lo, double& hi) {
   lo = hi = 0;
   bool any = false;
-  for (int s = first; s <= g.numSets; s += step)
+  for (int s = first; s <= g.numSets; s += step) {
+    SetRow row(g, s);
     for (int p = 1; p <= g.numPoints; ++p) {
-      if (!g.hasValue(s, p)) continue;
-      double v = g.value(s, p);
+      double v = row(p);
+      if (std::isnan(v)) continue;
       if (positive && v <= 0) continue;
       lo = any ? std::min(lo, v) : v;
       hi = any ? std::max(hi, v) : v;
       any = true;
     }
+  }
 }
 
 // A smooth curve through points sorted along x that never swings beyond its
@@ -399,15 +401,89 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
   double groupW = pl.slot() * 0.7 / groups;
   int style = g.style >= HLC_BARS && g.style <= HLC_NO_BARS ? g.style : HLC_BARS;
   double size = symbolSize(c, groupW * 1.5);
+  ElementColours colours(c);
   for (int k = 0; k < groups; ++k) {
     int hs = 3 * k + 1, ls = 3 * k + 2, cs = 3 * k + 3;
+    SetRow high(g, hs), low(g, ls), close(g, cs);
+    // In a graph of several sets the group's colour and pen are its high
+    // set's; in one of one set each point has its own.
+    int groupE = elementOf(g, hs, 1);
+    QPen groupPen = c.linePen(groupE, colours(groupE));
+    double len = std::max(groupW * 0.4, 3 * c.u);
+    auto xAt = [&](int p) { return pl.xPos(p) - pl.slot() * 0.35 + (k + 0.5) * groupW; };
+    // More points than the plot has pixel columns: what shows of a group's
+    // bars in a column is the stretch they cover, and of its close ticks
+    // the runs along each pixel row; drawn so, in one call.
+    bool dense = c.reduce && !c.hitting() && g.numSets > 1 && pl.slot() < 2 &&
+                 (style == HLC_BARS || style == HLC_NO_CLOSE) && groupPen.style() == Qt::SolidLine &&
+                 groupPen.widthF() <= 1;
+    if (dense) {
+      std::vector<QLineF> lines;
+      std::vector<std::pair<double, double>> stretch;
+      double column = std::numeric_limits<double>::quiet_NaN(), sumX = 0;
+      int inColumn = 0;
+      auto flushColumn = [&] {
+        if (stretch.empty()) return;
+        std::sort(stretch.begin(), stretch.end());
+        double x = sumX / inColumn, a = stretch[0].first, b = stretch[0].second;
+        for (std::size_t i = 1; i <= stretch.size(); ++i) {
+          if (i < stretch.size() && stretch[i].first <= b) {
+            b = std::max(b, stretch[i].second);
+            continue;
+          }
+          lines.emplace_back(x, a, x, b);
+          if (i < stretch.size()) a = stretch[i].first, b = stretch[i].second;
+        }
+        stretch.clear();
+      };
+      struct Run {
+        double x0 = 0, x1 = -1, y = 0;
+      };
+      int top = static_cast<int>(std::floor(pl.rect.top())) - 4, height = static_cast<int>(pl.rect.height()) + 8;
+      std::vector<Run> ticks(style == HLC_BARS ? static_cast<std::size_t>(height) : 0);
+      for (int p = 1; p <= g.numPoints; ++p) {
+        double xx = xAt(p), h = high(p), l = low(p), cl = close(p);
+        if (!std::isnan(h) && !std::isnan(l)) {
+          if (std::floor(xx) != column) {
+            flushColumn();
+            column = std::floor(xx);
+            sumX = 0;
+            inColumn = 0;
+          }
+          double a = pl.yPos(h), b = pl.yPos(l);
+          stretch.emplace_back(std::min(a, b), std::max(a, b));
+          sumX += xx;
+          ++inColumn;
+        }
+        if (style != HLC_BARS || std::isnan(cl)) continue;
+        double ty = pl.yPos(cl);
+        int row = static_cast<int>(std::floor(ty)) - top;
+        if (row < 0 || row >= height) {
+          lines.emplace_back(xx, ty, xx + len, ty);
+          continue;
+        }
+        Run& run = ticks[static_cast<std::size_t>(row)];
+        if (run.x1 >= run.x0 && xx <= run.x1 + 1) {
+          run.x1 = std::max(run.x1, xx + len);
+          continue;
+        }
+        if (run.x1 >= run.x0) lines.emplace_back(run.x0, run.y, run.x1, run.y);
+        run = {xx, xx + len, ty};
+      }
+      flushColumn();
+      for (const Run& run : ticks)
+        if (run.x1 >= run.x0) lines.emplace_back(run.x0, run.y, run.x1, run.y);
+      c.p.setPen(groupPen);
+      c.p.drawLines(lines.data(), static_cast<int>(lines.size()));
+      continue;
+    }
     for (int p = 1; p <= g.numPoints; ++p) {
-      int e = elementOf(g, hs, p);
-      QColor col = c.element(e);
-      double xx = pl.xPos(p) - pl.slot() * 0.35 + (k + 0.5) * groupW;
-      bool hasH = g.hasValue(hs, p), hasL = g.hasValue(ls, p), hasC = g.hasValue(cs, p);
-      double h = g.value(hs, p), l = g.value(ls, p), cl = g.value(cs, p);
-      QPen pen = c.linePen(e, col);
+      int e = g.numSets > 1 ? groupE : elementOf(g, hs, p);
+      const QColor& col = colours(e);
+      double xx = xAt(p);
+      double h = high(p), l = low(p), cl = close(p);
+      bool hasH = !std::isnan(h), hasL = !std::isnan(l), hasC = !std::isnan(cl);
+      QPen pen = g.numSets > 1 ? groupPen : c.linePen(e, col);
       if (hasH && hasL && (style == HLC_BARS || style == HLC_NO_CLOSE)) {
         QPointF a(xx, pl.yPos(h)), b(xx, pl.yPos(l));
         c.p.setPen(pen);
@@ -433,7 +509,6 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
         continue;
       }
       // The close: a tick to the right of the bar.
-      double len = std::max(groupW * 0.4, 3 * c.u);
       c.p.setPen(pen);
       c.p.drawLine(q, QPointF(xx + len, q.y()));
       c.piece(cs, p, QRectF(QPointF(xx, q.y() - 3 * c.u), QPointF(xx + len + 2 * c.u, q.y() + 3 * c.u)));

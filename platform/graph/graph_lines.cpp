@@ -332,12 +332,14 @@ void drawScatter(Canvas& c, const QRectF& region) {
   // against its point numbers.
   bool paired = g.numSets > 1;
   int first = paired ? 2 : 1;
-  auto xOf = [&](int p) { return paired ? g.value(1, p) : static_cast<double>(p); };
+  SetRow xRow(g, 1);
+  auto xOf = [&](int p) { return paired ? xRow(p) : static_cast<double>(p); };
   double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
   bool any = false;
-  for (int s = first; s <= g.numSets; ++s)
+  for (int s = first; s <= g.numSets; ++s) {
+    SetRow row(g, s);
     for (int p = 1; p <= g.numPoints; ++p) {
-      double x = xOf(p), v = g.value(s, p);
+      double x = xOf(p), v = row(p);
       if (std::isnan(x) || std::isnan(v)) continue;
       xlo = any ? std::min(xlo, x) : x;
       xhi = any ? std::max(xhi, x) : x;
@@ -345,6 +347,7 @@ void drawScatter(Canvas& c, const QRectF& region) {
       yhi = any ? std::max(yhi, v) : v;
       any = true;
     }
+  }
   Scale x = scaleWithRoom(xlo, xhi, g.xAxisStyle == AXIS_DEFAULT ? AXIS_VARIABLE_ORIGIN : g.xAxisStyle, g.xAxisMin,
                          g.xAxisMax, g.xAxisTicks);
   Scale y = scaleWithRoom(ylo, yhi, g.yAxisStyle, g.yAxisMin, g.yAxisMax, g.yAxisTicks);
@@ -352,12 +355,19 @@ void drawScatter(Canvas& c, const QRectF& region) {
   bool curve = g.style == SCATTER_CURVE || g.style == SCATTER_CURVE_AND_SYMBOLS;
   bool symbols = g.style != SCATTER_CURVE;
   double size = 7 * c.u;
+  ElementColours colours(c);
+  // Symbols into an image are stamped as Canvas::symbol stamps them; the
+  // picture of each set's symbol is looked up once, not at every point.
+  bool stamped = c.p.device() && c.p.device()->devType() == QInternal::Image &&
+                 c.p.transform().type() <= QTransform::TxTranslate && size < 64;
   std::vector<int> drawnAt;  // by pixel: the set whose symbol was stamped there last
+  std::vector<std::pair<int, QPointF>> pts;
   for (int s = first; s <= g.numSets; ++s) {
-    QColor col = c.element(s);
-    std::vector<std::pair<int, QPointF>> pts;
+    QColor col = colours(s);
+    SetRow row(g, s);
+    pts.clear();
     for (int p = 1; p <= g.numPoints; ++p) {
-      double xv = xOf(p), v = g.value(s, p);
+      double xv = xOf(p), v = row(p);
       if (!std::isnan(xv) && !std::isnan(v)) pts.emplace_back(p, pl.at(xv, v));
     }
     if (curve && pts.size() > 1) {
@@ -371,6 +381,8 @@ void drawScatter(Canvas& c, const QRectF& region) {
     bool skipRepeats = c.reduce && !c.hitting() && g.numSets > 1 && pts.size() > 1000;
     int w = static_cast<int>(c.area.width()) + 1, h = static_cast<int>(c.area.height()) + 1;
     if (skipRepeats && drawnAt.empty()) drawnAt.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    int spriteE = -1;
+    QImage sprite;
     for (auto& [p, q] : pts) {
       int e = pointElement(g, s, p);
       if (symbols || pts.size() == 1) {
@@ -382,7 +394,16 @@ void drawScatter(Canvas& c, const QRectF& region) {
             mark = s;
           }
         }
-        c.symbol(q, c.symbolOf(e), c.element(e), size);
+        if (stamped) {
+          if (e != spriteE) {
+            sprite = c.symbolSprite(c.symbolOf(e), colours(e), size);
+            spriteE = e;
+          }
+          c.p.drawImage(QPointF(std::round(q.x() - sprite.width() / 2.0), std::round(q.y() - sprite.height() / 2.0)),
+                        sprite);
+        } else {
+          c.symbol(q, c.symbolOf(e), colours(e), size);
+        }
       }
       pointPiece(c, s, p, q, size);
     }

@@ -35,26 +35,35 @@ QRectF barRect(const Plot& pl, double a0, double a1, double v0, double v1) {
                        : QRectF(QPointF(a0, std::min(b0, b1)), QPointF(a1, std::max(b0, b1)));
 }
 
+// The colours of a box's faces.
+struct Faces {
+  QColor front, side, top;
+};
+Faces facesOf(const QColor& col) { return {col, sideFace(col), topFace(col)}; }
+
 // A box: its front in the element's fill, its top and right side shaded.
 // `hiddenBelow`: the y from which the box drawn next, flush against this
 // one's right side with the same depth, hides that side (NaN: none does).
+// `solid`: the faces of a box of solid fill, worked out once per element
+// for the many boxes of a big graph.
 void box(Canvas& c, const QRectF& front, QPointF dv, int e, int set, int point,
-         double hiddenBelow = std::numeric_limits<double>::quiet_NaN()) {
-  QColor col = c.element(e);
-  QPolygonF topF({front.topLeft(), front.topRight(), front.topRight() + dv, front.topLeft() + dv});
+         double hiddenBelow = std::numeric_limits<double>::quiet_NaN(), const Faces* solid = nullptr) {
+  Faces f = solid ? *solid : facesOf(c.element(e));
+  QPointF topF[4] = {front.topLeft(), front.topRight(), front.topRight() + dv, front.topLeft() + dv};
   // The side shows only above the next box's top: with many bars in a
   // row most sides are hidden whole, and drawing them was most of the work.
   double sideBottom = std::isnan(hiddenBelow) ? front.bottom() : std::min(hiddenBelow, front.bottom());
   QPointF sb(front.right(), sideBottom);
-  QPolygonF sideF({front.topRight(), sb, sb + dv, front.topRight() + dv});
+  QPointF sideF[4] = {front.topRight(), sb, sb + dv, front.topRight() + dv};
   bool sideShows = sideBottom > front.top() + 0.01;
   bool topShows = true;
   if (!sideShows && dv.x() > 0) {
     // The next box is as tall or taller: of the top only the part over
     // this box's own front shows (none to see on a bar under a pixel).
     double rise = dv.y() * std::min(1.0, front.width() / dv.x());
-    topF = QPolygonF({front.topLeft(), QPointF(std::min(front.left() + dv.x(), front.right()), front.top() + rise),
-                      QPointF(front.right(), front.top() + rise), front.topRight()});
+    topF[1] = QPointF(std::min(front.left() + dv.x(), front.right()), front.top() + rise);
+    topF[2] = QPointF(front.right(), front.top() + rise);
+    topF[3] = front.topRight();
     topShows = front.width() >= 1;
   }
   // A box a few pixels across shows no edge and no smoothing: its faces go
@@ -62,18 +71,26 @@ void box(Canvas& c, const QRectF& front, QPointF dv, int e, int set, int point,
   bool small = std::min(front.width(), front.height()) < 6 * c.u || std::fabs(dv.x()) < 4 * c.u;
   bool smooth = c.p.testRenderHint(QPainter::Antialiasing);
   if (small) {
-    c.p.setRenderHint(QPainter::Antialiasing, false);
+    if (smooth) c.p.setRenderHint(QPainter::Antialiasing, false);
     c.p.setPen(Qt::NoPen);
   } else {
-    c.p.setPen(c.thin(sideFace(col).darker(130), 0.6));
+    c.p.setPen(c.thin(f.side.darker(130), 0.6));
   }
-  c.p.setBrush(sideFace(col));
-  if (sideShows) c.p.drawPolygon(sideF);
-  c.p.setBrush(topFace(col));
-  if (topShows) c.p.drawPolygon(topF);
+  c.p.setBrush(f.side);
+  if (sideShows) c.p.drawPolygon(sideF, 4);
+  c.p.setBrush(f.top);
+  if (topShows) c.p.drawPolygon(topF, 4);
   c.p.setBrush(Qt::NoBrush);
-  c.fillRect(front, e, col);
-  c.p.setRenderHint(QPainter::Antialiasing, smooth);
+  if (solid && small && !(front.width() >= 3 * c.u && front.height() >= 3 * c.u)) {
+    // As Canvas::fillRect fills a solid bar too small for an outline.
+    QRectF shown = front;
+    if (shown.width() < 1) shown.setWidth(1);
+    if (shown.height() < 1 && front.height() > 0) shown.setHeight(1);
+    c.p.fillRect(shown, f.front);
+  } else {
+    c.fillRect(front, e, f.front);
+  }
+  if (c.p.testRenderHint(QPainter::Antialiasing) != smooth) c.p.setRenderHint(QPainter::Antialiasing, smooth);
   if (c.hitting()) {
     QPainterPath path;
     path.addPolygon(QPolygonF({front.bottomLeft(), front.topLeft(), front.topLeft() + dv, front.topRight() + dv,
@@ -218,6 +235,13 @@ void drawBars(Canvas& c, const QRectF& region) {
     std::vector<std::size_t> drawn;
     for (std::size_t i = 0; i < bars.size(); ++i)
       if (shows[i]) drawn.push_back(i);
+    std::vector<Faces> faces;
+    auto facesFor = [&](int e) -> const Faces* {
+      auto i = static_cast<std::size_t>(std::max(e, 0));
+      if (faces.size() <= i) faces.resize(i + 1);
+      if (!faces[i].front.isValid()) faces[i] = facesOf(c.element(e));
+      return &faces[i];
+    };
     for (std::size_t k = 0; k < drawn.size(); ++k) {
       const Bar& b = bars[drawn[k]];
       int e = elementOf(g, b.s, b.p);
@@ -233,7 +257,7 @@ void drawBars(Canvas& c, const QRectF& region) {
         if (nb.r.left() - b.r.right() < 1 && b.r.bottom() <= base + 0.5 && nb.r.bottom() <= base + 0.5)
           hidden = nb.r.top();
       }
-      box(c, b.r, dv, e, b.s, b.p, hidden);
+      box(c, b.r, dv, e, b.s, b.p, hidden, facesFor(e));
     }
     return;
   }

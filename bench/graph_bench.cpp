@@ -11,6 +11,11 @@
 // (its own data reduction on). All paint with antialiasing on a white image.
 //
 // Names: BM_<who>_<type>/<sets>/<points>; compare within one run.
+//
+// Qt Charts' bars and pies at the big size make an item per value (a
+// million of them): building and laying out such a chart takes minutes, so
+// those two run only with GRAPH_BENCH_SLOW_PEERS=1 in the environment, one
+// render each (the chart built and laid out before it, not timed).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -370,6 +375,7 @@ const char* shortName(int type) {
     bool charts = type == graph::TYPE_BAR2D || type == graph::TYPE_LINE || type == graph::TYPE_SCATTER ||
                   type == graph::TYPE_AREA2D || type == graph::TYPE_PIE2D;
     bool chartsBig = type == graph::TYPE_LINE || type == graph::TYPE_SCATTER || type == graph::TYPE_AREA2D;
+    bool chartsSlow = (type == graph::TYPE_BAR2D || type == graph::TYPE_PIE2D) && std::getenv("GRAPH_BENCH_SLOW_PEERS");
     if (charts) {
       benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_render").c_str(),
                                    [type](benchmark::State& s) { drawQtCharts(s, type); })
@@ -380,6 +386,12 @@ const char* shortName(int type) {
                                      [type](benchmark::State& s) { drawQtCharts(s, type); })
             ->Args({kBig.sets, kBig.points})
             ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+      if (chartsSlow)
+        benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_render").c_str(),
+                                     [type](benchmark::State& s) { drawQtCharts(s, type); })
+            ->Args({kBig.sets, kBig.points})
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("BM_QtCharts_" + name + "_buildAndRender").c_str(),
                                    [type](benchmark::State& s) { buildAndDrawQtCharts(s, type); })

@@ -435,10 +435,18 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
     // More points than the plot has pixel columns: what shows of a group's
     // bars in a column is the stretch they cover, and of its close ticks
     // the runs along each pixel row; drawn so, in one call.
-    bool dense = c.reduce && !c.hitting() && g.numSets > 1 && pl.slot() < 2 &&
+    bool dense = c.reduce && !c.hitting() && g.numSets > 1 && pl.slot() < 2 && !pl.x.log && !pl.y.log && !pl.horizontal &&
                  (style == HLC_BARS || style == HLC_NO_CLOSE) && groupPen.style() == Qt::SolidLine &&
                  groupPen.widthF() <= 1;
     if (dense) {
+      // Plot::xPos and yPos, worked out here: this loop runs over every
+      // value of a big graph.
+      const double xLo = pl.x.lo, xSpan = pl.x.hi - pl.x.lo, yLo = pl.y.lo, ySpan = pl.y.hi - pl.y.lo;
+      const double left = pl.rect.left(), width = pl.rect.width(), bottom = pl.rect.bottom(), tall = pl.rect.height();
+      const double shift = -pl.slot() * 0.35 + (k + 0.5) * groupW;
+      auto along = [](double f) { return std::isnan(f) ? 0 : std::clamp(f, -0.05, 1.05); };
+      auto xOf = [&](int p) { return left + along((p - xLo) / xSpan) * width + shift; };
+      auto yOf = [&](double v) { return bottom - along((v - yLo) / ySpan) * tall; };
       std::vector<QLineF> lines;
       std::vector<std::pair<double, double>> stretch;
       double column = std::numeric_limits<double>::quiet_NaN(), sumX = 0;
@@ -463,7 +471,7 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
       int top = static_cast<int>(std::floor(pl.rect.top())) - 4, height = static_cast<int>(pl.rect.height()) + 8;
       std::vector<Run> ticks(style == HLC_BARS ? static_cast<std::size_t>(height) : 0);
       for (int p = 1; p <= g.numPoints; ++p) {
-        double xx = xAt(p), h = high(p), l = low(p), cl = close(p);
+        double xx = xOf(p), h = high(p), l = low(p), cl = close(p);
         if (!std::isnan(h) && !std::isnan(l)) {
           if (std::floor(xx) != column) {
             flushColumn();
@@ -471,13 +479,13 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
             sumX = 0;
             inColumn = 0;
           }
-          double a = pl.yPos(h), b = pl.yPos(l);
+          double a = yOf(h), b = yOf(l);
           stretch.emplace_back(std::min(a, b), std::max(a, b));
           sumX += xx;
           ++inColumn;
         }
         if (style != HLC_BARS || std::isnan(cl)) continue;
-        double ty = pl.yPos(cl);
+        double ty = yOf(cl);
         int row = static_cast<int>(std::floor(ty)) - top;
         if (row < 0 || row >= height) {
           lines.emplace_back(xx, ty, xx + len, ty);

@@ -410,7 +410,12 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
       // drawn.
       {"tape of many sets", graph::TYPE_TAPE, 0, 100, 2000, 0.03},
       {"tape of a few sets", graph::TYPE_TAPE, 0, 4, 4096, 0.01},
-
+      // Hidden Gantt bars are left out: exact. Bubbles are stamped a
+      // quarter pixel off at most; hi-low-close bars sharing a column are
+      // one stretch, smoothed a little differently at its edges.
+      {"Gantt", graph::TYPE_GANTT, graph::GANTT_SPACED, 6, 2000, 0},
+      {"bubbles", graph::TYPE_BUBBLE, 0, 4, 2000, 0.001},
+      {"hi-low-close", graph::TYPE_HLC, graph::HLC_BARS, 6, 2000, 0.03},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

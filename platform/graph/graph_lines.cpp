@@ -506,6 +506,18 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
       c.p.drawLines(lines.data(), static_cast<int>(lines.size()));
       continue;
     }
+    // Lines of one colour in fine pens go to the painter together: each is
+    // still drawn on its own, as drawLine draws it.
+    bool batch = g.numSets > 1 && groupPen.style() == Qt::SolidLine && groupPen.widthF() <= 1;
+    std::vector<QLineF> batched;
+    auto line = [&](QPointF a, QPointF b, const QPen& pen) {
+      if (batch) {
+        batched.emplace_back(a, b);
+        return;
+      }
+      c.p.setPen(pen);
+      c.p.drawLine(a, b);
+    };
     for (int p = 1; p <= g.numPoints; ++p) {
       int e = g.numSets > 1 ? groupE : elementOf(g, hs, p);
       const QColor& col = colours(e);
@@ -515,8 +527,7 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
       QPen pen = g.numSets > 1 ? groupPen : c.linePen(e, col);
       if (hasH && hasL && (style == HLC_BARS || style == HLC_NO_CLOSE)) {
         QPointF a(xx, pl.yPos(h)), b(xx, pl.yPos(l));
-        c.p.setPen(pen);
-        c.p.drawLine(a, b);
+        line(a, b, pen);
         // The upper half of the bar is the high's, the lower the low's.
         double half = std::max(groupW * 0.3, 4 * c.u), m = (a.y() + b.y()) / 2;
         c.piece(hs, p, QRectF(QPointF(xx - half, a.y()), QPointF(xx + half, m)).normalized());
@@ -538,9 +549,12 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
         continue;
       }
       // The close: a tick to the right of the bar.
-      c.p.setPen(pen);
-      c.p.drawLine(q, QPointF(xx + len, q.y()));
+      line(q, QPointF(xx + len, q.y()), pen);
       c.piece(cs, p, QRectF(QPointF(xx, q.y() - 3 * c.u), QPointF(xx + len + 2 * c.u, q.y() + 3 * c.u)));
+    }
+    if (!batched.empty()) {
+      c.p.setPen(groupPen);
+      c.p.drawLines(batched.data(), static_cast<int>(batched.size()));
     }
   }
 }

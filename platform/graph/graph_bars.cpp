@@ -389,7 +389,7 @@ void drawGantt(Canvas& c, const QRectF& region) {
     for (std::size_t i = 0; i < bars.size(); ++i) {
       if (!shows[i]) continue;
       const Bar& b = bars[i];
-      const QColor& col = colours(elementAt(b.s, b.p));
+      QColor col = colours(elementAt(b.s, b.p));
       QRectF shown = b.r;
       if (shown.width() < 1) shown.setWidth(1);
       if (shown.height() < 1 && b.r.height() > 0) shown.setHeight(1);

@@ -122,12 +122,9 @@ struct ElementColours {
   const Canvas& c;
   std::vector<QColor> known;
   explicit ElementColours(const Canvas& canvas) : c(canvas) {}
-  const QColor& operator()(int e) {
-    if (e < 0 || e > 4096) {
-      known.resize(std::max<std::size_t>(known.size(), 1));
-      return known[0] = c.element(e);
-    }
-    auto i = static_cast<std::size_t>(e) + 1;
+  QColor operator()(int e) {
+    if (e < 0 || e > 4096) return c.element(e);
+    auto i = static_cast<std::size_t>(e);
     if (known.size() <= i) known.resize(i + 1);
     if (!known[i].isValid()) known[i] = c.element(e);
     return known[i];

@@ -520,7 +520,7 @@ void drawHighLowClose(Canvas& c, const QRectF& region) {
     };
     for (int p = 1; p <= g.numPoints; ++p) {
       int e = g.numSets > 1 ? groupE : elementOf(g, hs, p);
-      const QColor& col = colours(e);
+      QColor col = colours(e);
       double xx = xAt(p);
       double h = high(p), l = low(p), cl = close(p);
       bool hasH = !std::isnan(h), hasL = !std::isnan(l), hasC = !std::isnan(cl);
@@ -637,7 +637,7 @@ void drawBubbles(Canvas& c, const QRectF& region) {
     std::unordered_map<std::uint64_t, QImage> sprites;
     const double dx = c.p.transform().dx(), dy = c.p.transform().dy();
     for (const Bubble& b : all) {
-      const QColor& col = colours(elementOf(g, b.set, b.point));
+      QColor col = colours(elementOf(g, b.set, b.point));
       double devX = b.at.x() + dx, devY = b.at.y() + dy;
       double ix = std::floor(devX), iy = std::floor(devY);
       int qx = static_cast<int>(std::lround((devX - ix) * 4)), qy = static_cast<int>(std::lround((devY - iy) * 4));

@@ -3,13 +3,20 @@
 // (DeleteRecipe ... PutMenu), each in a short transaction of its own.
 #include "app/recipe_db.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/standard_warning.h"
 #include "platform/runtime/messages.h"
+#include "platform/runtime/scheduler.h"
+#include "platform/runtime/window.h"
+#include "platform/runtime/window_backend.h"
 
 using rt::FieldType;
 
@@ -114,15 +121,17 @@ void warnIfReadOnly(files::KeyedFile& file) {
               "Read-Only File", rt::Icon::Exclamation, rt::BUTTON_OK);
 }
 
-// A file with damaged records: offered to be copied, as far as it can be
-// read, into a new file. True when the new file is there.
-bool offerSalvage(files::KeyedFile& file) {
+bool askToCopy(const std::string& name) {
+  return rt::message(name + " is damaged: some of its records cannot be read.|Copy every record that can still be "
+                            "read into a new " + name + " file? The damaged file is kept beside it.",
+                     "Damaged File", rt::Icon::Exclamation, rt::BUTTON_YES | rt::BUTTON_NO,
+                     rt::BUTTON_YES) == rt::BUTTON_YES;
+}
+
+// Copies what can be read of a closed file with damaged records into a new
+// file. True when the new file is there.
+bool copyReadable(files::KeyedFile& file) {
   const std::string name = file.name();
-  if (rt::message(name + " is damaged: some of its records cannot be read.|Copy every record that can still be "
-                         "read into a new " + name + " file? The damaged file is kept beside it.",
-                  "Damaged File", rt::Icon::Exclamation, rt::BUTTON_YES | rt::BUTTON_NO,
-                  rt::BUTTON_YES) != rt::BUTTON_YES)
-    return false;
   files::KeyedFile::Salvaged s;
   if (!file.salvage(s)) return false;
   std::string text = std::to_string(s.copied) + " records of " + name + " were copied into a new file.";
@@ -132,6 +141,10 @@ bool offerSalvage(files::KeyedFile& file) {
   rt::message(text, "Damaged File", rt::Icon::Asterisk, rt::BUTTON_OK);
   return true;
 }
+
+// A file with damaged records: offered to be copied, as far as it can be
+// read, into a new file. True when the new file is there.
+bool offerSalvage(files::KeyedFile& file) { return askToCopy(file.name()) && copyReadable(file); }
 
 // Steps 1 and 2 of CheckOpen.
 void openFile(files::KeyedFile& file, bool createAllowed) {
@@ -168,6 +181,113 @@ void openFile(files::KeyedFile& file, bool createAllowed) {
     StandardWarning(WARN_ACCESS_ERROR, file.name());
     endProgram("Disk Error");
   }
+}
+
+// ---- damage found while the file is open ----------------------------------
+// The check in the background, or an operation that meets damage, tells of
+// it as it is found; a thread that holds a recipe file keeps a watch on its
+// top window, and that window's look offers what the next open would offer
+// (the copy of the readable records, or the rebuild of the keys), once.
+
+std::mutex gFoundLock;
+std::vector<std::filesystem::path> gFound;  // told, not yet offered
+std::set<int> gDamageWatches;               // the watches to ask for a look
+
+struct HolderWatch {
+  int window = 0;
+  int watch = 0;
+};
+std::map<int, long> gHeldBy;             // runtime thread -> files it holds
+std::map<int, HolderWatch> gWatchOf;     // runtime thread -> its watch
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+void offerFoundDamage(files::KeyedFile& file) {
+  const std::string name = file.name();
+  int code = files::damageKnown(file.path());
+  if (code == files::ERR_INVALID_KEY) {
+    StandardWarning(WARN_INVALID_KEY, name);  // "No" ends the program with "Invalid Key!"
+    if (!file.rebuildKeys()) StandardWarning(WARN_KEY_REBUILD_ERROR, name);  // halts
+    return;
+  }
+  // "No" leaves the file as it is: the operations that meet the damage fail,
+  // and its next open offers the copy again.
+  if (code != files::ERR_DAMAGED || !askToCopy(name)) return;
+  file.close();
+  if (!copyReadable(file)) {
+    StandardWarning(WARN_ACCESS_ERROR, name);
+    endProgram("Disk Error");
+  }
+  openFile(file, true);
+}
+
+void lookForFoundDamage(rt::Window&) {
+  std::vector<std::filesystem::path> found;
+  {
+    std::lock_guard lk(gFoundLock);
+    found.swap(gFound);
+  }
+  for (files::KeyedFile* f : {&RECIPE, &INGREDIENT, &INSTRUCTION, &MENU}) {
+    if (UseCount(*f) == 0 || !f->isOpen()) continue;  // the next open offers it
+    const std::filesystem::path p = f->path();
+    if (std::any_of(found.begin(), found.end(), [&](const auto& q) { return sameFile(p, q); }))
+      offerFoundDamage(*f);
+  }
+}
+
+void toldOfDamage(const std::filesystem::path& p) {
+  std::lock_guard lk(gFoundLock);
+  gFound.push_back(p);
+  for (int id : gDamageWatches) rt::lookSoon(id);
+}
+
+// Before a thread that holds recipe files waits for its user: its top window
+// watches for damage told meanwhile.
+void watchWhileHeld() {
+  const int t = rt::thread();
+  auto held = gHeldBy.find(t);
+  auto w = gWatchOf.find(t);
+  if (w != gWatchOf.end() && held == gHeldBy.end()) {
+    std::lock_guard lk(gFoundLock);
+    gDamageWatches.erase(w->second.watch);
+    rt::unwatch(w->second.watch);
+    gWatchOf.erase(w);
+    w = gWatchOf.end();
+  }
+  if (held == gHeldBy.end() || w != gWatchOf.end()) return;
+  rt::Window* top = rt::topWindow(t);
+  if (!top) return;
+  HolderWatch hw{top->id(), rt::watch(*top, lookForFoundDamage)};
+  gWatchOf[t] = hw;
+  std::lock_guard lk(gFoundLock);
+  gDamageWatches.insert(hw.watch);
+  if (!gFound.empty()) rt::lookSoon(hw.watch);
+}
+
+// A window's watches end when it closes: its thread's next wait watches
+// from its top window then.
+void windowClosed(rt::Window& closed) {
+  for (auto it = gWatchOf.begin(); it != gWatchOf.end(); ++it)
+    if (it->second.window == closed.id()) {
+      std::lock_guard lk(gFoundLock);
+      gDamageWatches.erase(it->second.watch);
+      gWatchOf.erase(it);
+      return;
+    }
+}
+
+// On the first open, once the runtime's own tables are there.
+void tellDamageFound() {
+  static const bool installed = [] {
+    files::tellDamage(toldOfDamage);
+    rt::detail::beforeEveryWait(&watchWhileHeld);
+    rt::addWindowClosedHook(windowClosed);
+    return true;
+  }();
+  (void)installed;
 }
 
 void releaseChildren() {
@@ -262,15 +382,18 @@ KeptRecord<Record> keep(const files::KeyedFile& file, files::Key firstKey) {
 }  // namespace
 
 void CheckOpen(files::KeyedFile& file, bool createAllowed) {
+  tellDamageFound();
   long& uses = UseCount(file);
   if (uses == 0) openFile(file, createAllowed);
   ++uses;
+  if (rt::thread() > 0) ++gHeldBy[rt::thread()];
 }
 
 void ReleaseFile(files::KeyedFile& file) {
   long& uses = UseCount(file);
   if (uses > 0) --uses;
   if (uses == 0) file.close();
+  if (auto it = gHeldBy.find(rt::thread()); it != gHeldBy.end() && --it->second <= 0) gHeldBy.erase(it);
 }
 
 KeptRecord<RCP_RECORD> KeepRecipe() { return keep<RCP_RECORD>(RECIPE, RCP_KEY_RECIPENO); }

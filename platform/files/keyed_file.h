@@ -101,6 +101,12 @@ std::string whereFilesLive();
 // waitForChecks starts the checks queued and returns when every check has
 // ended (for tests and benchmarks).
 void waitForChecks();
+// The program's one listener for damage as it is found, by the check or by
+// an operation that met it: called with the file's path on whichever thread
+// found it (so it may only hand the news on). Null ends the telling.
+void tellDamage(std::function<void(const std::filesystem::path&)> found);
+// What is known of the file's damage: 0 none, 46 keys, 48 records.
+int damageKnown(const std::filesystem::path& p);
 // Ends what KeyedFile::tellChanges started.
 void stopTelling(int id);
 

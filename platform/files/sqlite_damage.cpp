@@ -9,9 +9,10 @@
 //     its own without taking SQLite's locks, so no writer ever waits for it;
 //     a commit during the check (the file's change counter moved, or a
 //     journal was there) makes its outcome worthless, and it is dropped.
-// Damage found either way is kept for the file (by its inode): its next open
-// says 48 or 46, so the user is offered the copy of its readable records or
-// the rebuild of its keys.
+// Damage found either way is kept for the file (by its inode) and told to the
+// program's listener as it is found; the file's next open says 48 or 46 too,
+// so the user is offered the copy of its readable records or the rebuild of
+// its keys.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -66,11 +68,23 @@ Registry& R() {
   return *r;
 }
 
+std::mutex gTellLock;
+std::function<void(const std::filesystem::path&)>* gTell = nullptr;
+
 void remember(const std::filesystem::path& p, const Found& f) {
   Identity id;
   if (!identityOf(p, id)) return;
-  std::lock_guard lk(R().m);
-  R().damaged[id] = f;
+  {
+    std::lock_guard lk(R().m);
+    Found& known = R().damaged[id];
+    bool news = known.code != f.code;
+    known = f;
+    // Every read that meets the same damage finds it again: told once.
+    if (!news) return;
+  }
+  // Told at once, so the user hears of it while working with the file.
+  std::lock_guard lk(gTellLock);
+  if (gTell) (*gTell)(p);
 }
 
 // What the check's lines say: 46 when every line is about an index's
@@ -344,6 +358,20 @@ bool damageShown(sqlite3* d, int rc) {
 }
 
 }  // namespace detail
+
+void tellDamage(std::function<void(const std::filesystem::path&)> found) {
+  std::lock_guard lk(gTellLock);
+  delete gTell;
+  gTell = found ? new std::function<void(const std::filesystem::path&)>(std::move(found)) : nullptr;
+}
+
+int damageKnown(const std::filesystem::path& p) {
+  Identity id;
+  if (!identityOf(p, id)) return 0;
+  std::lock_guard lk(R().m);
+  auto it = R().damaged.find(id);
+  return it == R().damaged.end() ? 0 : it->second.code;
+}
 
 void waitForChecks() {
   startQueued();

@@ -321,3 +321,72 @@ TEST_F(DamagedFiles, DamagedRecordsAreCopiedOnRequestIntoANewFileAndTheDamagedOn
     ReleaseFile(RECIPE);
   }
 }
+
+// Damage found while a window works with the file is offered at once, on
+// that window's thread (the same offer the next open makes), and once.
+TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) {
+  struct Case {
+    const char* name;
+    bool readThrough;  // an operation meets it; else the check in the background
+    int answer;
+  };
+  for (Case c : {Case{"checked, copied", false, rt::BUTTON_YES}, Case{"read, copied", true, rt::BUTTON_YES},
+                 Case{"read, not copied", true, rt::BUTTON_NO}}) {
+    SCOPED_TRACE(c.name);
+    closeAll();
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    fillRecipes(400);
+    // Checked whole before the damage: only the read can find it.
+    if (c.readThrough) files::waitForChecks();
+    const long lost = damageARecordPage();
+    ASSERT_GT(lost, 0);
+    desk.clearAsked();
+    desk.start([] {
+      CheckOpen(RECIPE);
+      rt::WindowDef d;
+      d.title = "Holder";
+      rt::Window w(d);
+      w.open();
+      while (w.accept()) {
+      }
+      ReleaseFile(RECIPE);
+    });
+    rt::Window* holder = desk.window("Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(shown().empty()) << "nothing found yet";
+    auto readThrough = [] {
+      rt::clearRecord(RCP_LAYOUT, &RCP);
+      EXPECT_TRUE(RECIPE.setAt(RCP_KEY_NAME));
+      while (RECIPE.next()) {
+      }
+      return files::errorCode();
+    };
+    if (c.readThrough) EXPECT_EQ(readThrough(), files::ERR_DAMAGED) << "where it shows";
+    else files::waitForChecks();
+    desk.answers({c.answer});
+    ASSERT_TRUE(desk.looksAsked()) << "told as it was found, not at the next open";
+    std::vector<std::string> texts = shown();
+    ASSERT_GE(texts.size(), 1u);
+    EXPECT_EQ(texts[0],
+              "RECIPE is damaged: some of its records cannot be read.|Copy every record that can still be read "
+              "into a new RECIPE file? The damaged file is kept beside it.");
+    EXPECT_FALSE(desk.halted()) << desk.haltText();
+    ASSERT_TRUE(RECIPE.isOpen()) << "the window goes on with the file";
+    if (c.answer == rt::BUTTON_YES) {
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[1].rfind(std::to_string(400 - lost) + " records of RECIPE were copied into a new file.|", 0),
+                0u)
+          << texts[1];
+      EXPECT_EQ(RECIPE.records(), 400 - lost) << "the window reads the new file";
+      EXPECT_EQ(readThrough(), files::ERR_NO_RECORD);
+      EXPECT_EQ(sqliteValue(fileOf(RECIPE), "PRAGMA integrity_check"), "ok");
+    } else {
+      EXPECT_EQ(texts.size(), 1u);
+      EXPECT_EQ(readThrough(), files::ERR_DAMAGED) << "left as it was";
+      EXPECT_FALSE(desk.looksAsked(0)) << "the same damage met again is not offered again";
+      EXPECT_EQ(shown().size(), 1u);
+    }
+    desk.close(holder);
+    EXPECT_EQ(UseCount(RECIPE), 0);
+  }
+}

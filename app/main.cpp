@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "app/frame.h"
+#include "app/recipe_db.h"
 #include "app/sample_data.h"
 #include "exercises/exercise_commands.h"
 #include "platform/qt/qt_backend.h"
@@ -25,9 +26,12 @@ int main(int argc, char** argv) {
 
   // A first start on this account finds the sample recipes, as the build
   // tree's scripts/run.sh gives them; a data folder that holds any recipe
-  // file is left as it is.
-  std::string report;
-  MakeSampleData(rt::resourcePath("sampledata"), report);
+  // file is left as it is. They are made when the first window opens a
+  // recipe file: making them before the frame kept a first start waiting.
+  BeforeFirstOpen([] {
+    std::string report;
+    MakeSampleData(rt::resourcePath("sampledata"), report);
+  });
 
   InstallExerciseCommands();
   InstallGraphCommands();

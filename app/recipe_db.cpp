@@ -381,8 +381,19 @@ KeptRecord<Record> keep(const files::KeyedFile& file, files::Key firstKey) {
 
 }  // namespace
 
+namespace {
+std::function<void()> gBeforeFirstOpen;
+}  // namespace
+
+void BeforeFirstOpen(std::function<void()> prepare) { gBeforeFirstOpen = std::move(prepare); }
+
 void CheckOpen(files::KeyedFile& file, bool createAllowed) {
   tellDamageFound();
+  if (gBeforeFirstOpen) {
+    std::function<void()> prepare = std::move(gBeforeFirstOpen);
+    gBeforeFirstOpen = nullptr;
+    prepare();
+  }
   long& uses = UseCount(file);
   if (uses == 0) openFile(file, createAllowed);
   ++uses;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/fields.h"
@@ -92,6 +93,10 @@ long& UseCount(const files::KeyedFile& file);
 void CheckOpen(files::KeyedFile& file, bool createAllowed = true);
 // Subtracts 1 from the use count and closes the file when it reaches 0.
 void ReleaseFile(files::KeyedFile& file);
+// What the program prepares before its first open of a recipe file (the
+// sample recipes of a first start): run once, by that open, so that none of
+// it comes before the first window is shown.
+void BeforeFirstOpen(std::function<void()> prepare);
 
 // ---- records kept for editing ---------------------------------------------
 // The record buffers and each file's current record are program-wide, and

@@ -76,11 +76,12 @@ viewer="$(grep '^viewer ' "$work/report")" || fail "the viewer did not open"
 [[ "$viewer" == *"$share/source/DEMO002.cpp" ]] || fail "the viewer showed another file: $viewer"
 lines="$(wc -l <"$share/source/DEMO002.cpp")"
 [[ "$viewer" == "viewer Total # Lines in File: $lines "* ]] || fail "the viewer did not count $lines lines: $viewer"
+grep -q '^recipes .' "$work/report" || fail "the beginning browse listed no sample recipes"
 message="$(grep '^message ' "$work/report")" || fail "the order form with no program for it showed no message"
 [[ "$message" == "message Order Form | The order form could not be opened"*"$share/orderfrm.rtf"* ]] ||
   fail "the order form's message: $message"
 
 echo "== what the first start left in the fresh home"
-[ -s "$home/.local/share/vantor-demo/RECIPE.db" ] || fail "no sample recipes on the first start"
+[ -s "$home/.local/share/vantor-demo/RECIPE.db" ] || fail "no sample recipes on the first start's first browse"
 [ -s "$home/.config/vantor-demo/RKDEMO.INI" ] || fail "the frame's position was not kept"
 echo "ok"

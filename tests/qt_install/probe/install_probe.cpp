@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -105,8 +106,23 @@ class Probe : public QObject {
            viewer->close();
            return true;
          }},
-        {"order form", [] {
+        {"recipes", [] {
            if (titled(QStringLiteral("Total # Lines in File: "))) return false;
+           QAction* a = menuItem({QStringLiteral("Vantor Browse"), QStringLiteral("Beginning")});
+           if (!a) return false;
+           a->trigger();
+           return true;
+         }},
+        {"recipe list", [this] {
+           QWidget* browse = titled(QStringLiteral("Beginning Browse Exercise"));
+           QTreeView* list = browse ? browse->findChild<QTreeView*>() : nullptr;
+           if (!list || !list->model() || list->model()->rowCount() == 0) return false;
+           write("recipes " + list->model()->index(0, 0).data().toString());
+           browse->close();
+           return true;
+         }},
+        {"order form", [] {
+           if (titled(QStringLiteral("Beginning Browse Exercise"))) return false;
            QAction* a = menuItem({QStringLiteral("Ordering Information"), QStringLiteral("Order Form")});
            if (!a) return false;
            a->trigger();

@@ -4,8 +4,12 @@
 #   - four browse lists open over the sample recipes, SECONDS idle (default
 #     60): the wake-ups of all its threads together, per second; then how long
 #     a change another process commits takes to show in every list;
+#   - the same wake-ups of a bare QMainWindow under the same display: what
+#     the toolkit wakes for on its own;
 #   - the program's start-up to its first frame shown against a bare
-#     QMainWindow's, paired runs (default 15), medians and their ratio.
+#     QMainWindow's, paired runs (default 15), medians and their ratio;
+#   - the same to its welcome box shown on a first run (no data files, no
+#     INI file: the sample recipes are made first).
 # Uses $DISPLAY; without one, an Xvfb of its own when there is one, else
 # Qt's offscreen platform.
 #   bench/quiet.sh [SECONDS] [RUNS]
@@ -47,6 +51,9 @@ export VANTOR_DATA_DIR="$WORK/recipes"
 echo "== idle: four browses, $SECONDS_IDLE s"
 "$BIN/quiet_probe" idle "$SECONDS_IDLE" "$BIN/sql_station" 2>/dev/null | grep -v '^ok$'
 
+echo "== idle: a bare QMainWindow, $SECONDS_IDLE s"
+"$BIN/quiet_probe" idle-bare "$SECONDS_IDLE" 2>/dev/null
+
 echo "== start-up to the first frame shown: $RUNS paired runs"
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 : >"$WORK/minimal" ; : >"$WORK/demo"
@@ -61,3 +68,21 @@ d=$(median <"$WORK/demo")
 echo "minimal_ms $m"
 echo "program_ms $d"
 awk -v d="$d" -v m="$m" 'BEGIN {printf "startup_ratio %.2f\n", d / m}'
+
+echo "== start-up to the welcome box shown, first run: $RUNS paired runs"
+: >"$WORK/minimal2" ; : >"$WORK/welcome"
+for i in $(seq "$RUNS"); do
+  for kind in minimal welcome; do
+    first="$WORK/first-$i-$kind"
+    mkdir -p "$first/home" "$first/config" "$first/data"
+    t0=$(date +%s%N)
+    HOME="$first/home" XDG_CONFIG_HOME="$first/config" XDG_DATA_HOME="$first/data" \
+      VANTOR_DATA_DIR="$first/recipes" QUIET_T0=$t0 "$BIN/quiet_probe" start "$kind" 2>/dev/null |
+      awk '/^shown/ {print $2}' >>"$WORK/$([ "$kind" = minimal ] && echo minimal2 || echo welcome)"
+  done
+done
+m=$(median <"$WORK/minimal2")
+w=$(median <"$WORK/welcome")
+echo "minimal_ms $m"
+echo "welcome_ms $w"
+awk -v w="$w" -v m="$m" 'BEGIN {printf "welcome_ratio %.2f\n", w / m}'

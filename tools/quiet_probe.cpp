@@ -7,11 +7,17 @@
 //                              switches), then how long a change that
 //                              another process (sql_station) commits takes
 //                              to show in every list
+//   quiet_probe idle-bare SECONDS
+//                              the same wake-ups of a bare QMainWindow shown
+//                              and left idle: what the toolkit wakes for on
+//                              its own
 //   quiet_probe start minimal  a bare QMainWindow, or the program itself
 //   quiet_probe start demo     (its main body as main.cpp starts it): prints
 //                              the milliseconds from QUIET_T0 (CLOCK_REALTIME
 //                              in ns, taken by the caller just before it
 //                              started this process) to the first frame shown
+//   quiet_probe start welcome  the program again, to the first frame of its
+//                              welcome box
 //
 // Without a display it runs on Qt's offscreen platform.
 #include <QApplication>
@@ -27,11 +33,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/frame.h"
+#include "app/recipe_db.h"
 #include "app/sample_data.h"
+#include "app/splash.h"
 #include "exercises/browse_beginning.h"
 #include "exercises/exercise_commands.h"
 #include "platform/files/keyed_file.h"
@@ -69,13 +79,15 @@ std::map<std::string, long long> switchesByThread() {
 }
 
 
-// Prints the time to the first frame shown of any window, then quits.
+// Prints the time to the first frame shown of any window (or of the window
+// of that title), then quits.
 class FirstFrame : public QObject {
  public:
+  explicit FirstFrame(QString title = {}) : title_(std::move(title)) {}
   bool eventFilter(QObject* o, QEvent* e) override {
     if (!done_ && e->type() == QEvent::Expose) {
       auto* w = qobject_cast<QWindow*>(o);
-      if (w && w->isExposed()) {
+      if (w && w->isExposed() && (title_.isEmpty() || w->title() == title_)) {
         done_ = true;
         // The frame is painted as the exposure is handled: measured after it.
         QTimer::singleShot(0, [] {
@@ -91,8 +103,36 @@ class FirstFrame : public QObject {
   }
 
  private:
+  QString title_;
   bool done_ = false;
 };
+
+// The wake-ups of every thread from now until `seconds` have passed, printed.
+void countWakeups(QObject* owner, int seconds, std::function<void()> then) {
+  auto before = std::make_shared<std::map<std::string, long long>>(switchesByThread());
+  QTimer::singleShot(seconds * 1000, owner, [before, seconds, then = std::move(then)] {
+    std::map<std::string, long long> after = switchesByThread();
+    // Thread by thread: a thread that ended meanwhile takes its count with it.
+    long long n = 0;
+    for (const auto& [t, k] : after) n += k - (before->count(t) ? (*before)[t] : 0);
+    std::printf("idle_seconds %d\nwakeups %lld\nwakeups_per_second %.2f\n", seconds, n,
+                static_cast<double>(n) / seconds);
+    for (const auto& [t, k] : after)
+      if (k - (before->count(t) ? (*before)[t] : 0) > 0)
+        std::printf("  thread %s: %lld\n", t.c_str(), k - (before->count(t) ? (*before)[t] : 0));
+    std::fflush(stdout);
+    then();
+  });
+}
+
+int idleBare(int seconds) {
+  QMainWindow w;
+  w.resize(640, 480);
+  w.show();
+  // Settled after 3 s, as the program is.
+  QTimer::singleShot(3000, &w, [&w, seconds] { countWakeups(&w, seconds, [] { std::_Exit(0); }); });
+  return QApplication::exec();
+}
 
 void bodyOfFour() {
   for (int i = 0; i < 4; ++i) rt::start(BROWSEBEGINNING, 25000);
@@ -130,7 +170,6 @@ int idle(int seconds, const char* station) {
   // The list's second row renamed so that it stays where it is (a reload
   // keeps the highlighted first row on its row).
   static std::string name;
-  static std::map<std::string, long long> before;
   static long long changedAt = 0;
   auto* poll = new QTimer(&backend);
   QObject::connect(poll, &QTimer::timeout, [&] {
@@ -147,18 +186,7 @@ int idle(int seconds, const char* station) {
     std::_Exit(0);
   });
   // Settled after 3 s; then the idle span; then the other process's change.
-  QTimer::singleShot(3000, [&] { before = switchesByThread(); });
-  QTimer::singleShot(3000 + seconds * 1000, [&, seconds] {
-    std::map<std::string, long long> after = switchesByThread();
-    // Thread by thread: a thread that ended meanwhile takes its count with it.
-    long long n = 0;
-    for (const auto& [t, k] : after) n += k - (before.count(t) ? before[t] : 0);
-    std::printf("idle_seconds %d\nwakeups %lld\nwakeups_per_second %.2f\n", seconds, n,
-                static_cast<double>(n) / seconds);
-    for (const auto& [t, k] : after)
-      if (k - (before.count(t) ? before[t] : 0) > 0)
-        std::printf("  thread %s: %lld\n", t.c_str(), k - (before.count(t) ? before[t] : 0));
-    std::fflush(stdout);
+  QTimer::singleShot(3000, &backend, [&, seconds] { countWakeups(&backend, seconds, [&] {
     std::string second;
     for (rt::Window* w : rt::openWindows())
       if (w->title() == "Beginning Browse Exercise" && w->control(BB_LIST).from)
@@ -170,7 +198,7 @@ int idle(int seconds, const char* station) {
                       {QString::fromStdString(db), QString::fromStdString("UPDATE RECIPE SET NAME = '" + name +
                                                                           "' WHERE NAME = '" + second + "'")});
     poll->start(2);
-  });
+  }); });
   return backend.run(bodyOfFour);
 }
 
@@ -185,10 +213,12 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   if (mode == "idle") return idle(std::atoi(argv[2]), argc > 3 ? argv[3] : "sql_station");
+  if (mode == "idle-bare") return idleBare(std::atoi(argv[2]));
   if (mode != "start") return 2;
-  FirstFrame first;
+  const std::string what = argv[2];
+  FirstFrame first(what == "welcome" ? QString::fromStdString(SplashDef().title) : QString());
   app.installEventFilter(&first);
-  if (std::string(argv[2]) == "minimal") {
+  if (what == "minimal") {
     QMainWindow w;
     w.resize(640, 480);
     w.show();
@@ -199,8 +229,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("vantor-demo"));
   qtb::SingleInstance instance(QStringLiteral("vantor-quiet-probe-") + QString::number(QCoreApplication::applicationPid()));
   if (instance.handOver()) return 0;
-  std::string report;
-  MakeSampleData(rt::resourcePath("sampledata"), report);
+  BeforeFirstOpen([] {
+    std::string report;
+    MakeSampleData(rt::resourcePath("sampledata"), report);
+  });
   InstallExerciseCommands();
   InstallGraphCommands();
   qtb::QtBackend backend;

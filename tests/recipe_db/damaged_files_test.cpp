@@ -49,6 +49,20 @@ class DamagedFiles : public RecipeDb {
     sqlite3_close(d);
     return v;
   }
+  // A window on a thread of its own that holds RECIPE open until it closes.
+  rt::Window* startHolder() {
+    desk.start([] {
+      CheckOpen(RECIPE);
+      rt::WindowDef d;
+      d.title = "Holder";
+      rt::Window w(d);
+      w.open();
+      while (w.accept()) {
+      }
+      ReleaseFile(RECIPE);
+    });
+    return desk.window("Holder");
+  }
   // Overwrites a leaf page of the RECIPE table in the middle of the file,
   // as a failing disk would; the number of records it held.
   long damageARecordPage() {
@@ -341,17 +355,7 @@ TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) 
     const long lost = damageARecordPage();
     ASSERT_GT(lost, 0);
     desk.clearAsked();
-    desk.start([] {
-      CheckOpen(RECIPE);
-      rt::WindowDef d;
-      d.title = "Holder";
-      rt::Window w(d);
-      w.open();
-      while (w.accept()) {
-      }
-      ReleaseFile(RECIPE);
-    });
-    rt::Window* holder = desk.window("Holder");
+    rt::Window* holder = startHolder();
     ASSERT_NE(holder, nullptr);
     EXPECT_TRUE(shown().empty()) << "nothing found yet";
     auto readThrough = [] {
@@ -388,5 +392,43 @@ TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) 
     }
     desk.close(holder);
     EXPECT_EQ(UseCount(RECIPE), 0);
+  }
+}
+
+TEST_F(DamagedFiles, DamagedKeysFoundWhileAWindowHoldsTheFileAskAtOnceToRebuildThem) {
+  struct Case {
+    int answer;
+    const char* halt;
+  };
+  for (Case c : {Case{rt::BUTTON_YES, ""}, Case{rt::BUTTON_NO, "Invalid Key!"}}) {
+    SCOPED_TRACE(c.answer == rt::BUTTON_YES ? "Yes" : "No");
+    closeAll();
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    fillRecipes(50);
+    // The index's contents no longer match its table.
+    userSql(RECIPE, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql,'\"CODE\"','\"NAME\"') "
+                    "WHERE name='RECIPE_KEY_CODE'");
+    userSql(RECIPE, "UPDATE RECIPE SET CODE = CODE || 'x'");
+    userSql(RECIPE, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET "
+                    "sql=replace(sql,'(\"NAME\"','(\"CODE\"') WHERE name='RECIPE_KEY_CODE'");
+    desk.clearAsked();
+    rt::Window* holder = startHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(shown().empty());
+    files::waitForChecks();
+    desk.answers({c.answer});
+    ASSERT_TRUE(desk.looksAsked()) << "told as it was found";
+    ASSERT_GE(shown().size(), 1u);
+    EXPECT_EQ(shown()[0], "RECIPE key file is invalid.  Do you want to rebuild the key?");
+    EXPECT_EQ(desk.haltText(), c.halt);
+    if (c.answer == rt::BUTTON_YES) {
+      EXPECT_EQ(shown().size(), 1u);
+      EXPECT_EQ(files::damageKnown(fileOf(RECIPE)), 0) << "rebuilt";
+      EXPECT_EQ(sqliteValue(fileOf(RECIPE), "PRAGMA integrity_check"), "ok");
+      ASSERT_TRUE(RECIPE.isOpen());
+      EXPECT_EQ(RECIPE.records(), 50);
+      desk.close(holder);
+    }
+    rt::shutdown();
   }
 }

@@ -21,6 +21,7 @@
 //
 // Without a display it runs on Qt's offscreen platform.
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -227,6 +228,8 @@ int main(int argc, char** argv) {
   // As main.cpp starts the program, under a name of its own so that it
   // never hands over to a running copy.
   QApplication::setApplicationName(QStringLiteral("vantor-demo"));
+  QApplication::setDesktopFileName(QStringLiteral("vantor-demo"));
+  if (!std::getenv("QUIET_NO_ICON")) QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vantor-demo")));
   qtb::SingleInstance instance(QStringLiteral("vantor-quiet-probe-") + QString::number(QCoreApplication::applicationPid()));
   if (instance.handOver()) return 0;
   BeforeFirstOpen([] {

@@ -129,22 +129,28 @@ bool askToCopy(const std::string& name) {
 }
 
 // Copies what can be read of a closed file with damaged records into a new
-// file. True when the new file is there.
-bool copyReadable(files::KeyedFile& file) {
+// file. True when the new file is there; `said` is what the user is told.
+bool copyReadable(files::KeyedFile& file, std::string& said) {
   const std::string name = file.name();
   files::KeyedFile::Salvaged s;
   if (!file.salvage(s)) return false;
-  std::string text = std::to_string(s.copied) + " records of " + name + " were copied into a new file.";
+  said = std::to_string(s.copied) + " records of " + name + " were copied into a new file.";
   if (s.refused > 0)
-    text += " " + std::to_string(s.refused) + " more could not be: another record had the same key.";
-  text += "|The damaged file is kept as " + s.kept.filename().string() + ".";
-  rt::message(text, "Damaged File", rt::Icon::Asterisk, rt::BUTTON_OK);
+    said += " " + std::to_string(s.refused) + " more could not be: another record had the same key.";
+  said += "|The damaged file is kept as " + s.kept.filename().string() + ".";
   return true;
 }
 
+void tellCopied(const std::string& said) { rt::message(said, "Damaged File", rt::Icon::Asterisk, rt::BUTTON_OK); }
+
 // A file with damaged records: offered to be copied, as far as it can be
 // read, into a new file. True when the new file is there.
-bool offerSalvage(files::KeyedFile& file) { return askToCopy(file.name()) && copyReadable(file); }
+bool offerSalvage(files::KeyedFile& file) {
+  std::string said;
+  if (!askToCopy(file.name()) || !copyReadable(file, said)) return false;
+  tellCopied(said);
+  return true;
+}
 
 // Steps 1 and 2 of CheckOpen.
 void openFile(files::KeyedFile& file, bool createAllowed) {
@@ -216,12 +222,16 @@ void offerFoundDamage(files::KeyedFile& file) {
   // "No" leaves the file as it is: the operations that meet the damage fail,
   // and its next open offers the copy again.
   if (code != files::ERR_DAMAGED || !askToCopy(name)) return;
+  // Closed and open again before anything waits for the user: the other
+  // windows that use the file never meet it closed.
   file.close();
-  if (!copyReadable(file)) {
+  std::string said;
+  if (!copyReadable(file, said)) {
     StandardWarning(WARN_ACCESS_ERROR, name);
     endProgram("Disk Error");
   }
   openFile(file, true);
+  tellCopied(said);
 }
 
 void lookForFoundDamage(rt::Window&) {

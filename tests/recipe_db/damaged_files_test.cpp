@@ -368,6 +368,13 @@ TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) 
     if (c.readThrough) EXPECT_EQ(readThrough(), files::ERR_DAMAGED) << "where it shows";
     else files::waitForChecks();
     desk.answers({c.answer});
+    // Other windows may run while the user reads the outcome: the file is
+    // open again by then.
+    bool openWhenTold = false;
+    desk.respond([&](hl::Asked& a) {
+      if (a.text.find("were copied") != std::string::npos) openWhenTold = RECIPE.isOpen();
+      return rt::BUTTON_OK;
+    });
     ASSERT_TRUE(desk.looksAsked()) << "told as it was found, not at the next open";
     std::vector<std::string> texts = shown();
     ASSERT_GE(texts.size(), 1u);
@@ -381,6 +388,7 @@ TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) 
       EXPECT_EQ(texts[1].rfind(std::to_string(400 - lost) + " records of RECIPE were copied into a new file.|", 0),
                 0u)
           << texts[1];
+      EXPECT_TRUE(openWhenTold);
       EXPECT_EQ(RECIPE.records(), 400 - lost) << "the window reads the new file";
       EXPECT_EQ(readThrough(), files::ERR_NO_RECORD);
       EXPECT_EQ(sqliteValue(fileOf(RECIPE), "PRAGMA integrity_check"), "ok");
@@ -391,6 +399,7 @@ TEST_F(DamagedFiles, DamageFoundWhileAWindowHoldsTheFileIsOfferedAtOnceAndOnce) 
       EXPECT_EQ(shown().size(), 1u);
     }
     desk.close(holder);
+    desk.respond(nullptr);
     EXPECT_EQ(UseCount(RECIPE), 0);
   }
 }

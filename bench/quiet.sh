@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An idle program's wake-ups and its start-up, in a real Qt program
 # (tools/quiet_probe.cpp):
-#   - four browse lists open over the sample recipes, SECONDS idle (default
-#     60): the wake-ups of all its threads together, per second; then how long
+#   - four browse lists open over the sample recipes, once the start-up has
+#     settled SECONDS idle (default 60): the wake-ups of all its threads together, per second; then how long
 #     a change another process commits takes to show in every list;
 #   - the same wake-ups of a bare QMainWindow under the same display: what
 #     the toolkit wakes for on its own;
@@ -10,8 +10,8 @@
 #     QMainWindow's, paired runs (default 15), medians and their ratio;
 #   - the same to its welcome box shown on a first run (no data files, no
 #     INI file: the sample recipes are made first).
-# Uses $DISPLAY; without one, an Xvfb of its own when there is one, else
-# Qt's offscreen platform.
+# Uses $DISPLAY; without one, an Xvfb of its own (with openbox when it is
+# there) when there is one, else Qt's offscreen platform.
 #   bench/quiet.sh [SECONDS] [RUNS]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,7 +24,9 @@ done
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/quiet-bench-XXXXXX")"
 XVFB_PID=""
+WM_PID=""
 cleanup() {
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -39,8 +41,19 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   XVFB_PID=$!
   export DISPLAY=":$DISPLAY_NUMBER"
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
+  # A desktop has a window manager; without one a new window waits for a
+  # frame that never comes, looking again for a few seconds.
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 1
+  fi
 fi
-if [ -n "${DISPLAY:-}" ]; then echo "platform: X display $DISPLAY"; else echo "platform: offscreen"; fi
+if [ -n "${DISPLAY:-}" ]; then
+  echo "platform: X display $DISPLAY$([ -n "$WM_PID" ] && echo ", openbox")"
+else
+  echo "platform: offscreen"
+fi
 
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"

@@ -1,8 +1,9 @@
 // What bench/quiet.sh measures in a real Qt program:
 //
 //   quiet_probe idle SECONDS   four browse lists open over the data folder's
-//                              recipes (VANTOR_DATA_DIR), then SECONDS idle:
-//                              prints the wake-ups of all the process's
+//                              recipes (VANTOR_DATA_DIR), then, once the
+//                              start-up has settled, SECONDS idle: prints
+//                              the seconds it took to settle, the wake-ups of all the process's
 //                              threads together (voluntary context
 //                              switches), then how long a change that
 //                              another process (sql_station) commits takes
@@ -108,6 +109,33 @@ class FirstFrame : public QObject {
   bool done_ = false;
 };
 
+long long allSwitches() {
+  long long n = 0;
+  for (const auto& [t, k] : switchesByThread()) n += k;
+  return n;
+}
+
+// Runs `then` once the process has settled: a second in which its threads
+// woke no more than for this clock. A start-up on a loaded machine runs on
+// past any fixed wait, and its tail is no idle wake-up. At most 30 s.
+void whenSettled(QObject* owner, std::function<void()> then) {
+  auto last = std::make_shared<long long>(allSwitches());
+  auto waited = std::make_shared<int>(0);
+  auto* clock = new QTimer(owner);
+  clock->setInterval(1000);
+  QObject::connect(clock, &QTimer::timeout, owner, [=] {
+    long long now = allSwitches();
+    bool quiet = now - *last <= 2;
+    *last = now;
+    if (!quiet && ++*waited < 30) return;
+    clock->stop();
+    clock->deleteLater();
+    std::printf("settled_after_s %d\n", *waited + 1);
+    then();
+  });
+  clock->start();
+}
+
 // The wake-ups of every thread from now until `seconds` have passed, printed.
 void countWakeups(QObject* owner, int seconds, std::function<void()> then) {
   auto before = std::make_shared<std::map<std::string, long long>>(switchesByThread());
@@ -130,8 +158,7 @@ int idleBare(int seconds) {
   QMainWindow w;
   w.resize(640, 480);
   w.show();
-  // Settled after 3 s, as the program is.
-  QTimer::singleShot(3000, &w, [&w, seconds] { countWakeups(&w, seconds, [] { std::_Exit(0); }); });
+  whenSettled(&w, [&w, seconds] { countWakeups(&w, seconds, [] { std::_Exit(0); }); });
   return QApplication::exec();
 }
 
@@ -186,8 +213,8 @@ int idle(int seconds, const char* station) {
     std::fflush(stdout);
     std::_Exit(0);
   });
-  // Settled after 3 s; then the idle span; then the other process's change.
-  QTimer::singleShot(3000, &backend, [&, seconds] { countWakeups(&backend, seconds, [&] {
+  // Settled; then the idle span; then the other process's change.
+  whenSettled(&backend, [&, seconds] { countWakeups(&backend, seconds, [&] {
     std::string second;
     for (rt::Window* w : rt::openWindows())
       if (w->title() == "Beginning Browse Exercise" && w->control(BB_LIST).from)

@@ -100,6 +100,14 @@ struct Call {
   // read past the edge (and found inside) is in the record buffer and starts
   // the load's backward (-1) or forward (+1) phase, without being read again.
   int inHand = 0;
+  // A reset asks the file nothing before its load: the load's reads show
+  // whether the file holds a record, and an empty file then ends the reset
+  // as if it had been known from the start (emptyFile).
+  bool resetLoad = false;     // this call's reset began the load
+  bool fromEnd = false;       // the next read is the first from an end of the key
+  bool endFoundNone = false;  // a read from an end of the key found nothing
+  bool sawRecord = false;     // a read found a record, inside or outside
+  Handle atReset{};           // the handle as the reset found it
 
   Call(Handle& h, files::KeyedFile& file, void* rec, const rt::Layout& layout, files::Key key,
        const PageQueue& q)
@@ -155,7 +163,9 @@ struct Call {
   void forward();
   void completion();
   void completionRead();
+  bool noteRead(bool found);
   void endLoad();
+  void emptyFile();
   void finish();
   void redrawDecision();
   void postRedraw();

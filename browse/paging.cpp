@@ -7,18 +7,37 @@ namespace qnb::detail {
 
 // ---- reset and load -----------------------------------------------------------
 
+// An empty file's reset: the page and the record cleared, the thumb at the
+// top, and no other answer (no ListEmpty, no Redraw); whatever the load set
+// in the handle is undone.
+void Call::emptyFile() {
+  h = atReset;
+  q.free(q.queue);
+  clearRecord(0);
+  h.State = Idle;
+  setThumb(0);
+  h.QuietRefresh = 0;
+  inHand = 0;
+}
+
+// Every read of a load goes through here. A read from the start or the end
+// of the key that finds nothing shows that the file holds no record.
+bool Call::noteRead(bool found) {
+  if (found)
+    sawRecord = true;
+  else if (fromEnd)
+    endFoundNone = true;
+  fromEnd = false;
+  return found;
+}
+
 void Call::reset() {
   h.RedrawNeeded = 1;
   if (h.EmptyCheck == EMPTY_CHECK_NONE) h.EmptyCheck = EMPTY_CHECK_AFTER_RESET;
   if (!h.QuietRefresh) recordActive();
-  if (file.empty()) {
-    q.free(q.queue);
-    clearRecord(0);
-    h.State = Idle;
-    setThumb(0);
-    h.QuietRefresh = 0;
-    return;
-  }
+  // Whether the file is empty shows in the load (endLoad): no trip to ask.
+  atReset = h;
+  resetLoad = true;
   if (h.RefreshMode) {
     refreshAfterUpdate();
     return;
@@ -64,7 +83,7 @@ void Call::backward() {
       formatRow(StepBackward);
       return;
     }
-    if (!readPrevious(file)) break;
+    if (!noteRead(readPrevious(file))) break;
     if (outside()) {
       if (h.FillEvent == rt::EVENT_PAGEUP) {
         PageReloaded = 1;
@@ -97,7 +116,7 @@ void Call::startForward() {
   } else if (rangeInForce) {
     positionAtRangeStart();
   } else {
-    file.set(key);
+    fromEnd = file.set(key);
   }
   forward();
 }
@@ -109,7 +128,7 @@ void Call::forward() {
       formatRow(StepForward);
       return;
     }
-    if (!readNext(file)) break;
+    if (!noteRead(readNext(file))) break;
     if (outside()) {
       if (h.FillEvent == rt::EVENT_PAGEDOWN) {
         PageReloaded = 1;
@@ -137,7 +156,7 @@ void Call::completion() {
   } else if (rangeInForce) {
     positionAtRangeEnd();
   } else {
-    file.set(key);
+    fromEnd = file.set(key);
   }
   completionRead();
 }
@@ -145,7 +164,7 @@ void Call::completion() {
 void Call::completionRead() {
   const int pageRows = h.PageSize - (RowReserved ? 1 : 0);
   while (rows() < pageRows) {
-    if (!readPrevious(file) || outside()) break;
+    if (!noteRead(readPrevious(file)) || outside()) break;
     formatRow(StepCompletion);
     return;
   }
@@ -154,6 +173,12 @@ void Call::completionRead() {
 
 void Call::endLoad() {
   const int n = rows();
+  // Nothing read at all (a range, or no read from an end of the key) asks
+  // the file; a page that came out empty is rare enough to pay for it.
+  if (n == 0 && resetLoad && (endFoundNone || (!sawRecord && file.empty()))) {
+    emptyFile();
+    return;
+  }
   if (h.SelectFirstAfterLoad) {
     h.TargetRow = 1;
   } else if (h.SelectLastAfterLoad) {

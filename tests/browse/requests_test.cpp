@@ -251,6 +251,72 @@ TEST_F(BrowseTest, AnEmptyFileAnswersListEmptyLaterAndChangeOrDeleteOnlyBump) {
   EXPECT_EQ(served, 0);
 }
 
+// A reset finds the file empty from its own reads: whatever the reset was
+// asked (a locator value, a row to keep, a range), it ends as the empty
+// file's reset does, with nothing but Idle, and leaves nothing of the load.
+struct EmptyReset {
+  const char* name;
+  int records;  // in the file at the open; all erased before the reset
+  bool range;
+  void (*ask)(BrowseTest&);  // sets up the reset
+};
+
+void PrintTo(const EmptyReset& e, std::ostream* os) { *os << e.name; }
+
+class ResetOfAnEmptyFile : public BrowseTest, public ::testing::WithParamInterface<EmptyReset> {};
+
+TEST_P(ResetOfAnEmptyFile, AnswersIdleAloneWithTheThumbAtTheTop) {
+  const EmptyReset& e = GetParam();
+  fill(e.records);
+  std::int32_t grp = 1;
+  if (e.range) {
+    browser.keyNumber = KEY_GRPNAME;
+    browser.rangeField = qnb::ref(&ITM, browser.layout, "ITM:GRP");
+    browser.rangeLow = qnb::ref(grp);
+    browser.rangeHigh = qnb::ref(grp);
+  }
+  open();
+  {
+    OtherUser other;
+    for (int i = 1; i <= e.records; ++i) ASSERT_TRUE(other.erase(nameOf(i, 2)));
+  }
+  int beeps = desk.beeps();
+  e.ask(*this);
+  browser.h().State = qnb::Reset;
+  post(rt::EVENT_USER + 100);
+  EXPECT_EQ(browser.answers, (std::vector<int>{Idle}));
+  EXPECT_EQ(browser.rows(), "");
+  EXPECT_EQ(browser.thumb(), 0);
+  EXPECT_EQ(desk.beeps(), beeps) << "an empty file is no move past an end";
+  EXPECT_EQ(ITM.NAME.str(), "") << "the record buffer is cleared";
+  EXPECT_EQ(browser.h().QuietRefresh, 0);
+
+  browser.answers.clear();
+  desk.focus(browser.w, "?LIST");
+  EXPECT_EQ(browser.answers, (std::vector<int>{Settled, Redraw, ListEmpty, Idle}))
+      << "the reset's empty check answers with the list's next event";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browse, ResetOfAnEmptyFile,
+    ::testing::Values(
+        EmptyReset{"Plain", 0, false, [](BrowseTest&) {}},
+        EmptyReset{"LocatorValue", 0, false,
+                   [](BrowseTest& t) {
+                     t.ITM.NAME = "R07";
+                     t.browser.h().LocateMode = 1;
+                   }},
+        EmptyReset{"LocatorValueInARange", 0, true,
+                   [](BrowseTest& t) {
+                     t.ITM.NAME = "R07";
+                     t.browser.h().LocateMode = 1;
+                   }},
+        EmptyReset{"KeepTheHighlightedRow", 8, false, [](BrowseTest& t) { t.browser.h().TargetRow = 1; }},
+        EmptyReset{"QuietInARange", 3, true, [](BrowseTest& t) { t.browser.h().QuietRefresh = 1; }},
+        EmptyReset{"AfterAChange", 4, false,
+                   [](BrowseTest& t) { t.browser.h().RefreshMode = REFRESH_HIGHLIGHTED_ROW; }}),
+    [](const ::testing::TestParamInfo<EmptyReset>& i) { return std::string(i.param.name); });
+
 TEST_F(BrowseTest, DoubleClickSelectsInSelectModeAndChangesOtherwise) {
   fill(20);
   std::string changed;

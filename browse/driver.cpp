@@ -6,8 +6,6 @@
 // row's record) or hands the caller a request and returns; a FormatRow
 // request leaves ResumeStep so that the next call goes on where this one
 // stopped.
-#include <utility>
-
 #include "browse/engine.h"
 #include "platform/runtime/messages.h"
 
@@ -15,27 +13,25 @@ using namespace qnb;
 
 void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
                 const rt::Layout& recordLayout, files::Key key, const qnb::PageQueue& pageQueue,
-                qnb::FieldRef rangeField, qnb::FieldRef rangeLow, qnb::FieldRef rangeHigh,
-                std::uint8_t textRange, std::uint16_t numericRange, qnb::FieldRef fixedField1,
-                qnb::FieldRef fixedValue1, qnb::FieldRef fixedField2, qnb::FieldRef fixedValue2,
-                qnb::FieldRef fixedField3, qnb::FieldRef fixedValue3) {
+                const qnb::FieldRef& rangeField, const qnb::FieldRef& rangeLow,
+                const qnb::FieldRef& rangeHigh, std::uint8_t textRange, std::uint16_t numericRange,
+                const qnb::FieldRef& fixedField1, const qnb::FieldRef& fixedValue1,
+                const qnb::FieldRef& fixedField2, const qnb::FieldRef& fixedValue2,
+                const qnb::FieldRef& fixedField3, const qnb::FieldRef& fixedValue3) {
   if (handle < 1 || handle > kHandles) {
     rt::message("BROWSE HANDLE OUT OF RANGE");
     return;
   }
   Handle& h = HandleTable[handle - 1];
-  detail::Call c(h, file, recordBuffer, recordLayout, key, pageQueue);
-  // Moved, not copied: the engine is called for every row of a page.
+  // The references, not copies: the engine is called for every row of a page.
+  detail::Call c(h, file, recordBuffer, recordLayout, key, pageQueue, rangeField, rangeLow, rangeHigh);
   c.rangeInForce = rangeField && rangeLow && rangeHigh;
-  c.rangeField = std::move(rangeField);
-  c.rangeLow = std::move(rangeLow);
-  c.rangeHigh = std::move(rangeHigh);
   c.textMode = numericRange == 0 && textRange != 0;
-  FieldRef* fields[3] = {&fixedField1, &fixedField2, &fixedField3};
-  FieldRef* values[3] = {&fixedValue1, &fixedValue2, &fixedValue3};
+  const FieldRef* fields[3] = {&fixedField1, &fixedField2, &fixedField3};
+  const FieldRef* values[3] = {&fixedValue1, &fixedValue2, &fixedValue3};
   for (int i = 0; i < 3 && *fields[i] && *values[i]; ++i) {
-    c.fixedField[i] = std::move(*fields[i]);
-    c.fixedValue[i] = std::move(*values[i]);
+    c.fixedField[i] = fields[i];
+    c.fixedValue[i] = values[i];
     c.fixedCount = i + 1;
   }
   // One-shot: the caller sets it before every call that needs it.
@@ -203,14 +199,14 @@ bool Call::standOn(bool forward) {
 
 bool Call::outside() const {
   for (int i = 0; i < fixedCount; ++i)
-    if (compareValues(fixedField[i], fixedValue[i], false) != 0) return true;
+    if (compareValues(*fixedField[i], *fixedValue[i], false) != 0) return true;
   if (!rangeInForce) return false;
   return compareValues(rangeField, rangeLow, textMode) < 0 ||
          compareValues(rangeField, rangeHigh, textMode) > 0;
 }
 
 void Call::copyFixed() {
-  for (int i = 0; i < fixedCount; ++i) assignValue(fixedField[i], fixedValue[i]);
+  for (int i = 0; i < fixedCount; ++i) assignValue(*fixedField[i], *fixedValue[i]);
 }
 
 void Call::positionAtRangeStart() {

@@ -89,10 +89,13 @@ struct Call {
   const rt::Layout& layout;
   files::Key key;
   const PageQueue& q;
-  FieldRef rangeField, rangeLow, rangeHigh;
+  const FieldRef& rangeField;
+  const FieldRef& rangeLow;
+  const FieldRef& rangeHigh;
   bool rangeInForce = false;
   bool textMode = false;
-  FieldRef fixedField[3], fixedValue[3];
+  const FieldRef* fixedField[3] = {};
+  const FieldRef* fixedValue[3] = {};
   int fixedCount = 0;
   bool descending = false;
   rt::Window* win = nullptr;
@@ -110,8 +113,9 @@ struct Call {
   Handle atReset{};           // the handle as the reset found it
 
   Call(Handle& h, files::KeyedFile& file, void* rec, const rt::Layout& layout, files::Key key,
-       const PageQueue& q)
-      : h(h), file(file), rec(rec), layout(layout), key(key), q(q) {}
+       const PageQueue& q, const FieldRef& rangeField, const FieldRef& rangeLow, const FieldRef& rangeHigh)
+      : h(h), file(file), rec(rec), layout(layout), key(key), q(q), rangeField(rangeField),
+        rangeLow(rangeLow), rangeHigh(rangeHigh) {}
 
   void run();
 
@@ -120,7 +124,10 @@ struct Call {
   bool getRow(int n) { return n >= 1 && q.get(q.queue, n); }
   std::string_view rowPosition() const;
   void setRowPosition(std::string_view text);
-  void takeRecordPosition() { setRowPosition(file.position(key)); }
+  void takeRecordPosition() {
+    char p[files::kPositionSize];
+    setRowPosition(std::string_view(p, file.positionInto(key, p)));
+  }
 
   // ---- the file
   void clearRecord(int mode) { rt::clearRecord(layout, rec, mode); }

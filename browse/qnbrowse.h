@@ -158,6 +158,8 @@ struct FieldRef {
   explicit operator bool() const { return base != nullptr; }
 };
 // A field of a record by name; absent when the layout has no such field.
+// The absent reference: QNB_BROWSE's defaults, so a call makes none.
+inline const FieldRef kNoField{};
 FieldRef ref(void* record, const rt::Layout& layout, std::string_view fieldName);
 template <std::size_t N>
 FieldRef ref(files::Decimal<N>& v) {
@@ -235,26 +237,25 @@ void QNB_CLOSE(std::uint8_t handle);
 // used when both are given.
 void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
                 const rt::Layout& recordLayout, files::Key key, const qnb::PageQueue& pageQueue,
-                qnb::FieldRef rangeField = {}, qnb::FieldRef rangeLow = {},
-                qnb::FieldRef rangeHigh = {}, std::uint8_t textRange = 0,
-                std::uint16_t numericRange = 1, qnb::FieldRef fixedField1 = {},
-                qnb::FieldRef fixedValue1 = {}, qnb::FieldRef fixedField2 = {},
-                qnb::FieldRef fixedValue2 = {}, qnb::FieldRef fixedField3 = {},
-                qnb::FieldRef fixedValue3 = {});
+                const qnb::FieldRef& rangeField = qnb::kNoField, const qnb::FieldRef& rangeLow = qnb::kNoField,
+                const qnb::FieldRef& rangeHigh = qnb::kNoField, std::uint8_t textRange = 0,
+                std::uint16_t numericRange = 1, const qnb::FieldRef& fixedField1 = qnb::kNoField,
+                const qnb::FieldRef& fixedValue1 = qnb::kNoField, const qnb::FieldRef& fixedField2 = qnb::kNoField,
+                const qnb::FieldRef& fixedValue2 = qnb::kNoField, const qnb::FieldRef& fixedField3 = qnb::kNoField,
+                const qnb::FieldRef& fixedValue3 = qnb::kNoField);
 
 template <class T>
 void QNB_BROWSE(std::uint8_t handle, files::KeyedFile& file, void* recordBuffer,
                 const rt::Layout& recordLayout, files::Key key, rt::Queue<T>& pageQueue,
-                files::String<files::kPositionSize>& positionField, qnb::FieldRef rangeField = {},
-                qnb::FieldRef rangeLow = {}, qnb::FieldRef rangeHigh = {},
+                files::String<files::kPositionSize>& positionField, const qnb::FieldRef& rangeField = qnb::kNoField,
+                const qnb::FieldRef& rangeLow = qnb::kNoField, const qnb::FieldRef& rangeHigh = qnb::kNoField,
                 std::uint8_t textRange = 0, std::uint16_t numericRange = 1,
-                qnb::FieldRef fixedField1 = {}, qnb::FieldRef fixedValue1 = {},
-                qnb::FieldRef fixedField2 = {}, qnb::FieldRef fixedValue2 = {},
-                qnb::FieldRef fixedField3 = {}, qnb::FieldRef fixedValue3 = {}) {
+                const qnb::FieldRef& fixedField1 = qnb::kNoField, const qnb::FieldRef& fixedValue1 = qnb::kNoField,
+                const qnb::FieldRef& fixedField2 = qnb::kNoField, const qnb::FieldRef& fixedValue2 = qnb::kNoField,
+                const qnb::FieldRef& fixedField3 = qnb::kNoField, const qnb::FieldRef& fixedValue3 = qnb::kNoField) {
   QNB_BROWSE(handle, file, recordBuffer, recordLayout, key, qnb::pageQueue(pageQueue, positionField),
-             std::move(rangeField), std::move(rangeLow), std::move(rangeHigh), textRange,
-             numericRange, std::move(fixedField1), std::move(fixedValue1), std::move(fixedField2),
-             std::move(fixedValue2), std::move(fixedField3), std::move(fixedValue3));
+             rangeField, rangeLow, rangeHigh, textRange, numericRange, fixedField1, fixedValue1,
+             fixedField2, fixedValue2, fixedField3, fixedValue3);
 }
 
 // Fits the current window's controls to its size: the anchor list grows with

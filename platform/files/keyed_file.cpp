@@ -75,7 +75,13 @@ std::string driverErrorCodeText() {
 }
 std::string driverErrorText() { return gError.driverText; }
 std::string errorKey() { return gError.key; }
-void clearError() { gError = LastError{}; }
+void clearError() {
+  // Called by every operation: most find nothing to clear.
+  if (gError.code == 0 && gError.driverCode == 0 && gError.driverText.empty() && gError.key.empty() &&
+      gError.state.empty())
+    return;
+  gError = LastError{};
+}
 
 void setError(int code, int driverCode, std::string driverText) {
   failWith(code, driverCode, std::move(driverText));

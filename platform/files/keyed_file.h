@@ -130,6 +130,7 @@ struct KeyDef {
 class KeyedFile;
 class Store;
 class StoreFile;
+class PositionWriter;
 
 // A key of a file: the file and the key's number (1 = first declared key).
 // Plain data, so keys can be program-wide constants.
@@ -234,6 +235,9 @@ class KeyedFile {
   // before any record was read, the key values in the buffer), at most 255
   // characters.
   std::string position(Key key) const;
+  // The same into `out` (kPositionSize characters at most), without an
+  // allocation; its length.
+  std::size_t positionInto(Key key, char* out) const;
   // True when the sequence of reads in `key` stands on the record at
   // `position`: the last next or previous read it, and nothing has moved the
   // sequence since, so the next read goes on from there. (A reget or get
@@ -289,6 +293,7 @@ class KeyedFile {
   std::string uniqueIndexName(const KeyDef& kd) const;
   void keepImage();
   bool takeImage();
+  std::string_view writePosition(Key key, PositionWriter& w) const;
   void takeKeyValues();
   // The file's store handle while it is open; for a closed file, one made
   // into `made` from the store chosen now, for one call.

@@ -64,8 +64,20 @@ bool KeyedFile::previous() {
 
 std::string KeyedFile::position(Key key) const {
   if (!checkKey(key)) return "";
-  const void* rec = image_.empty() ? record_ : static_cast<const void*>(image_.data());
   PositionWriter w(key.number, image_.empty() ? 0 : imageId_);
+  return std::string(writePosition(key, w));
+}
+
+std::size_t KeyedFile::positionInto(Key key, char* out) const {
+  if (!checkKey(key)) return 0;
+  PositionWriter w(key.number, image_.empty() ? 0 : imageId_);
+  std::string_view t = writePosition(key, w);
+  std::memcpy(out, t.data(), t.size());
+  return t.size();
+}
+
+std::string_view KeyedFile::writePosition(Key key, PositionWriter& w) const {
+  const void* rec = image_.empty() ? record_ : static_cast<const void*>(image_.data());
   // The values as fieldValue gives them, written straight from the record.
   for (int fi : keyFields_[key.number - 1]) {
     const rt::Field& f = layout_.fields[fi];
@@ -80,7 +92,7 @@ std::string KeyedFile::position(Key key) const {
       case Value::Int: w.number(rt::fieldNumber(f, rec)); break;
     }
   }
-  return w.done();
+  return w.view();
 }
 
 // The record last read, again into the buffer: a store whose step of reads

@@ -1,6 +1,8 @@
 #include "platform/files/position_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,21 +10,23 @@ namespace files {
 
 namespace {
 
-void escapeInto(std::string& out, std::string_view s) {
+// The text with every character a position text cannot hold as "%XX".
+template <class Out>
+void escapeInto(Out& out, std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
   std::size_t plain = 0;  // where the characters not yet written begin
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char ch = static_cast<unsigned char>(s[i]);
     bool trailingBlank = ch == ' ' && i + 1 == s.size();
     if (ch < 0x20 || ch == '%' || ch == '|' || ch == 0x7F || trailingBlank) {
-      out.append(s.substr(plain, i - plain));
-      out += '%';
-      out += hex[ch >> 4];
-      out += hex[ch & 15];
+      out.put(s.substr(plain, i - plain));
+      out.put('%');
+      out.put(hex[ch >> 4]);
+      out.put(hex[ch & 15]);
       plain = i + 1;
     }
   }
-  out.append(s.substr(plain));
+  out.put(s.substr(plain));
 }
 
 bool unescape(std::string_view s, std::string& out) {
@@ -65,10 +69,11 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
-void numberInto(std::string& out, std::int64_t v) {
+template <class Out>
+void numberInto(Out& out, std::int64_t v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
 bool parseValue(std::string_view p, Value::Kind kind, Value& v) {
@@ -84,37 +89,41 @@ bool parseValue(std::string_view p, Value::Kind kind, Value& v) {
 }  // namespace
 
 PositionWriter::PositionWriter(int key, RecordId id) {
-  text_.reserve(64);
-  text_ += 'K';
-  numberInto(text_, key);
-  text_ += '|';
-  numberInto(text_, id);
-  head_ = text_.size();
+  put('K');
+  numberInto(*this, key);
+  put('|');
+  numberInto(*this, id);
+  head_ = n_;
+}
+
+void PositionWriter::put(std::string_view s) {
+  if (n_ < kPositionSize) std::memcpy(buf_ + n_, s.data(), std::min(s.size(), kPositionSize - n_));
+  n_ += s.size();
 }
 
 void PositionWriter::number(std::int64_t v) {
-  text_ += '|';
-  numberInto(text_, v);
+  put('|');
+  numberInto(*this, v);
 }
 
 void PositionWriter::real(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
-  text_ += '|';
-  text_ += buf;
+  put('|');
+  put(std::string_view(buf));
 }
 
 void PositionWriter::text(std::string_view v) {
-  text_ += '|';
-  escapeInto(text_, v);
+  put('|');
+  escapeInto(*this, v);
 }
 
-std::string PositionWriter::done() {
-  if (text_.size() > kPositionSize) {
-    text_.resize(head_);
-    text_[0] = 'R';
+std::string_view PositionWriter::view() {
+  if (n_ > kPositionSize) {
+    n_ = head_;
+    buf_[0] = 'R';
   }
-  return std::move(text_);
+  return std::string_view(buf_, n_);
 }
 
 std::string positionText(int key, RecordId id, const std::vector<Value>& values) {

@@ -39,17 +39,29 @@ std::string positionText(int key, RecordId id, const std::vector<Value>& values)
 
 // The same text written a value at a time, for a caller that has the values
 // in a record rather than as Values (a browse takes one for every row).
+// Writes a position text into a buffer of its own: no allocation for the
+// text of every row a list reads. A text longer than kPositionSize becomes
+// the record number alone ("R<key>|<id>").
 class PositionWriter {
  public:
   PositionWriter(int key, RecordId id);
   void number(std::int64_t v);
   void real(double v);
   void text(std::string_view v);
-  std::string done();
+  // Good while the writer lives.
+  std::string_view view();
+  std::string done() { return std::string(view()); }
+  // Raw characters, as written.
+  void put(char c) {
+    if (n_ < kPositionSize) buf_[n_] = c;
+    ++n_;
+  }
+  void put(std::string_view s);
 
  private:
-  std::string text_;
-  std::size_t head_;  // the length of "K<key>|<id>"
+  char buf_[kPositionSize];
+  std::size_t n_ = 0;     // the text's length so far (it may run past the buffer)
+  std::size_t head_ = 0;  // the length of "K<key>|<id>"
 };
 
 // Reads a position text whose values are of `kinds` (the key's components).

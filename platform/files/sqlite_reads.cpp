@@ -49,6 +49,8 @@ void SqliteFile::endReads() {
   if (!reads_.wanted) return;
   reads_.wanted = false;
   reads_.imageInStep = false;
+  reads_.first.clear();
+  reads_.firstId = 0;
   std::erase(holding(), this);
   if (!reads_.held) return;
   reads_.held = false;

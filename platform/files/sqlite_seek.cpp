@@ -283,8 +283,21 @@ bool SqliteFile::reget(Key key, std::string_view position) {
   if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);
   if (!pp.withValues) return get(pp.id);
-  if (reads_.imageInStep && pp.id == imageId_ && StoreFile::position(key) == trimmedPosition(position))
-    return takeImage();
+  if (reads_.imageInStep) {
+    const std::string_view wanted = trimmedPosition(position);
+    char now[kPositionSize];
+    auto isImage = [&] { return std::string_view(now, file_.positionInto(key, now)) == wanted; };
+    if (pp.id == imageId_ && isImage()) return takeImage();
+    if (pp.id == reads_.firstId && !reads_.first.empty()) {
+      // The first record of the step becomes the image; the last one
+      // stays kept in its place.
+      std::swap(image_, reads_.first);
+      std::swap(imageId_, reads_.firstId);
+      if (isImage()) return takeImage();
+      std::swap(image_, reads_.first);
+      std::swap(imageId_, reads_.firstId);
+    }
+  }
   holdReads();
   const int n = static_cast<int>(keyFields_[k].size());
   sqlite3_stmt* s = stmt("reget" + std::to_string(k), [&] {

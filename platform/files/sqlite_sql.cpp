@@ -138,8 +138,13 @@ bool SqliteFile::readRow(sqlite3_stmt* s) {
       rt::setFieldNumber(f, record_, sqlite3_column_int64(s, col));
     }
   }
+  const bool firstOfStep = reads_.held && !reads_.imageInStep;
   keepImage();
   reads_.imageInStep = reads_.held;
+  if (firstOfStep) {
+    reads_.first = image_;
+    reads_.firstId = imageId_;
+  }
   return true;
 }
 

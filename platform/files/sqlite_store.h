@@ -124,6 +124,11 @@ class SqliteFile final : public StoreFile {
     // The record last read (image_) was read in this step's read transaction:
     // reading it again gives the same record, so it is copied.
     bool imageInStep = false;
+    // The first record read in the step, kept as the last one is: a list
+    // reads its highlighted row again at the end of a step, and that row is
+    // often the first one read (a reset's top row, a bottom's last row).
+    std::vector<unsigned char> first;
+    RecordId firstId = 0;
   };
 
  private:

@@ -6,6 +6,8 @@
 // row's record) or hands the caller a request and returns; a FormatRow
 // request leaves ResumeStep so that the next call goes on where this one
 // stopped.
+#include <cstring>
+
 #include "browse/engine.h"
 #include "platform/runtime/messages.h"
 
@@ -168,9 +170,11 @@ void Call::resume(std::uint8_t step) {
 
 // A view of the queue buffer's position field: good until the buffer changes.
 std::string_view Call::rowPosition() const {
-  std::string_view p(q.position, files::kPositionSize);
-  while (!p.empty() && (p.back() == ' ' || p.back() == '\0')) p.remove_suffix(1);
-  return p;
+  // Most of the field is the blanks after the text: skipped eight at a time.
+  std::size_t n = files::kPositionSize;
+  while (n >= 8 && std::memcmp(q.position + n - 8, "        ", 8) == 0) n -= 8;
+  while (n > 0 && (q.position[n - 1] == ' ' || q.position[n - 1] == '\0')) --n;
+  return std::string_view(q.position, n);
 }
 
 void Call::setRowPosition(std::string_view text) {
@@ -192,7 +196,8 @@ bool Call::standOn(bool forward) {
   std::string_view pos = rowPosition();  // the buffer stays as it is meanwhile
   if (!file.reset(key, pos)) return false;
   bool read = forward ? readNext(file) : readPrevious(file);
-  if (read && file.position(key) == pos) return true;
+  char now[files::kPositionSize];
+  if (read && std::string_view(now, file.positionInto(key, now)) == pos) return true;
   file.reset(key, pos);
   return false;
 }

@@ -10,22 +10,31 @@ namespace files {
 
 namespace {
 
-// The text with every character a position text cannot hold as "%XX".
+// The characters a position text holds as "%XX" (a blank only at the end).
+struct Escaped {
+  bool table[256] = {};
+  Escaped() {
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    table[static_cast<unsigned char>('%')] = table[static_cast<unsigned char>('|')] = table[0x7F] = true;
+  }
+};
+const Escaped kEscaped;
+
 template <class Out>
 void escapeInto(Out& out, std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
   std::size_t plain = 0;  // where the characters not yet written begin
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  auto escape = [&](std::size_t i) {
     unsigned char ch = static_cast<unsigned char>(s[i]);
-    bool trailingBlank = ch == ' ' && i + 1 == s.size();
-    if (ch < 0x20 || ch == '%' || ch == '|' || ch == 0x7F || trailingBlank) {
-      out.put(s.substr(plain, i - plain));
-      out.put('%');
-      out.put(hex[ch >> 4]);
-      out.put(hex[ch & 15]);
-      plain = i + 1;
-    }
-  }
+    out.put(s.substr(plain, i - plain));
+    out.put('%');
+    out.put(hex[ch >> 4]);
+    out.put(hex[ch & 15]);
+    plain = i + 1;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (kEscaped.table[static_cast<unsigned char>(s[i])]) escape(i);
+  if (!s.empty() && s.back() == ' ') escape(s.size() - 1);
   out.put(s.substr(plain));
 }
 

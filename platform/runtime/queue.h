@@ -47,6 +47,48 @@ int compareRecords(const Layout& layout, std::span<const int> fields, const void
 // (a queue of whole lines).
 Layout checkedQueueLayout(Layout layout, std::size_t recordSize);
 
+// The rows of a queue: a vector with room kept before its first row, so
+// that a row inserted at the top (a list's page read backwards) moves none
+// of the others.
+template <class T>
+class QueueRows {
+ public:
+  std::size_t size() const { return v_.size() - head_; }
+  T& operator[](std::size_t i) { return v_[head_ + i]; }
+  const T& operator[](std::size_t i) const { return v_[head_ + i]; }
+  T* begin() { return v_.data() + head_; }
+  T* end() { return v_.data() + v_.size(); }
+  void clear() {
+    v_.clear();
+    head_ = 0;
+  }
+  void insert(T* at, const T& value) {
+    const std::size_t i = static_cast<std::size_t>(at - begin());
+    if (i > 0) {
+      v_.insert(v_.begin() + static_cast<std::ptrdiff_t>(head_ + i), value);
+      return;
+    }
+    if (head_ == 0) {
+      // Room before the first row, as much as there are rows (some at least).
+      const std::size_t n = size(), gap = std::max<std::size_t>(n, 16);
+      if (n == 0) {
+        v_.resize(gap);
+      } else {
+        std::vector<T> w(gap + n);
+        std::copy(begin(), end(), w.begin() + static_cast<std::ptrdiff_t>(gap));
+        v_.swap(w);
+      }
+      head_ = gap;
+    }
+    v_[--head_] = value;
+  }
+  void erase(T* at) { v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(head_) + (at - begin())); }
+
+ private:
+  std::vector<T> v_;
+  std::size_t head_ = 0;  // the rows are v_[head_] onwards
+};
+
 template <class T>
 class Queue : public ListSource {
   static_assert(std::is_trivially_copyable_v<T>, "queue rows are packed records");
@@ -150,7 +192,7 @@ class Queue : public ListSource {
   void changed() { version_ = nextStamp(); }
 
   Layout layout_;
-  std::vector<T> rows_;
+  QueueRows<T> rows_;
   int pointer_ = 0;
   std::uint64_t version_ = nextStamp();
 };

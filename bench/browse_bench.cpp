@@ -58,6 +58,7 @@
 #include "browse/qnbrowse.h"
 #include "platform/files/fields.h"
 #include "platform/files/keyed_file.h"
+#include "platform/files/server_link.h"
 #include "platform/runtime/queue.h"
 #include "platform/runtime/window.h"
 
@@ -418,10 +419,15 @@ struct Summary {
 } gSummary;
 
 // Times one engine step and then its floor operation in every iteration;
-// the benchmark's own time is the engine's (manual time).
+// the benchmark's own time is the engine's (manual time). On a server the
+// engine's step ends by sending its COMMIT without waiting for the answer;
+// that answer is read between the two, outside both times, so that the
+// floor's query does not share the server with the engine's COMMIT (a user's
+// next step comes long after the answer has arrived).
 struct Paired {
   benchmark::State& state;
   std::string step;
+  bool onServer = false;
   double engine = 0, floor = 0;
   long count = 0;
 
@@ -430,11 +436,13 @@ struct Paired {
     auto t0 = Clock::now();
     e();
     auto t1 = Clock::now();
-    f();
+    if (onServer) files::server::inBlock();  // reads the COMMIT's answer
     auto t2 = Clock::now();
+    f();
+    auto t3 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     engine += micros(t1 - t0);
-    floor += micros(t2 - t1);
+    floor += micros(t3 - t2);
     ++count;
   }
   ~Paired() {
@@ -488,7 +496,7 @@ void walk(benchmark::State& state, std::string step, int ev, int endThumb, bool 
   FloorWalk floor(b);
   qnb::resetReads();
   {
-    Paired p{state, step};
+    Paired p{state, step, onServer};
     for (auto _ : state) {
       if (ev == rt::EVENT_SCROLLDOWN)
         p.time([&] { b.event(ev); }, [&] { floor.row(); });
@@ -504,7 +512,7 @@ void walk(benchmark::State& state, std::string step, int ev, int endThumb, bool 
 void reset(benchmark::State& state, bool onServer) {
   if (noServer(state, onServer)) return;
   Browse& b = browseOf(state.range(0), onServer);
-  Paired p{state, onServer ? "server reset" : "reset"};
+  Paired p{state, onServer ? "server reset" : "reset", onServer};
   for (auto _ : state) {
     std::string first;
     p.time(
@@ -518,7 +526,7 @@ void reset(benchmark::State& state, bool onServer) {
 void bottom(benchmark::State& state, bool onServer) {
   if (noServer(state, onServer)) return;
   Browse& b = browseOf(state.range(0), onServer);
-  Paired p{state, onServer ? "server bottom" : "bottom"};
+  Paired p{state, onServer ? "server bottom" : "bottom", onServer};
   for (auto _ : state) {
     std::string end = "~";
     p.time([&] { b.event(rt::EVENT_SCROLLBOTTOM); }, [&] { b.floorStep(Browse::Before, end, kPage); });
@@ -527,7 +535,7 @@ void bottom(benchmark::State& state, bool onServer) {
 void locate(benchmark::State& state, bool onServer) {
   if (noServer(state, onServer)) return;
   Browse& b = browseOf(state.range(0), onServer);
-  Paired p{state, onServer ? "server locate" : "locate"};
+  Paired p{state, onServer ? "server locate" : "locate", onServer};
   Random engine{12345}, floor{54321};
   for (auto _ : state) {
     long i = engine.pick(b.n);

@@ -279,16 +279,14 @@ bool SqliteFile::reset(Key key, std::string_view position) {
 
 bool SqliteFile::reget(Key key, std::string_view position) {
   const int k = key.number - 1;
-  Position pp;
-  if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
-    return fail(ERR_RECORD_NOT_FOUND);
-  if (!pp.withValues) return get(pp.id);
+  // A record read in this step's snapshot is that record still: a text that
+  // is its position (key values and record number) needs no parsing either.
   if (reads_.imageInStep) {
     const std::string_view wanted = trimmedPosition(position);
     char now[kPositionSize];
     auto isImage = [&] { return std::string_view(now, file_.positionInto(key, now)) == wanted; };
-    if (pp.id == imageId_ && isImage()) return takeImage();
-    if (pp.id == reads_.firstId && !reads_.first.empty()) {
+    if (isImage()) return takeImage();
+    if (!reads_.first.empty()) {
       // The first record of the step becomes the image; the last one
       // stays kept in its place.
       std::swap(image_, reads_.first);
@@ -298,6 +296,10 @@ bool SqliteFile::reget(Key key, std::string_view position) {
       std::swap(imageId_, reads_.firstId);
     }
   }
+  Position pp;
+  if (!parsePosition(position, keyKinds(layout_, keyFields_[k]), pp) || pp.key != key.number)
+    return fail(ERR_RECORD_NOT_FOUND);
+  if (!pp.withValues) return get(pp.id);
   holdReads();
   const int n = static_cast<int>(keyFields_[k].size());
   sqlite3_stmt* s = stmt("reget" + std::to_string(k), [&] {

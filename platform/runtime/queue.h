@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
@@ -47,46 +49,61 @@ int compareRecords(const Layout& layout, std::span<const int> fields, const void
 // (a queue of whole lines).
 Layout checkedQueueLayout(Layout layout, std::size_t recordSize);
 
-// The rows of a queue: a vector with room kept before its first row, so
-// that a row inserted at the top (a list's page read backwards) moves none
-// of the others.
+// The rows of a queue (trivially copyable records), with room kept on both
+// sides: a row inserted at the top (a list's page read backwards) moves
+// none of the others, nor does one appended, and emptying the queue keeps
+// its storage for the next page.
 template <class T>
 class QueueRows {
  public:
-  std::size_t size() const { return v_.size() - head_; }
-  T& operator[](std::size_t i) { return v_[head_ + i]; }
-  const T& operator[](std::size_t i) const { return v_[head_ + i]; }
-  T* begin() { return v_.data() + head_; }
-  T* end() { return v_.data() + v_.size(); }
-  void clear() {
-    v_.clear();
-    head_ = 0;
-  }
+  std::size_t size() const { return tail_ - head_; }
+  T& operator[](std::size_t i) { return buf_[head_ + i]; }
+  const T& operator[](std::size_t i) const { return buf_[head_ + i]; }
+  T* begin() { return buf_.get() + head_; }
+  T* end() { return buf_.get() + tail_; }
+  void clear() { head_ = tail_ = cap_ / 2; }
   void insert(T* at, const T& value) {
-    const std::size_t i = static_cast<std::size_t>(at - begin());
-    if (i > 0) {
-      v_.insert(v_.begin() + static_cast<std::ptrdiff_t>(head_ + i), value);
+    std::size_t i = static_cast<std::size_t>(at - begin());
+    const T copy = value;  // the value may be one of the rows
+    if (i == 0 && head_ > 0) {
+      buf_[--head_] = copy;
       return;
     }
-    if (head_ == 0) {
-      // Room before the first row, as much as there are rows (some at least).
-      const std::size_t n = size(), gap = std::max<std::size_t>(n, 16);
-      if (n == 0) {
-        v_.resize(gap);
-      } else {
-        std::vector<T> w(gap + n);
-        std::copy(begin(), end(), w.begin() + static_cast<std::ptrdiff_t>(gap));
-        v_.swap(w);
-      }
-      head_ = gap;
+    if (i == size() && tail_ < cap_) {
+      buf_[tail_++] = copy;
+      return;
     }
-    v_[--head_] = value;
+    if (head_ == 0 || tail_ == cap_) grow();
+    // Whichever side has fewer rows moves by one.
+    if (i < size() / 2 && head_ > 0) {
+      std::memmove(begin() - 1, begin(), i * sizeof(T));
+      --head_;
+    } else {
+      std::memmove(begin() + i + 1, begin() + i, (size() - i) * sizeof(T));
+      ++tail_;
+    }
+    buf_[head_ + i] = copy;
   }
-  void erase(T* at) { v_.erase(v_.begin() + static_cast<std::ptrdiff_t>(head_) + (at - begin())); }
+  void erase(T* at) {
+    std::size_t i = static_cast<std::size_t>(at - begin());
+    std::memmove(begin() + i, begin() + i + 1, (size() - i - 1) * sizeof(T));
+    --tail_;
+  }
 
  private:
-  std::vector<T> v_;
-  std::size_t head_ = 0;  // the rows are v_[head_] onwards
+  // Twice the rows' room, the rows in the middle.
+  void grow() {
+    const std::size_t n = size(), cap = std::max<std::size_t>(32, 2 * n + 2);
+    std::unique_ptr<T[]> b(new T[cap]);
+    const std::size_t head = (cap - n) / 2;
+    if (n) std::memcpy(b.get() + head, begin(), n * sizeof(T));
+    buf_ = std::move(b);
+    cap_ = cap;
+    head_ = head;
+    tail_ = head + n;
+  }
+  std::unique_ptr<T[]> buf_;
+  std::size_t cap_ = 0, head_ = 0, tail_ = 0;  // the rows are buf_[head_, tail_)
 };
 
 template <class T>

@@ -105,11 +105,6 @@ PositionWriter::PositionWriter(int key, RecordId id) {
   head_ = n_;
 }
 
-void PositionWriter::put(std::string_view s) {
-  if (n_ < kPositionSize) std::memcpy(buf_ + n_, s.data(), std::min(s.size(), kPositionSize - n_));
-  n_ += s.size();
-}
-
 void PositionWriter::number(std::int64_t v) {
   put('|');
   numberInto(*this, v);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,13 @@ class PositionWriter {
     if (n_ < kPositionSize) buf_[n_] = c;
     ++n_;
   }
-  void put(std::string_view s);
+  void put(std::string_view s) {
+    if (n_ + s.size() <= kPositionSize)
+      std::memcpy(buf_ + n_, s.data(), s.size());
+    else if (n_ < kPositionSize)
+      std::memcpy(buf_ + n_, s.data(), kPositionSize - n_);
+    n_ += s.size();
+  }
 
  private:
   char buf_[kPositionSize];

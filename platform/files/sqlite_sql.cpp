@@ -120,7 +120,9 @@ bool SqliteFile::readRow(sqlite3_stmt* s) {
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
     const rt::Field& f = layout_.fields[i];
     if (f.type == rt::FieldType::String || f.type == rt::FieldType::Real) continue;
-    if (!fitsOrFail(name_, id, f, sqlite3_column_int64(s, static_cast<int>(i) + 1))) return false;
+    if (!rt::fitsField(f, sqlite3_column_int64(s, static_cast<int>(i) + 1)) &&
+        !fitsOrFail(name_, id, f, sqlite3_column_int64(s, static_cast<int>(i) + 1)))
+      return false;
   }
   current_ = id;
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -52,57 +52,64 @@ Layout checkedQueueLayout(Layout layout, std::size_t recordSize);
 // The rows of a queue (trivially copyable records), with room kept on both
 // sides: a row inserted at the top (a list's page read backwards) moves
 // none of the others, nor does one appended, and emptying the queue keeps
-// its storage for the next page.
+// its storage for the next page. Rows are placed by copying their bytes
+// into storage no constructor has filled.
 template <class T>
 class QueueRows {
  public:
+  QueueRows() = default;
+  QueueRows(const QueueRows&) = delete;
+  QueueRows& operator=(const QueueRows&) = delete;
+  ~QueueRows() {
+    if (buf_) std::allocator<T>().deallocate(buf_, cap_);
+  }
   std::size_t size() const { return tail_ - head_; }
   T& operator[](std::size_t i) { return buf_[head_ + i]; }
   const T& operator[](std::size_t i) const { return buf_[head_ + i]; }
-  T* begin() { return buf_.get() + head_; }
-  T* end() { return buf_.get() + tail_; }
+  T* begin() { return buf_ + head_; }
+  T* end() { return buf_ + tail_; }
   void clear() { head_ = tail_ = cap_ / 2; }
   void insert(T* at, const T& value) {
-    std::size_t i = static_cast<std::size_t>(at - begin());
-    const T copy = value;  // the value may be one of the rows
+    const std::size_t i = static_cast<std::size_t>(at - begin());
     if (i == 0 && head_ > 0) {
-      buf_[--head_] = copy;
+      std::memcpy(static_cast<void*>(buf_ + --head_), &value, sizeof(T));
       return;
     }
     if (i == size() && tail_ < cap_) {
-      buf_[tail_++] = copy;
+      std::memcpy(static_cast<void*>(buf_ + tail_++), &value, sizeof(T));
       return;
     }
     if (head_ == 0 || tail_ == cap_) grow();
     // Whichever side has fewer rows moves by one.
-    if (i < size() / 2 && head_ > 0) {
-      std::memmove(begin() - 1, begin(), i * sizeof(T));
+    if (i < size() / 2) {
+      std::memmove(static_cast<void*>(begin() - 1), begin(), i * sizeof(T));
       --head_;
     } else {
-      std::memmove(begin() + i + 1, begin() + i, (size() - i) * sizeof(T));
+      std::memmove(static_cast<void*>(begin() + i + 1), begin() + i, (size() - i) * sizeof(T));
       ++tail_;
     }
-    buf_[head_ + i] = copy;
+    std::memcpy(static_cast<void*>(buf_ + head_ + i), &value, sizeof(T));
   }
   void erase(T* at) {
-    std::size_t i = static_cast<std::size_t>(at - begin());
-    std::memmove(begin() + i, begin() + i + 1, (size() - i - 1) * sizeof(T));
+    const std::size_t i = static_cast<std::size_t>(at - begin());
+    std::memmove(static_cast<void*>(begin() + i), begin() + i + 1, (size() - i - 1) * sizeof(T));
     --tail_;
   }
 
  private:
-  // Twice the rows' room, the rows in the middle.
+  // Twice the room, the rows in the middle of it.
   void grow() {
-    const std::size_t n = size(), cap = std::max<std::size_t>(32, 2 * n + 2);
-    std::unique_ptr<T[]> b(new T[cap]);
+    const std::size_t n = size(), cap = std::max<std::size_t>({32, 2 * n + 2, 2 * cap_});
+    T* b = std::allocator<T>().allocate(cap);
     const std::size_t head = (cap - n) / 2;
-    if (n) std::memcpy(b.get() + head, begin(), n * sizeof(T));
-    buf_ = std::move(b);
+    if (n) std::memcpy(static_cast<void*>(b + head), begin(), n * sizeof(T));
+    if (buf_) std::allocator<T>().deallocate(buf_, cap_);
+    buf_ = b;
     cap_ = cap;
     head_ = head;
     tail_ = head + n;
   }
-  std::unique_ptr<T[]> buf_;
+  T* buf_ = nullptr;
   std::size_t cap_ = 0, head_ = 0, tail_ = 0;  // the rows are buf_[head_, tail_)
 };
 

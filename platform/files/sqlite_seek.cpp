@@ -252,6 +252,22 @@ std::string recordSql(const std::string& schema, const std::string& name,
 
 bool SqliteFile::reset(Key key, std::string_view position) {
   const std::vector<int>& fields = keyFields_[key.number - 1];
+  // At the record last read (a list going on from the row it read last):
+  // the key values are the image's, with nothing to parse.
+  if (!image_.empty()) {
+    char now[kPositionSize];
+    std::string_view own(now, file_.positionInto(key, now));
+    if (own.front() == 'K' && own == trimmedPosition(position)) {
+      Cursor c;
+      c.key = key.number;
+      c.mode = Cursor::AtRecord;
+      c.id = imageId_;
+      for (int fi : fields) c.values.push_back(fieldValue(layout_.fields[fi], image_.data()));
+      stopStepping();
+      *cursor_ = std::move(c);
+      return true;
+    }
+  }
   Position pp;
   if (!parsePosition(position, keyKinds(layout_, fields), pp) || pp.key != key.number)
     return fail(ERR_RECORD_NOT_FOUND);

@@ -104,8 +104,21 @@ class RealDesktop : public ::testing::Test {
       close(fds[0]);
       ASSERT_FALSE(number.empty()) << "Xvfb did not start";
       display_ = ":" + number;
-      if (onPath("openbox")) wm_ = spawn({"openbox"}, env());
-      std::this_thread::sleep_for(500ms);
+      if (onPath("openbox")) {
+        wm_ = spawn({"openbox"}, env());
+        // The window manager is up once it names its check window on the
+        // root: a window mapped before that is never framed or focused.
+        int ended = -1;
+        bool up = false;
+        waitUntil([&] {
+          ended = waitExit(wm_, 0ms);
+          up = ended == -1 && x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+          return up || ended != -1;
+        });
+        if (ended != -1) wm_ = -1;
+        ASSERT_TRUE(up && ended == -1) << "openbox did not start on " << display_
+                                       << (ended != -1 ? " (it ended with " + std::to_string(ended) + ")" : "");
+      }
     }
     dir_ = fs::temp_directory_path() / ("real-desktop-" + std::to_string(getpid()));
     fs::remove_all(dir_);
@@ -182,15 +195,46 @@ class RealDesktop : public ::testing::Test {
     return ids;
   }
   std::vector<std::string> frames() const { return windows(kFrame); }
-  bool waitForWindows(const std::string& title, std::size_t n, std::chrono::milliseconds limit = 10s) const {
+  // Polls until `done` holds; false when it still does not by the limit,
+  // which only bounds a failure (a sanitizer build on a busy machine takes
+  // its time to start and to draw).
+  template <class Done>
+  static bool waitUntil(Done done, std::chrono::milliseconds limit = kLimit) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-      if (windows(title).size() == n) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(100ms);
     }
-    return windows(title).size() == n;
+    return done();
   }
-  bool waitForFrames(std::size_t n, std::chrono::milliseconds limit = 10s) const {
+  static constexpr std::chrono::milliseconds kLimit = 60s;
+  bool waitForWindows(const std::string& title, std::size_t n, std::chrono::milliseconds limit = kLimit) const {
+    return waitUntil([&] { return windows(title).size() == n; }, limit);
+  }
+  // The window that keys typed now go to: the focus, or with none set (no
+  // window manager, the server's pointer-root focus) the one under the
+  // pointer.
+  std::string keyboardWindow() const {
+    std::string focus = x("xdotool getwindowfocus");
+    if (focus.empty()) {
+      std::string at = x("xdotool getmouselocation");
+      std::size_t w = at.find("window:");
+      if (w != std::string::npos) focus = at.substr(w + 7);
+    }
+    while (!focus.empty() && (focus.back() == '\n' || focus.back() == ' ')) focus.pop_back();
+    return focus;
+  }
+  // Until the window with this title has the keyboard: keys typed before
+  // that go to whichever window had it.
+  bool waitForFocus(const std::string& title, std::chrono::milliseconds limit = kLimit) const {
+    return waitUntil(
+        [&] {
+          std::string id = window(title);
+          return !id.empty() && keyboardWindow() == id;
+        },
+        limit);
+  }
+  bool waitForFrames(std::size_t n, std::chrono::milliseconds limit = kLimit) const {
     return waitForWindows(kFrame, n, limit);
   }
   // The one visible window with this title, "" when there is none.
@@ -220,6 +264,11 @@ class RealDesktop : public ::testing::Test {
   void keys(const std::string& keys) const {
     x("xdotool key --delay 150 " + keys);
     std::this_thread::sleep_for(300ms);
+  }
+  // Keys for the window with this title, once it has the keyboard.
+  void keysTo(const std::string& title, const std::string& keys) const {
+    EXPECT_TRUE(waitForFocus(title)) << "\"" << title << "\" never got the keyboard";
+    this->keys(keys);
   }
   // The value of a key in the program's RKDEMO.INI, "" when it is missing.
   std::string ini(const std::string& section, const std::string& key) const {

@@ -69,17 +69,20 @@ TEST_F(SingleInstance, ASecondStartBringsTheRunningFrameBackAndEnds) {
   ASSERT_TRUE(waitForFrames(1)) << "the first copy shows its frame";
   std::string frame = frames().front();
   x("xdotool windowminimize --sync " + frame);
-  std::this_thread::sleep_for(300ms);
-  bool couldMinimize = minimized(frame);
+  bool couldMinimize = waitUntil([&] { return minimized(frame); }, 5s);
 
   pid_t second = startDemo();
-  EXPECT_EQ(waitExit(second, 10s), 0) << "the second copy ends with exit code 0";
+  EXPECT_EQ(waitExit(second, kLimit), 0) << "the second copy ends with exit code 0";
   demos_.back() = -1;
   EXPECT_EQ(waitExit(first, 300ms), -1) << "the first copy runs on";
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(frames().size(), 1u) << "no second frame";
+  // The second copy may end before the first has read its message: the
+  // frame comes back in the first copy's own time.
+  if (couldMinimize) {
+    EXPECT_TRUE(waitUntil([&] { return !minimized(frame); })) << "the running frame is restored";
+  }
+  EXPECT_TRUE(waitForFrames(1));
+  EXPECT_EQ(frames(), std::vector<std::string>{frame}) << "no second frame";
   if (!couldMinimize) GTEST_SKIP() << "no window manager minimised the frame: only the hand-over was checked";
-  EXPECT_FALSE(minimized(frame)) << "the running frame is restored";
 }
 
 TEST_F(SingleInstance, ACrashedCopyLeavesNothingThatStopsTheNextStart) {
@@ -93,9 +96,11 @@ TEST_F(SingleInstance, ACrashedCopyLeavesNothingThatStopsTheNextStart) {
   for (const auto& e : fs::directory_iterator(dir_ / "run")) leftover |= e.path().extension() == ".instance";
   EXPECT_TRUE(leftover) << "the killed copy left its socket behind";
 
+  // A copy that took the leftover for a running one would hand over and
+  // end without a frame: once the frame shows, the copy must still run.
   pid_t next = startDemo();
-  EXPECT_EQ(waitExit(next, 1500ms), -1) << "the next start does not mistake the leftover for a running copy";
   EXPECT_TRUE(waitForFrames(1));
+  EXPECT_EQ(waitExit(next, 0ms), -1) << "the next start does not mistake the leftover for a running copy";
 }
 
 TEST_F(SingleInstance, WithoutARuntimeFolderTheSocketLivesInAFolderOnlyTheUserCanEnter) {
@@ -109,7 +114,7 @@ TEST_F(SingleInstance, WithoutARuntimeFolderTheSocketLivesInAFolderOnlyTheUserCa
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(fs::exists(own / "vantor-demo.instance"));
   pid_t second = startDemo();
-  EXPECT_EQ(waitExit(second, 10s), 0) << "the second copy still hands over";
+  EXPECT_EQ(waitExit(second, kLimit), 0) << "the second copy still hands over";
   demos_.back() = -1;
   EXPECT_EQ(waitExit(first, 300ms), -1);
   EXPECT_EQ(frames().size(), 1u);

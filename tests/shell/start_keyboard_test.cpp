@@ -18,9 +18,15 @@ TEST_F(StartKeyboard, AltBOpensTheBrowseMenuAfterEveryStart) {
     SCOPED_TRACE("start " + std::to_string(start));
     pid_t p = startDemo();
     ASSERT_TRUE(waitForWindows("Vantor Templates Demo", 1)) << "the welcome box shows";
-    // As a user types on: Return for the box, and straight on to the menu.
-    x("xdotool key --delay 60 Return alt+b b");
-    EXPECT_TRUE(waitForWindows("Beginning Browse Exercise", 1, 5s)) << "Alt+B reached the frame's menu";
+    // As a user types on: Return for the box once it has the keyboard, and
+    // on to the menu once the frame has it. (Keys typed before the frame
+    // has it go nowhere, however soon it would get it: how soon is the
+    // machine's load, not the program.)
+    ASSERT_TRUE(waitForFocus("Vantor Templates Demo")) << "the welcome box has the keyboard";
+    x("xdotool key Return");
+    EXPECT_TRUE(waitForFocus(kFrame)) << "the frame has the keyboard once the box is gone";
+    x("xdotool key --delay 60 alt+b b");
+    EXPECT_TRUE(waitForWindows("Beginning Browse Exercise", 1)) << "Alt+B reached the frame's menu";
     stop(p);
     demos_.clear();
     ASSERT_TRUE(waitForFrames(0));

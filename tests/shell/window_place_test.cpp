@@ -23,12 +23,12 @@ class WindowPlaces : public RealDesktop {
   pid_t startAndContinue() {
     pid_t p = startDemo();
     EXPECT_TRUE(waitForWindows(kSplash, 1)) << "the welcome box shows";
-    keys("Return");
+    keysTo(kSplash, "Return");
     EXPECT_TRUE(waitForWindows(kSplash, 0));
     return p;
   }
   void openBrowse() {
-    keys("alt+b b");
+    keysTo(kFrame, "alt+b b");
     ASSERT_TRUE(waitForWindows(kBrowse, 1));
   }
   // Where a window stands once the window manager and the program are
@@ -44,20 +44,19 @@ class WindowPlaces : public RealDesktop {
     return last;
   }
   Geometry openForm() {
-    keys("Insert");
+    keysTo(kBrowse, "Insert");
     EXPECT_TRUE(waitForWindows(kForm, 1));
     return settled(window(kForm));
   }
   void closeForm() {
-    keys("Escape");
+    keysTo(kForm, "Escape");
     EXPECT_TRUE(waitForWindows(kForm, 0));
   }
   bool maximized(const std::string& id) const {
     return x("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
   }
   bool waitMaximized(const std::string& id, bool on) const {
-    for (int i = 0; i < 50 && maximized(id) != on; ++i) std::this_thread::sleep_for(100ms);
-    return maximized(id) == on;
+    return waitUntil([&] { return maximized(id) == on; });
   }
   // A double-click on the title bar, which maximises and restores.
   void doubleClickTitle(const Geometry& client) const {
@@ -100,7 +99,7 @@ TEST_F(WindowPlaces, AWindowSizedByTheUserReopensAtThatSize) {
   x("xdotool windowsize " + browse + " 600 450");
   Geometry sized = settled(browse);
   ASSERT_NEAR(sized.w, 600, 2);
-  keys("alt+F4");
+  keysTo(kBrowse, "alt+F4");
   ASSERT_TRUE(waitForWindows(kBrowse, 0));
   EXPECT_GT(std::atoi(ini("BrowseBeginning", "Width").c_str()), 300) << "the program saw the new size";
 
@@ -125,7 +124,7 @@ TEST_F(WindowPlaces, WithoutAWindowManagerAWindowSizedByTheUserIsStillSeen) {
   x("xdotool windowsize " + browse + " 700 500");
   settled(browse);
   x("xdotool windowfocus --sync " + window(frame));
-  keys("alt+f x");
+  keysTo(kFrame, "alt+f x");
   ASSERT_TRUE(waitForWindows(kBrowse, 0));
   EXPECT_GT(std::atoi(ini("BrowseBeginning", "Width").c_str()), 300) << "the program saw the new size";
 }
@@ -136,8 +135,8 @@ TEST_F(WindowPlaces, AFrameClosedMaximisedReopensMaximisedAndRestoresToItsOwnSiz
   Geometry normal = settled(frame);
   doubleClickTitle(normal);
   if (!waitMaximized(frame, true)) GTEST_SKIP() << "this window manager does not maximise on a double-click";
-  keys("alt+f x");
-  EXPECT_EQ(waitExit(first, 5s), 0);
+  keysTo(kFrame, "alt+f x");
+  EXPECT_EQ(waitExit(first, 60s), 0);
   demos_.clear();
   EXPECT_EQ(ini("Main", "Maximize"), "Yes");
 
@@ -172,12 +171,12 @@ TEST_P(NoDrift, TenClosesAndReopensComeBackAtExactlyThePlaceAndSize) {
   const DriftCase& p = GetParam();
   startAndContinue();
   auto open = [&] {
-    keys(std::string("alt+b ") + p.menuKey);
+    keysTo(kFrame, std::string("alt+b ") + p.menuKey);
     EXPECT_TRUE(waitForWindows(p.title, 1));
     return settled(window(p.title));
   };
   auto close = [&] {
-    keys("alt+F4");
+    keysTo(p.title, "alt+F4");
     EXPECT_TRUE(waitForWindows(p.title, 0));
   };
   std::string id = window(p.title);

@@ -22,19 +22,19 @@ class Worksheets : public RealDesktop {
     if (wm_ <= 0) GTEST_SKIP() << "openbox is needed: it frames, places and stacks the windows";
     startDemo();
     ASSERT_TRUE(waitForWindows(kSplash, 1)) << "the welcome box shows";
-    keys("Return");
+    keysTo(kSplash, "Return");
     ASSERT_TRUE(waitForWindows(kSplash, 0));
   }
   // Plotwell > New Graph on the frame, from the keyboard: File, then along
   // the menu bar to Plotwell.
   void newGraph(std::size_t count) {
     x("xdotool windowactivate --sync " + frames().front());
-    keys("alt+f Right Right Right n");
+    keysTo(kFrame, "alt+f Right Right Right n");
     ASSERT_TRUE(waitForWindows(kWorksheet, count)) << "worksheet " << count;
     // The new worksheet takes the front in its own time; the next keys are
-    // for the frame again.
-    for (int i = 0; i < 30 && x("xdotool getactivewindow getwindowname").rfind("Graph Worksheet", 0) != 0; ++i)
-      std::this_thread::sleep_for(100ms);
+    // for the frame again (or for the worksheet).
+    ASSERT_TRUE(waitUntil([&] { return x("xdotool getactivewindow getwindowname").rfind("Graph Worksheet", 0) == 0; }))
+        << "worksheet " << count << " takes the front";
   }
   // Window ids as the window manager stacks them, the lowest first.
   std::vector<std::string> stacking() const {
@@ -66,9 +66,17 @@ class Worksheets : public RealDesktop {
 
 TEST_F(Worksheets, FifteenWorksheetsCascadeWithoutLeavingTheScreen) {
   for (std::size_t n = 1; n <= 15; ++n) newGraph(n);
-  std::this_thread::sleep_for(1s);  // the last one settles where it goes
   std::vector<std::string> ids = windows(kWorksheet);
   ASSERT_EQ(ids.size(), 15u);
+  // The last one settles where it goes: the same place for half a second.
+  Geometry last{};
+  int still = 0;
+  waitUntil([&] {
+    Geometry now = geometry(ids.back());
+    still = now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h ? still + 1 : 0;
+    last = now;
+    return still >= 5;
+  });
   for (const std::string& id : ids) {
     Geometry g = geometry(id);
     EXPECT_GE(g.y, 0) << id;
@@ -80,22 +88,19 @@ TEST_F(Worksheets, FifteenWorksheetsCascadeWithoutLeavingTheScreen) {
 TEST_F(Worksheets, TheToolboxComesBackToTheFrontWithItsWorksheet) {
   newGraph(1);
   std::string sheet = window(kWorksheet);
-  keys("alt+p g");  // the worksheet's Plotwell > Graph Settings
+  keysTo(kWorksheet, "alt+p g");  // the worksheet's Plotwell > Graph Settings
   ASSERT_TRUE(waitForWindows(kToolbox, 1));
   std::string toolbox = window(kToolbox);
 
   x("xdotool windowactivate --sync " + frames().front());
-  std::this_thread::sleep_for(500ms);
-  ASSERT_LT(stackPlace(toolbox), stackPlace(frames().front())) << "the frame went in front of the toolbox";
+  ASSERT_TRUE(waitUntil([&] { return stackPlace(toolbox) < stackPlace(frames().front()); }))
+      << "the frame went in front of the toolbox";
 
   // The user clicks the worksheet's graph.
   Geometry g = geometry(sheet);
   x("xdotool mousemove " + std::to_string(g.x + g.w - 30) + " " + std::to_string(g.y + g.h - 30) + " click 1");
-  bool inFront = false;
-  for (int i = 0; i < 30 && !inFront; ++i) {
-    std::this_thread::sleep_for(100ms);
-    inFront = stackPlace(toolbox) > stackPlace(sheet) && stackPlace(toolbox) > stackPlace(frames().front());
-  }
+  bool inFront = waitUntil(
+      [&] { return stackPlace(toolbox) > stackPlace(sheet) && stackPlace(toolbox) > stackPlace(frames().front()); });
   EXPECT_TRUE(inFront) << "the toolbox stands over its worksheet and the frame";
   EXPECT_EQ(active(), sheet) << "the worksheet keeps the keyboard";
 }

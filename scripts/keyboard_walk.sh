@@ -33,11 +33,16 @@ trap cleanup EXIT
 # A display of its own, whose number the server picks and tells.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR/display" >"$OUT/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$HOME_DIR/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$HOME_DIR/display" ] && break; sleep 0.1; done
+[ -s "$HOME_DIR/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$HOME_DIR/display")"
 openbox >"$OUT/openbox.log" 2>&1 &
 pids+=($!)
-sleep 1
+# Up once it names its check window: a window mapped before is never framed.
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
 (cd "$HOME_DIR" && exec "$BUILD/bin/demo") >"$OUT/demo.log" 2>&1 &
 pids+=($!)
 DEMO_PID=$!

@@ -18,19 +18,29 @@ export VANTOR_TEST_DATABASE
 
 cleanup() { stop_cluster; }
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a free display itself and tells its number once it
+  # listens: a number looked for first may be taken by another run before
+  # this server starts, whose display the tests would then use.
+  XVFB_FD="$(mktemp "${TMPDIR:-/tmp}/vantor-xvfb-XXXXXX")"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_FD" >/dev/null 2>&1 &
   XVFB_PID=$!
+  for _ in $(seq 600); do [ -s "$XVFB_FD" ] && break; sleep 0.1; done
+  n="$(cat "$XVFB_FD")"
+  rm -f "$XVFB_FD"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; kill "$XVFB_PID" 2>/dev/null; exit 1; }
   export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   WM_PID=$!
   cleanup() {
     kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
     stop_cluster
   }
+  trap cleanup EXIT
+  # Windows mapped before the window manager runs are never framed.
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
 fi
 trap cleanup EXIT
 
@@ -44,7 +54,7 @@ if command -v weston >/dev/null 2>&1; then
   XDG_RUNTIME_DIR="$WESTON_DIR" weston --backend=headless-backend.so --socket=wayland-tests \
     --width=1280 --height=1024 --use-pixman --idle-time=0 >"$WESTON_DIR/weston.log" 2>&1 &
   WESTON_PID=$!
-  for _ in $(seq 50); do [ -e "$WESTON_DIR/wayland-tests" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -e "$WESTON_DIR/wayland-tests" ] && break; sleep 0.1; done
   if [ -e "$WESTON_DIR/wayland-tests" ]; then
     export VANTOR_TEST_WAYLAND_DISPLAY="$WESTON_DIR/wayland-tests"
   else

@@ -20,10 +20,16 @@ trap cleanup EXIT
 # whose number the server picks and tells.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$WORK/display")"
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
+# Up once it names its check window: a window mapped before is never framed.
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
 
 mkdir -p "$WORK/home" "$WORK/run" "$WORK/config" "$WORK/data" "$WORK/bin"
 chmod 700 "$WORK/run"

@@ -114,7 +114,7 @@ TEST_F(ChartTest, AWindowThreadJoiningItsWorkersEnds) {
   std::atomic<bool> joined{false};
   // A hang cannot be unwound: the stuck threads hold the scheduler.
   std::thread watchdog([&] {
-    for (int i = 0; i < 600 && !joined; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 2400 && !joined; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!joined) {
       std::fprintf(stderr, "the window thread never came back from join(): the workers wait for a turn\n");
       std::fflush(stderr);

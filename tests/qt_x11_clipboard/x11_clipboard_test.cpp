@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 
@@ -33,7 +34,11 @@ QApplication* x11App() {
 QByteArray xclip(const QStringList& args) {
   QProcess p;
   p.start("xclip", QStringList{"-selection", "clipboard", "-o"} + args);
-  for (int i = 0; i < 1000 && !p.waitForFinished(10); ++i) QCoreApplication::processEvents();
+  // A minute bounds only a failure: a loaded machine can take seconds to
+  // start xclip, and what it printed by a shorter limit was taken as all.
+  QDeadlineTimer limit(60000);
+  while (!p.waitForFinished(10) && !limit.hasExpired()) QCoreApplication::processEvents();
+  EXPECT_EQ(p.state(), QProcess::NotRunning) << "xclip " << args.join(' ').toStdString() << " did not end";
   return p.readAllStandardOutput();
 }
 

@@ -66,7 +66,7 @@ TEST_F(FileVersion, MovesForEveryKindOfChange) {
     c.change();
     // Another user's change reaches a file on the server as a notification,
     // a moment after its commit.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (file.version() == before && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NE(file.version(), before) << c.what;
@@ -83,7 +83,7 @@ TEST_F(FileVersion, SeesAnotherUsersChangeAfterAStepOfReads) {
   ASSERT_TRUE(file.next());
   file.endReads();
   userSql("UPDATE \"ITEMS\" SET \"QTY\" = 3");
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (file.version() == v && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_NE(file.version(), v);

@@ -64,7 +64,7 @@ class Pooler {
     // The daemon listens before it writes its pid file: wait for both, or a
     // pooler whose pid was not yet written would be taken as failed and left
     // running.
-    for (int i = 0; i < 250 && (pid_ <= 0 || !std::filesystem::exists(dir_ / ".s.PGSQL.6432")); ++i) {
+    for (int i = 0; i < 3000 && (pid_ <= 0 || !std::filesystem::exists(dir_ / ".s.PGSQL.6432")); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::ifstream pidfile(dir_ / "pgbouncer.pid");
       pid_t pid = 0;

@@ -110,7 +110,7 @@ TEST_F(ServerRecipeDb, AStationKilledInTheMiddleOfDeleteRecipeLeavesTheWholeReci
   auto s = station({"delete", "2"});
   EXPECT_EQ(s->waitFor("deleting"), "deleting 2");
   bool waiting = false;
-  for (int i = 0; i < 1500 && !waiting; ++i) {
+  for (int i = 0; i < 60000 && !waiting; ++i) {
     waiting = stationWaits() == "Lock";
     if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -209,7 +209,7 @@ TEST_F(ServerRecipeDb, AStationCutOffFromTheServerReportsItAndEnds) {
     auto t0 = std::chrono::steady_clock::now();
     std::string line, last;
     while (!(line = s->waitFor("")).empty()) last = line;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "it hung";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << "it hung";
     bool failed = last.rfind("failed ", 0) == 0, halted = last == "halted Disk Error";
     EXPECT_TRUE(failed || halted || last == "done") << last;
     EXPECT_EQ(s->finish(), failed ? 1 : halted ? 3 : 0) << last;

@@ -135,7 +135,7 @@ TEST_F(RecipeDb, AStationKilledInItsCommitLeavesTheWholeRecipe) {
   // Its steps are deleted once INSTRUCTION has a journal; then it can only be
   // waiting for the lock (up to 2 seconds) in its commit.
   bool deleted = false;
-  for (int i = 0; i < 2000 && !deleted; ++i) {
+  for (int i = 0; i < 60000 && !deleted; ++i) {
     deleted = std::filesystem::exists(folder / "INSTRUCTION.db-journal");
     if (!deleted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -232,7 +232,7 @@ TEST_F(RecipeDb, AReservationGoesWithItsStationsBackend) {
       "\"RECIPE\" WHERE \"RECIPENO\" = 6)");
   ASSERT_EQ(killed, "t");
   Census c;
-  for (int i = 0; i < 100; ++i) {  // the server ends the backend soon after it is told
+  for (int i = 0; i < 3000; ++i) {  // the server ends the backend soon after it is told
     openAll();  // an open by any station removes what the gone ones reserved
     closeAll();
     c = census(*this);

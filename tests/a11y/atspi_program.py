@@ -11,10 +11,16 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 WINDOW_ROLES = {"frame", "dialog", "window", "alert", "file chooser"}
 CONTAINER_ROLES = {"filler", "panel", "status bar", "scroll pane", "viewport"}
+
+
+# What a wait for something that should come allows before it fails: a
+# sanitizer build on a loaded machine can take seconds where an idle one
+# takes a moment. It bounds only a failure.
+LIMIT = 60
 
 
 def wait_for(what, timeout, step=0.05):
@@ -81,10 +87,10 @@ class Program:
         self.proc = subprocess.Popen([self.demo] + self.args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._frame = None
         self.starts += 1
-        self.app = wait_for(self._find, 30, 0.2)
+        self.app = wait_for(self._find, LIMIT, 0.2)
         if not self.app:
             sys.exit("the program did not appear on the accessibility bus")
-        wait_for(lambda: self.frame(), 20)
+        wait_for(lambda: self.frame(), LIMIT)
 
     def _find(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -129,14 +135,14 @@ class Program:
         """Starts the program and puts its welcome box away with its button."""
         self.start()
         for _ in range(3):
-            splash = wait_for(lambda: [w for w in self.windows() if w != self.frame()], 15)
+            splash = wait_for(lambda: [w for w in self.windows() if w != self.frame()], LIMIT)
             for w in splash or []:
                 button = next((b for b in descendants(w) if role(b) == "push button"), None)
                 if button is not None:
                     press(button)
                 else:
                     self.close(w)
-            if wait_for(lambda: len(self.windows()) == 1, 10):
+            if wait_for(lambda: len(self.windows()) == 1, LIMIT):
                 return
         sys.exit("the welcome box stays: %s" % [w.name for w in self.windows()])
 
@@ -146,7 +152,7 @@ class Program:
         menu = next(c for c in children(bar) if c.name == menu_name)
         popup = next(c for c in children(menu) if role(c) in ("menu", "popup menu"))
         press(next(c for c in children(popup) if c.name == item_name))
-        window = wait_for(lambda: next((w for w in self.windows() if w.name == title), None), 10)
+        window = wait_for(lambda: next((w for w in self.windows() if w.name == title), None), LIMIT)
         if window is None:
             sys.exit("%s did not open: %s" % (title, [w.name for w in self.windows()]))
         time.sleep(0.5)  # the window fills its controls as it opens
@@ -240,11 +246,24 @@ def extents(o):
     return e.x, e.y, e.width, e.height
 
 
+def bus_up():
+    """The accessibility bus answers with its address (started by nobody else)."""
+    try:
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
+        return bool(reply.unpack()[0])
+    except GLib.Error:
+        return False
+
+
 def run_on_bus(check):
     """Runs check() with the accessibility bus up; its result is the exit code."""
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     try:
-        time.sleep(0.5)
+        # A program started before the bus is there never joins it.
+        if not wait_for(bus_up, LIMIT, 0.1):
+            sys.exit("the accessibility bus did not start")
         return check()
     finally:
         launcher.terminate()

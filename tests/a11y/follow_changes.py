@@ -19,13 +19,13 @@ import time
 
 import pyatspi
 
-from atspi_program import Program, descendants, extents, find, key, press, role, run_on_bus, wait_for
+from atspi_program import LIMIT, Program, descendants, extents, find, key, press, role, run_on_bus, wait_for
 
 DEMO = sys.argv[1]
 HELPER = os.path.join(os.path.dirname(DEMO), "recipe_db_helper")
 DATA = os.environ["VANTOR_DATA_DIR"]
 LISTS = {"tree", "tree table", "table"}
-WAIT = 5.0  # seconds a change may take before the check gives up
+WAIT = 60.0  # seconds a change may take before the check gives up
 
 
 def rows(tree, column=0):
@@ -91,7 +91,7 @@ class Check:
         if tree is None:
             sys.exit("no list in the beginning browse")
         key("Down", "Down")  # Banana Bread
-        if not wait_for(lambda: highlighted(tree) == "Banana Bread", 3):
+        if not wait_for(lambda: highlighted(tree) == "Banana Bread", LIMIT):
             sys.exit("the highlight did not reach Banana Bread: %s" % highlighted(tree))
 
         helper("add", "90", "Apricot Tart", "APRIC")
@@ -119,11 +119,11 @@ class Check:
         if not changes:
             sys.exit("no button %r: %s" % (change, [b.name for b in descendants(window) if role(b) == "push button"]))
         key("Tab")  # to the ingredient list
-        wait_for(lambda: ingredients.getState().contains(pyatspi.STATE_FOCUSED), 2)
+        wait_for(lambda: ingredients.getState().contains(pyatspi.STATE_FOCUSED), LIMIT)
         key("Down")  # Cinnamon
         time.sleep(0.3)
         press(changes[-1])
-        edit = wait_for(lambda: self.editors(window, ingredients), 3)
+        edit = wait_for(lambda: self.editors(window, ingredients), LIMIT)
         if not edit:
             self.fail("a row edited", "no edit controls over the row")
             return
@@ -139,7 +139,7 @@ class Check:
         self.passed += 1
         print("  %-44s left alone for 2 s" % "a row being edited")
         key("Escape")  # ends the edit without saving
-        if not wait_for(lambda: not self.editors(window, ingredients), 3):
+        if not wait_for(lambda: not self.editors(window, ingredients), LIMIT):
             self.fail("the edit ended", "the edit controls stay")
             return
         self.shows("the change once the edit ended", ingredients,

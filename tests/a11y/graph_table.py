@@ -15,7 +15,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from atspi_program import Program, children, key, press, role, run_on_bus, states, wait_for
+from atspi_program import LIMIT, Program, children, key, press, role, run_on_bus, states, wait_for
 
 sys.stdout.reconfigure(line_buffering=True)
 HOST = os.path.join(os.path.dirname(sys.argv[1]), "toolbox_host")
@@ -60,7 +60,7 @@ class Focus:
         while ctx.iteration(False):
             pass
 
-    def next_cell(self, timeout=2.0):
+    def next_cell(self, timeout=LIMIT):
         """The next table cell focused, or None when the key moved nothing."""
         def got():
             self.pump()
@@ -82,10 +82,10 @@ class Check:
 
     def graph(self, prog, code):
         title = "Graph of Type %d" % code
-        window = wait_for(lambda: next((w for w in prog.windows() if w.name == title), None), 15)
+        window = wait_for(lambda: next((w for w in prog.windows() if w.name == title), None), LIMIT)
         if window is None:
             sys.exit("%s did not open: %s" % (title, [w.name for w in prog.windows()]))
-        chart = wait_for(lambda: next((o for o in all_below(window) if role(o) == "chart"), None), 10)
+        chart = wait_for(lambda: next((o for o in all_below(window) if role(o) == "chart"), None), LIMIT)
         if chart is None:
             sys.exit("%s shows no chart" % title)
         return window, chart
@@ -134,7 +134,7 @@ class Check:
         """Home, then Right along each set and Down to the next: every cell heard.
         A key at an end says the cell it stays on again."""
         prog.activate(window.name, exact=True)
-        if not wait_for(lambda: states(chart).contains(pyatspi.STATE_FOCUSED), 5):
+        if not wait_for(lambda: states(chart).contains(pyatspi.STATE_FOCUSED), LIMIT):
             self.fail("%s: the graph has no focus" % name)
             return []
         self.focus.pump()
@@ -152,7 +152,7 @@ class Check:
             # The toolbox follows to the element of the set.
             legend = row[-1].split(",")[0]
             want = "Element %d (%s)" % (SETS.index(legend) + 1, legend)
-            if not wait_for(lambda: self.element_button(prog) == want, 3):
+            if not wait_for(lambda: self.element_button(prog) == want, LIMIT):
                 self.fail("%s: the toolbox's element button says %r, not %r" % (name, self.element_button(prog), want))
             if self.step("End", row[-1]) is not None:
                 self.fail("%s: End left the last point of %s" % (name, legend))
@@ -175,12 +175,12 @@ class Check:
             read = self.read_table(chart, name)
             # The toolbox comes up after the graph, and takes the keyboard;
             # its "Color" page has an element button in every type.
-            box = wait_for(lambda: next((w for w in prog.windows() if w.name == "Graph Settings"), None), 10)
+            box = wait_for(lambda: next((w for w in prog.windows() if w.name == "Graph Settings"), None), LIMIT)
             colour = box and next((o for o in all_below(box) if role(o) == "radio button" and o.name == "Color"), None)
             if colour is None:
                 sys.exit("the toolbox did not open with its Color page")
             press(colour)
-            wait_for(lambda: self.element_button(prog), 10)
+            wait_for(lambda: self.element_button(prog), LIMIT)
             heard = self.walk(prog, window, chart, name)
             want_heard = [[cell(s, p) for p in range(1, 7)] for s in sets]
             if heard != want_heard:

@@ -14,7 +14,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from atspi_program import Program, children, extents, find, key, press, role, run_on_bus, wait_for
+from atspi_program import LIMIT, Program, children, extents, find, key, press, role, run_on_bus, wait_for
 
 DEMO = sys.argv[1]
 WINDOW = "Control Types Supported by Vantor Popup"
@@ -53,7 +53,7 @@ class Focus:
         while ctx.iteration(False):
             pass
 
-    def wait_menu_item(self, timeout=3.0):
+    def wait_menu_item(self, timeout=LIMIT):
         def item():
             self.pump()
             items = [o for o in self.seen if role(o) == "menu item"]
@@ -161,14 +161,14 @@ class Check:
             self.fail(what, "no popup")
             return
         key(*(["Down"] * (downs - 1) + ["Return"]))
-        box = wait_for(lambda: next((w for w in self.prog.windows() if w.name == message), None), 3)
+        box = wait_for(lambda: next((w for w in self.prog.windows() if w.name == message), None), LIMIT)
         if box is None:
             self.fail(what, "no message %r" % message)
             return
         ok = find(box, "OK", {"push button"})
         if ok is not None:
             press(ok)
-        wait_for(lambda: box not in self.prog.windows(), 3)
+        wait_for(lambda: box not in self.prog.windows(), LIMIT)
 
     def run(self):
         window = self.open_window()

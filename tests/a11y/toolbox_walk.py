@@ -25,7 +25,7 @@ import time
 
 import pyatspi
 
-from atspi_program import Program, children, press, role, run_on_bus, states, wait_for
+from atspi_program import LIMIT, Program, children, press, role, run_on_bus, states, wait_for
 
 sys.stdout.reconfigure(line_buffering=True)
 HOST = os.path.join(os.path.dirname(sys.argv[1]), "toolbox_host")
@@ -131,7 +131,7 @@ class Walk:
         other = next(o for o in cells if not selected(o))
         want = other.name
         press(other)
-        if not wait_for(lambda: [o.name for o in cells if selected(o)] == [want], 3):
+        if not wait_for(lambda: [o.name for o in cells if selected(o)] == [want], LIMIT):
             self.fail("%s: pressing %r selected %s" % (graph, want, [o.name for o in cells if selected(o)]))
 
     def grid(self, graph, box):
@@ -150,7 +150,7 @@ class Walk:
         prog = Program(HOST, args)
         prog.start()
         try:
-            box = wait_for(lambda: next((w for w in prog.windows() if w.name == TITLE), None), 15)
+            box = wait_for(lambda: next((w for w in prog.windows() if w.name == TITLE), None), LIMIT)
             if box is None:
                 sys.exit("the toolbox did not open")
             time.sleep(1)

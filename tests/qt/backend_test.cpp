@@ -409,20 +409,23 @@ TEST_F(QtBackendTest, UserSizingAndMaximizingReachTheModelInDialogUnits) {
   backend.settle();
   // A compositor answers a change of state in its own time (Wayland's):
   // the user restores a window they saw maximized.
-  for (int i = 0; i < 30; ++i) {
-    QTest::qWait(10);
-    backend.settle();
-  }
-  EXPECT_TRUE(w->maximized());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        backend.settle();
+        return w->maximized();
+      },
+      60000));
   EXPECT_EQ(w->normalWidth(), 250) << "the size before maximizing is kept";
   // And the other way: the procedure restores it, the window follows.
   w->setMaximized(false);
   backend.wake();
   backend.settle();
-  for (int i = 0; i < 100 && v->isMaximized(); ++i) {
-    QTest::qWait(10);
-    backend.settle();
-  }
+  (void)QTest::qWaitFor(
+      [&] {
+        backend.settle();
+        return !v->isMaximized();
+      },
+      60000);
   EXPECT_FALSE(v->isMaximized());
 }
 

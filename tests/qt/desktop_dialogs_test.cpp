@@ -43,9 +43,8 @@ class DialogsOnTheDesktop : public ::testing::Test {
   // Waits for the platform to frame a shown window (Wayland's decorations
   // come with its first configure).
   static QMargins frameOf(QWidget* w) {
-    for (int i = 0; i < 100 && w->windowHandle()->frameMargins().isNull() && qgetenv("VANTOR_TEST_QPA") == "wayland";
-         ++i)
-      QTest::qWait(10);
+    if (qgetenv("VANTOR_TEST_QPA") == "wayland")
+      (void)QTest::qWaitFor([&] { return !w->windowHandle()->frameMargins().isNull(); }, 60000);
     return w->windowHandle()->frameMargins();
   }
   std::unique_ptr<qtb::QtBackend> backend_;
@@ -91,12 +90,14 @@ TEST_F(DialogsOnTheDesktop, EachIsADialogTransientForItsWindowFramedAsAPlainOne)
     });
     qtb::WindowView* window = nullptr;
     QDialog* dialog = nullptr;
-    for (int i = 0; i < 100 && !(window && dialog); ++i) {
-      backend_->settle();
-      window = backend_->viewByTitle("Holding");
-      dialog = shownDialog();
-      if (!(window && dialog)) QTest::qWait(10);
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+          backend_->settle();
+          window = backend_->viewByTitle("Holding");
+          dialog = shownDialog();
+          return window && dialog;
+        },
+        60000);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->windowHandle(), nullptr);
@@ -114,10 +115,12 @@ TEST_F(DialogsOnTheDesktop, EachIsADialogTransientForItsWindowFramedAsAPlainOne)
     EXPECT_EQ(frameOf(dialog), expected) << "framed (title bar, borders) like a plain dialog";
 
     QTest::keyClick(dialog, Qt::Key_Escape);
-    for (int i = 0; i < 100 && !answered; ++i) {
-      QTest::qWait(10);
-      backend_->settle();
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+          backend_->settle();
+          return answered;
+        },
+        60000);
     EXPECT_TRUE(answered) << "Escape closes it and the window's procedure goes on";
     backend_->settle();
   }

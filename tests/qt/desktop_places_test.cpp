@@ -86,10 +86,12 @@ TEST_F(PlacesOnTheDesktop, ASessionSavesOnlyThePlacesTheDesktopTold) {
     closed = true;
   });
   qtb::WindowView* v = nullptr;
-  for (int i = 0; i < 100 && !(v = backend_->viewByTitle("Placed")); ++i) {
-    QTest::qWait(10);
-    backend_->settle();
-  }
+  (void)QTest::qWaitFor(
+      [&] {
+        backend_->settle();
+        return (v = backend_->viewByTitle("Placed")) != nullptr;
+      },
+      60000);
   ASSERT_NE(v, nullptr);
   for (int i = 0; i < 30; ++i) {
     QTest::qWait(10);
@@ -104,10 +106,12 @@ TEST_F(PlacesOnTheDesktop, ASessionSavesOnlyThePlacesTheDesktopTold) {
     backend_->settle();
   }
   v->close();
-  for (int i = 0; i < 200 && !closed; ++i) {
-    QTest::qWait(10);
-    backend_->settle();
-  }
+  (void)QTest::qWaitFor(
+      [&] {
+        backend_->settle();
+        return closed;
+      },
+      60000);
   ASSERT_TRUE(closed);
   std::cout << "RKDEMO.INI after a session on " << QGuiApplication::platformName().toStdString() << ":\n"
             << readIni() << std::endl;

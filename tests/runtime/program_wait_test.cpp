@@ -2,8 +2,12 @@
 // and the other threads run while one waits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,10 +82,20 @@ TEST(ProgramWait, TheExitStatusComesBack) {
 TEST(ProgramWait, OtherThreadsRunWhileOneWaits) {
   PumpingBackend backend;
   std::vector<std::string> order;
+  // The program ends once the other thread has run (a minute at most):
+  // a fixed pause would race the other thread on a loaded machine.
+  const std::filesystem::path ran =
+      std::filesystem::path(::testing::TempDir()) / ("program-wait-" + std::to_string(::getpid()));
+  std::filesystem::remove(ran);
   ASSERT_TRUE(backend.run([&] {
-    rt::start([&] { order.push_back("the other thread ran"); });
-    int status = rt::runProgramAndWait("sh", {"-c", "sleep 0.3; exit 5"});
+    rt::start([&] {
+      order.push_back("the other thread ran");
+      std::ofstream{ran};
+    });
+    int status = rt::runProgramAndWait(
+        "sh", {"-c", "for i in $(seq 6000); do [ -e \"$0\" ] && break; sleep 0.01; done; exit 5", ran.string()});
     order.push_back("the wait ended with " + std::to_string(status));
   }));
+  std::filesystem::remove(ran);
   EXPECT_EQ(order, (std::vector<std::string>{"the other thread ran", "the wait ended with 5"}));
 }

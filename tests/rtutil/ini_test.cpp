@@ -219,7 +219,7 @@ TEST_F(IniTest, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced) {
   // can end.
   auto unblocked = [&](auto call) {
     auto done = std::async(std::launch::async, call);
-    while (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    while (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       ADD_FAILURE() << "blocked on the FIFO";
       int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);

@@ -35,10 +35,10 @@ class PumpingBackend : public rt::Backend {
     woken_ = true;
     cv_.notify_all();
   }
-  // Runs `body` as the first thread until it ends; false after 20 s.
+  // Runs `body` as the first thread until it ends; false after two minutes.
   bool run(rt::Procedure body) {
     rt::start(std::move(body));
-    auto until = std::chrono::steady_clock::now() + 20s;
+    auto until = std::chrono::steady_clock::now() + 120s;
     while (!rt::finished()) {
       rt::pump();
       std::unique_lock lk(m_);

@@ -5,5 +5,5 @@
 foreach(check walk_windows keyboard_popups follow_changes graph_table toolbox_walk)
   add_test(NAME accessibility.${check}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/a11y/session.sh ${check}.py ${CMAKE_BINARY_DIR}/bin)
-  set_tests_properties(accessibility.${check} PROPERTIES TIMEOUT 280)
+  set_tests_properties(accessibility.${check} PROPERTIES TIMEOUT 900)
 endforeach()

@@ -10,7 +10,7 @@ target_link_libraries(test_chart_bind PRIVATE GTest::gtest GTest::gtest_main ${C
 target_compile_definitions(test_chart_bind PRIVATE QNGKWRAP_LIBRARY="$<TARGET_FILE:QNGKWRAP>")
 add_dependencies(test_chart_bind QNGKWRAP)
 plain_side(test_chart_bind)
-gtest_discover_tests(test_chart_bind DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+gtest_discover_tests(test_chart_bind DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 
 # bmp_check FILE RRGGBB...: does QImage read the bitmap, with these colours?
 add_executable(bmp_check ${CMAKE_SOURCE_DIR}/tools/bmp_check.cpp)

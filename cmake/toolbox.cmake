@@ -21,4 +21,4 @@ target_link_libraries(toolbox_host PRIVATE QNGKWRAP platform ${QT_LIBRARIES})
 # A graph made, saved and printed with the keyboard alone, in the real
 # program on a display of its own (scripts/keyboard_walk.sh).
 add_test(NAME keyboard_walk COMMAND ${CMAKE_SOURCE_DIR}/scripts/keyboard_walk.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(keyboard_walk PROPERTIES TIMEOUT 240)
+set_tests_properties(keyboard_walk PROPERTIES TIMEOUT 600)

@@ -405,14 +405,16 @@ TEST_F(QtBackendTest, UserSizingAndMaximizingReachTheModelInDialogUnits) {
   backend.settle();
   EXPECT_EQ(w->width(), 250);
   EXPECT_EQ(w->height(), 130);
+  const QSize normal = v->size();
   v->showMaximized();
   backend.settle();
   // A compositor answers a change of state in its own time (Wayland's):
-  // the user restores a window they saw maximized.
+  // the user restores a window they saw maximized, at its maximised size.
+  // (The widget and the model call it maximised as soon as it is asked.)
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         backend.settle();
-        return w->maximized();
+        return w->maximized() && v->size() != normal;
       },
       60000));
   EXPECT_EQ(w->normalWidth(), 250) << "the size before maximizing is kept";

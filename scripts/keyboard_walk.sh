@@ -30,8 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own, whose number the server picks and tells.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR/display" >"$OUT/xvfb.log" 2>&1 &
+# A display of its own, whose number the server picks and tells; it never
+# resets (when its last client leaves, dropping one still connecting).
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR/display" >"$OUT/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 600); do [ -s "$HOME_DIR/display" ] && break; sleep 0.1; done
 [ -s "$HOME_DIR/display" ] || { echo "Xvfb did not start"; exit 1; }
@@ -41,8 +42,14 @@ pids+=($!)
 # Up once it names its check window: a window mapped before is never framed.
 for _ in $(seq 600); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  kill -0 "${pids[1]}" 2>/dev/null || break
   sleep 0.1
 done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  echo "openbox did not start on $DISPLAY:"
+  cat "$OUT/openbox.log" "$OUT/xvfb.log"
+  exit 1
+fi
 (cd "$HOME_DIR" && exec "$BUILD/bin/demo") >"$OUT/demo.log" 2>&1 &
 pids+=($!)
 DEMO_PID=$!
@@ -54,8 +61,10 @@ WM_PID=${pids[1]}
 # where keys sent before a window took the focus went to the one before.
 busy_of() {
   local p
+  # (A process that is gone counts as idle: under set -e and pipefail a
+  # failed look would end the walk without a word.)
   for p in "$@"; do
-    cat /proc/"$p"/task/*/stat 2>/dev/null | sed 's/.*) //'
+    cat /proc/"$p"/task/*/stat 2>/dev/null | sed 's/.*) //' || true
   done | awk '{ t += $12 + $13; if ($1 == "R" || $1 == "D") r = 1 } END { print t + 0, r + 0 }'
 }
 settle() {

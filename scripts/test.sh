@@ -20,9 +20,10 @@ cleanup() { stop_cluster; }
 if [ -z "${DISPLAY:-}" ]; then
   # The server picks a free display itself and tells its number once it
   # listens: a number looked for first may be taken by another run before
-  # this server starts, whose display the tests would then use.
+  # this server starts, whose display the tests would then use. It never
+  # resets (when its last client leaves, dropping one still connecting).
   XVFB_FD="$(mktemp "${TMPDIR:-/tmp}/vantor-xvfb-XXXXXX")"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_FD" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_FD" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 600); do [ -s "$XVFB_FD" ] && break; sleep 0.1; done
   n="$(cat "$XVFB_FD")"
@@ -39,6 +40,7 @@ if [ -z "${DISPLAY:-}" ]; then
   # Windows mapped before the window manager runs are never framed.
   for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    kill -0 "$WM_PID" 2>/dev/null || { echo "openbox did not start on $DISPLAY" >&2; break; }
     sleep 0.1
   done
 fi

@@ -92,11 +92,14 @@ class RealDesktop : public ::testing::Test {
     {
       if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
       // Xvfb picks a free display itself and tells its number once it is
-      // ready, so parallel tests never fight over one.
+      // ready, so parallel tests never fight over one. It never resets: a
+      // server resets when its last client leaves, and drops a client still
+      // connecting then (a look at the screen that ends before openbox has
+      // connected left a desktop without a window manager).
       int fds[2];
       ASSERT_EQ(pipe(fds), 0);
-      xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, runnerBase(),
-                    fds[1]);
+      xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                    runnerBase(), fds[1]);
       close(fds[1]);
       std::string number;
       char c;

@@ -104,8 +104,11 @@ QPolygonF outlineOf(const Edge& top, const Edge& bottom) {
   return outline;
 }
 
-// Fills the band between two edges as fillShape would, outline and all.
-void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QColor& col) {
+// Fills the band between two edges as fillShape would, outline and all;
+// solid, only down to `shown` where that is given (what nearer bands leave
+// in sight).
+void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QColor& col,
+              const Edge* shown = nullptr) {
   QPolygonF outline = outlineOf(top, bottom);
   if (!c.solidFill(set) || top.size() < 2 || bottom.size() < 2) {
     QPainterPath path;
@@ -115,7 +118,7 @@ void fillBand(Canvas& c, const Edge& top, const Edge& bottom, int set, const QCo
     return;
   }
   c.p.save();
-  c.fillBetween(top, bottom, col);
+  c.fillBetween(top, shown ? *shown : bottom, col);
   QRectF box = outline.boundingRect();
   if (box.width() >= 3 * c.u && box.height() >= 3 * c.u) {
     c.p.setBrush(Qt::NoBrush);
@@ -180,7 +183,8 @@ void blendedRoof(Canvas& c, const Edge& top, QPointF dv, const QColor& col) {
 // The band in 3D: its roof along the top (left out where the band above
 // covers it), its end at the right, its front. Roof pieces narrower than an
 // outline leaves colour to are not outlined each; the roof is.
-void solidBand(Canvas& c, const Plot& pl, const Edge& top, const Edge& bottom, int set, QPointF dv, bool roof) {
+void solidBand(Canvas& c, const Plot& pl, const Edge& top, const Edge& bottom, int set, QPointF dv, bool roof,
+               const Edge* shown = nullptr) {
   QColor col = c.element(set);
   QPen outline = c.thin(col.darker(150), 0.6);
   bool thin = pl.slot() < 3 * c.u;
@@ -204,8 +208,61 @@ void solidBand(Canvas& c, const Plot& pl, const Edge& top, const Edge& bottom, i
   c.p.setBrush(sideFace(col));
   c.p.drawPolygon(QPolygonF({t, bo, bo + dv, t + dv}));
   c.p.setBrush(Qt::NoBrush);
-  fillBand(c, top, bottom, set, col);
+  fillBand(c, top, bottom, set, col, shown);
 }
+
+// Bands from zero are drawn back to front, each over the whole height
+// behind the nearer ones. Where points are denser than pixels, a band's
+// face is filled only down to a pixel below the lowest top of the nearer
+// bands in each pixel column (what they leave in sight); its outline is
+// drawn in full. By pixel column from `first`.
+class Cover {
+ public:
+  Cover(double first, double width) : first_(std::floor(first) - 2), n_(static_cast<std::size_t>(width) + 6) {}
+
+  // The lowest point of a top edge in each column it covers whole.
+  std::vector<double> lowest(const Edge& top) const {
+    std::vector<double> low(n_, -kNone);
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      // A segment between two columns counts in both, at its lower end.
+      const QPointF& a = top[i];
+      const QPointF& b = i + 1 < top.size() ? top[i + 1] : a;
+      double y = std::max(a.y(), b.y());
+      for (std::size_t k = column(a.x()), z = column(b.x()); k <= z && k < n_; ++k) low[k] = std::max(low[k], y);
+    }
+    for (double& y : low)
+      if (y == -kNone) y = kNone;
+    // The end columns are covered only in part.
+    low[column(top.front().x())] = low[column(top.back().x())] = kNone;
+    return low;
+  }
+
+  // The edge a band's fill reaches down to: a pixel below what covers it,
+  // no higher than its own top, no lower than its bottom.
+  Edge shown(const Edge& top, double bottom, const std::vector<double>& own, const std::vector<double>& cover) const {
+    Edge e;
+    double from = top.front().x(), to = top.back().x();
+    e.reserve(2 * (column(to) - column(from) + 1));
+    for (std::size_t k = column(from), z = column(to); k <= z; ++k) {
+      double y = std::clamp(cover[k] + 1, std::min(own[k], bottom), bottom);
+      double x0 = std::max(first_ + static_cast<double>(k), from);
+      double x1 = std::min(first_ + static_cast<double>(k) + 1, to);
+      e.emplace_back(x0, y);
+      e.emplace_back(x1, y);
+    }
+    return e;
+  }
+
+  std::size_t size() const { return n_; }
+  static constexpr double kNone = 1e300;
+
+ private:
+  std::size_t column(double x) const {
+    return static_cast<std::size_t>(std::clamp(std::floor(x) - first_, 0.0, static_cast<double>(n_ - 1)));
+  }
+  double first_;
+  std::size_t n_;
+};
 
 }  // namespace
 
@@ -241,13 +298,35 @@ void drawAreas(Canvas& c, const QRectF& region) {
       return t;
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sum(a) > sum(b); });
+    auto offOf = [&](std::size_t k) { return row * static_cast<double>(order.size() - 1 - k); };
+    // Reduced, bands of values from zero up, nearer ones lower on screen:
+    // each band filled only where the nearer ones leave it in sight.
+    bool hide = c.reduce && pl.slot() < 1 && row.y() <= 0 && row.x() >= 0 && lo >= 0 && order.size() > 1;
+    Cover cover(pl.rect.left(), pl.rect.width() + pl.depth.x());
+    std::vector<std::vector<double>> lowest, covered;
+    if (hide) {
+      // By band, its top's lowest point per column, and the nearest top of
+      // the bands before it (from the front).
+      lowest.resize(order.size());
+      covered.resize(order.size());
+      std::vector<double> nearest(cover.size(), Cover::kNone);
+      for (std::size_t k = order.size(); k-- > 0;) {
+        const Band& b = all[static_cast<std::size_t>(order[k] - 1)];
+        lowest[k] = cover.lowest(edgeOf(c, pl, xs, b.top, offOf(k)));
+        covered[k] = nearest;
+        for (std::size_t i = 0; i < nearest.size(); ++i) nearest[i] = std::min(nearest[i], lowest[k][i]);
+      }
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
       int s = order[k];
-      QPointF off = row * static_cast<double>(order.size() - 1 - k);
+      QPointF off = offOf(k);
       const Band& b = all[static_cast<std::size_t>(s - 1)];
       Edge top = edgeOf(c, pl, xs, b.top, off), bottom = edgeOf(c, pl, xs, b.bottom, off);
-      if (is3D) solidBand(c, pl, top, bottom, s, row * 0.8, true);
-      else fillBand(c, top, bottom, s, c.element(s));
+      Edge shown;
+      if (hide && top.size() > 1) shown = cover.shown(top, bottom.front().y(), lowest[k], covered[k]);
+      const Edge* fill = shown.empty() ? nullptr : &shown;
+      if (is3D) solidBand(c, pl, top, bottom, s, row * 0.8, true, fill);
+      else fillBand(c, top, bottom, s, c.element(s), fill);
       bandPieces(c, pl, b, s, off);
     }
     return;

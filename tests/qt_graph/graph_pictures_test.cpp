@@ -410,6 +410,9 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
       // drawn.
       {"tape of many sets", graph::TYPE_TAPE, 0, 100, 2000, 0.03},
       {"tape of a few sets", graph::TYPE_TAPE, 0, 4, 4096, 0.01},
+      // Pieces a few pixels wide: the front filled unsmoothed under its
+      // outlines.
+      {"tape of pieces a few pixels wide", graph::TYPE_TAPE, 0, 8, 120, 0.0005},
       // Hidden Gantt bars are left out: exact. Bubbles are stamped a
       // quarter pixel off at most; hi-low-close bars sharing a column are
       // one stretch, smoothed a little differently at its edges.
@@ -430,6 +433,28 @@ TEST(GraphPictures, ADenseGraphDrawnReducedLooksAsDrawnInFull) {
     EXPECT_GT(differing(full, blank, 100), 0.02) << "the graph is drawn";
     EXPECT_LE(differing(full, reduced, 100), k.share);
 
+  }
+}
+
+// Bands from zero, reduced, are filled only where the nearer bands leave
+// them in sight. Smooth edges close together (the dense table's swing
+// within a column would hide a gap): a gap or a slip at a nearer band's
+// edge would show along every band.
+TEST(GraphPictures, BandsFromZeroFilledOnlyWhereTheyShowLookAsDrawnInFull) {
+  app();
+  // 3D: the roofs, reduced, differ a little of themselves.
+  for (auto [type, share] : {std::pair{graph::TYPE_AREA2D, 0.002}, std::pair{graph::TYPE_AREA3D, 0.006}}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    GraphModel m = start(type, graph::AREA_ABSOLUTE, 60, 2000);
+    for (int s = 1; s <= 60; ++s)
+      for (int p = 1; p <= 2000; ++p) data(m, s, p, 10 + 0.5 * s + 6 * std::sin(p * 0.004 + s));
+    m.set("DrawMode", 3);
+    QImage full(800, 600, QImage::Format_RGB32), reduced(800, 600, QImage::Format_RGB32);
+    for (auto [img, reduce] : {std::pair{&full, false}, std::pair{&reduced, true}}) {
+      QPainter p(img);
+      graph::draw::render(m.picture(), p, QRectF(img->rect()), 96, nullptr, reduce);
+    }
+    EXPECT_LE(differing(full, reduced, 60), share);
   }
 }
 

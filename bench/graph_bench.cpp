@@ -130,6 +130,10 @@ void drawOurs(benchmark::State& state, int type, int style = -1) {
     p.end();
     benchmark::DoNotOptimize(img.constBits());
   }
+  // GRAPH_BENCH_SAVE=FOLDER keeps each picture, to compare a change's
+  // pictures with those before it.
+  if (const char* folder = std::getenv("GRAPH_BENCH_SAVE"))
+    img.save(QString("%1/%2-%3-%4x%5.png").arg(folder).arg(type).arg(style).arg(state.range(0)).arg(state.range(1)));
 }
 
 // ---- Qt Charts ----------------------------------------------------------------

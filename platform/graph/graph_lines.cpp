@@ -726,9 +726,10 @@ TapeColumns tapeColumns(const std::vector<QPointF>& run) {
 // Pieces narrower than an outline leaves colour to (`thin`) are not
 // outlined each; the tape is. Where they are narrower than a pixel and
 // the top a few pixels deep (`blend`), the top shows by pixel column the
-// face of its pieces there, or both mixed.
+// face of its pieces there, or both mixed. Pieces a few pixels wide
+// (`crisp`) get their front filled unsmoothed.
 void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF edge, const QColor& col, bool thin,
-                 bool blend) {
+                 bool blend, bool crisp) {
   std::size_t n = pts.size();
   QPen outline = c.thin(col.darker(150), 0.6);
   QColor faces[] = {topFace(col), sideFace(col)};
@@ -772,9 +773,10 @@ void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF
     return;
   }
   c.p.setPen(thin ? QPen(Qt::NoPen) : outline);
+  const QBrush brushes[] = {faces[0], faces[1]};
   for (std::size_t i = 0; i + 1 < n; ++i) {
     QPointF a = pts[i], z = pts[i + 1];
-    c.p.setBrush(faces[z.y() > a.y() ? 1 : 0]);
+    c.p.setBrush(brushes[z.y() > a.y() ? 1 : 0]);
     c.p.drawPolygon(QPolygonF({a, z, z + dv, a + dv}));
   }
   c.p.setBrush(Qt::NoBrush);
@@ -787,7 +789,23 @@ void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF
   }
   // The front edge: drawn after the whole top, as no piece of the top
   // reaches left of its own points, over the front before them.
-  c.fillBetween(pts, below, col);
+  QPolygonF strip;
+  if (!thin && crisp) {
+    // Every edge of it lies under an outline drawn next (the strip's and
+    // the lines down at the points), so it may be filled unsmoothed:
+    // smoothing it was a third of a tape of many points' time.
+    strip.reserve(static_cast<qsizetype>(2 * n));
+    for (const QPointF& q : pts) strip.append(q);
+    for (std::size_t i = n; i-- > 0;) strip.append(below[i]);
+    bool smooth = c.p.testRenderHint(QPainter::Antialiasing);
+    c.p.setRenderHint(QPainter::Antialiasing, false);
+    c.fillBetween(pts, below, col);
+    c.p.setRenderHint(QPainter::Antialiasing, smooth);
+    c.p.setBrush(Qt::NoBrush);
+    c.p.setPen(outline);
+  } else {
+    c.fillBetween(pts, below, col);
+  }
   if (thin) {
     // The crease between top and front shows by their colours.
     c.p.drawPolyline(below.data(), static_cast<int>(n));
@@ -795,10 +813,11 @@ void tapeStretch(Canvas& c, const std::vector<QPointF>& pts, QPointF dv, QPointF
     c.p.drawLine(pts.back(), below.back());
     return;
   }
-  QPolygonF strip;
-  strip.reserve(static_cast<qsizetype>(2 * n));
-  for (const QPointF& q : pts) strip.append(q);
-  for (std::size_t i = n; i-- > 0;) strip.append(below[i]);
+  if (strip.empty()) {
+    strip.reserve(static_cast<qsizetype>(2 * n));
+    for (const QPointF& q : pts) strip.append(q);
+    for (std::size_t i = n; i-- > 0;) strip.append(below[i]);
+  }
   c.p.drawPolygon(strip);
   std::vector<QLineF> downs;
   for (std::size_t i = 1; i + 1 < n; ++i) downs.emplace_back(pts[i], below[i]);
@@ -819,6 +838,8 @@ void drawTape(Canvas& c, const QRectF& region) {
   // Pieces below a pixel across and a top a few pixels deep: the top's
   // faces blend (see tapeStretch); a deeper top shows each piece's folds.
   bool thin = pl.slot() < 3 * c.u, blend = c.reduce && pl.slot() < 1 && std::hypot(dv.x(), dv.y()) < 3 * c.u;
+  // Pieces a few pixels wide: the front filled unsmoothed (see tapeStretch).
+  bool crisp = c.reduce && pl.slot() < 16 * c.u;
   std::vector<double> xs(static_cast<std::size_t>(g.numPoints));
   for (int p = 1; p <= g.numPoints; ++p) xs[static_cast<std::size_t>(p - 1)] = pl.xPos(p);
   std::vector<std::pair<int, QPointF>> pts;
@@ -843,7 +864,7 @@ void drawTape(Canvas& c, const QRectF& region) {
         // A point without neighbours: a short piece of tape.
         double w = std::max(pl.slot() * 0.2, 3 * c.u);
         if (run.size() == 1) run = {q - QPointF(w / 2, 0), q + QPointF(w / 2, 0)};
-        tapeStretch(c, run, dv, edge, col, thin, blend);
+        tapeStretch(c, run, dv, edge, col, thin, blend, crisp);
         run.clear();
       }
       if (c.hitting()) {

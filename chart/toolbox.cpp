@@ -512,7 +512,8 @@ void RefreshElement(Toolbox& t) {
   RefreshElementParts(t);
 }
 
-void RefreshToolbox(Toolbox& t) {
+void RefreshToolbox(Toolbox& t, bool keepFocus) {
+  const int had = t.w.focus();
   ToolboxRecord& s = ToolboxSettings;
   if (t.page == PAGE_PATTERN) ShowPatternOrLineGroup(t);
   SetPage8Caption(t);
@@ -530,7 +531,14 @@ void RefreshToolbox(Toolbox& t) {
   ShowColourPage(t);
   RefreshElementParts(t);
   t.w.display();
-  if (t.focusControl) t.w.select(t.focusControl);
+  // A graph window that comes to the front refreshes the toolbox whenever
+  // its turn comes, which may be after the user has tabbed on: the keyboard
+  // stays where the user put it, while that control is still there.
+  const bool keep = keepFocus && had != 0 && t.w.shown(had) && t.w.enabled(had);
+  if (keep)
+    t.w.select(had);
+  else if (t.focusControl)
+    t.w.select(t.focusControl);
 }
 
 void OpenToolbox() {
@@ -562,7 +570,7 @@ void OpenToolbox() {
         // A graph window came to the front and handed over its graph: the
         // toolbox that edits it comes up with it, or it stays hidden behind
         // whatever the user clicked before.
-        RefreshToolbox(t);
+        RefreshToolbox(t, true);
         w.raise();
         continue;
       case evGraphReshaped: SetGridColumns(t); continue;

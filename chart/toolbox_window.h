@@ -76,7 +76,8 @@ struct Toolbox {
 };
 
 // Pages and refreshes (toolbox.cpp)
-void RefreshToolbox(Toolbox& t);
+// keepFocus: a refresh while the toolbox is in use leaves the keyboard where it is.
+void RefreshToolbox(Toolbox& t, bool keepFocus = false);
 void RefreshElement(Toolbox& t);
 void ShowStyleList(Toolbox& t);
 void ShowAxisControls(Toolbox& t);

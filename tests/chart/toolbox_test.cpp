@@ -96,6 +96,17 @@ TEST_F(ToolboxTest, ComesToTheFrontWithTheGraphWindowItShows) {
   EXPECT_GT(rt::raiseRequests(*tb()), raised);
 }
 
+TEST_F(ToolboxTest, AGraphWindowComingToTheFrontLeavesTheKeyboardWhereTheUserPutIt) {
+  GraphHost& bars = OpenHost(kTwoByThree, "Graph A");
+  GraphHost& pies = OpenHost(kTwoByThree, "Graph B");
+  OpenToolbox(pies);
+  EXPECT_EQ(tb()->focus(), feq("?GraphType")) << "it opens on the graph type";
+  desk.focus(tb(), "?GridStyle");
+  desk.activate(bars.window());  // its refresh comes after the user moved on
+  EXPECT_EQ(Text("?GraphTitle"), "Sales") << "the toolbox shows the graph in front";
+  EXPECT_EQ(tb()->focus(), feq("?GridStyle"));
+}
+
 // ---- the window and its pages ------------------------------------------------------
 
 TEST_F(ToolboxTest, TheWindowIsLaidOutAsItWasDrawn) {

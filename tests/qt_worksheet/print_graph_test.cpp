@@ -43,14 +43,11 @@ bool allGray(const std::vector<uint32_t>& colours) {
   return true;
 }
 
-// Where on the drawn graph a click hits (set, point); false when no place does.
+// Where on the drawn graph a click hits (set, point); false when no place
+// does. Looked for inside that piece only: each hit test lays the graph out
+// anew, and a scan of the whole picture is slow under the sanitizers.
 bool FindHit(const graph::Graph& g, int width, int height, int set, int point, int& x, int& y) {
-  for (y = 0; y < height; y += 2)
-    for (x = 0; x < width; x += 2) {
-      graph::Hit hit = graph::hitTest(g, width, height, x, y);
-      if (hit.set == set && hit.point == point) return true;
-    }
-  return false;
+  return graph::pieceCentre(g, width, height, set, point, x, y);
 }
 
 const std::vector<Row> kSales = {

@@ -5,7 +5,7 @@
 // (platform/graph_output/uemf_calls.h), so neither reaches the other's.
 // The player hands every call the device context of the moment (pen,
 // brush, font, colours, modes) and coordinates in its own units; the
-// painter maps the scanned bounding box of those units onto the target.
+// painter maps the metafile's own frame in those units onto the target.
 //
 // Patterns keep the size a screen gives them: a hatch's lines 8 and a
 // pattern brush's pixel 1 pixel of 96 dpi apart, measured on the picture's
@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace report {
@@ -71,9 +72,55 @@ struct Device {
   double pattern = 1;  // player units of a 96 dpi pixel
   QRectF target;
   QTransform toTarget;
+  bool mapped = false;
+  QRectF scanned;                // what the player found drawn, in its units
+  std::optional<QRect> header;   // the placeable header's frame, in the file's units
+  QSizeF inches;                 // the picture's size, when the header gives it
 };
 
+// The metafile's own frame in the player's units: the placeable header's
+// or else the window's, through the mapping of the context in force when
+// drawing starts (the player's units are the file's, less the window's
+// origin, times its pixel size). The scanned box would stretch a picture
+// that does not paint all of its frame.
+QRectF frameOf(const Device& d, const wmfDC* dc) {
+  const double pw = dc->pixel_width, ph = dc->pixel_height;
+  QRectF frame;
+  if (d.header)
+    frame = QRectF(QPointF((d.header->left() - dc->Window.Ox) * pw, (d.header->top() - dc->Window.Oy) * ph),
+                   QPointF((d.header->left() + d.header->width() - dc->Window.Ox) * pw,
+                           (d.header->top() + d.header->height() - dc->Window.Oy) * ph));
+  else
+    frame = QRectF(0, 0, dc->Window.width * pw, dc->Window.height * ph);
+  frame = frame.normalized();
+  return frame.width() > 0 && frame.height() > 0 && std::isfinite(frame.width()) && std::isfinite(frame.height())
+             ? frame
+             : d.scanned;
+}
+
+// Maps the frame onto the target at the first thing drawn, as only then
+// does the context say how the file's units map to the player's.
+void mapOnce(Device* d, const wmfDC* dc) {
+  if (d->mapped) return;
+  d->mapped = true;
+  const QRectF frame = frameOf(*d, dc);
+  double sx = d->target.width() / frame.width(), sy = d->target.height() / frame.height();
+  d->toTarget = QTransform::fromTranslate(-frame.x(), -frame.y()) * QTransform::fromScale(sx, sy) *
+                QTransform::fromTranslate(d->target.x(), d->target.y());
+  // A screen pixel of the picture in the player's units; a metafile of
+  // no size in inches is taken as drawn for a screen at its size.
+  double perInch = d->inches.width() > 0 ? frame.width() / d->inches.width() : 96;
+  d->pattern = perInch / 96;
+  d->p->setWorldTransform(d->toTarget, true);
+  d->p->setClipRect(frame, Qt::IntersectClip);
+}
+
 Device* dev(wmfAPI* api) { return static_cast<Device*>(api->device_data); }
+Device* dev(wmfAPI* api, const wmfDC* dc) {
+  Device* d = dev(api);
+  mapOnce(d, dc);
+  return d;
+}
 QPointF at(const wmfD_Coord& c) { return QPointF(c.x, c.y); }
 QColor colour(const wmfRGB* c) { return QColor(c->r, c->g, c->b); }
 
@@ -165,14 +212,23 @@ void fill(Device* d, wmfDC* dc, QPainterPath shape) {
 void stroke(Device* d, const QPainterPath& path, const QPen& pen) {
   if (pen.style() == Qt::NoPen) return;
   d->p->save();
-  d->p->setWorldTransform(d->p->worldTransform() * QTransform::fromTranslate(0.5, 0.5));
-  d->p->strokePath(path, pen);
+  const QTransform t = d->p->worldTransform();
+  d->p->setWorldTransform(t * QTransform::fromTranslate(0.5, 0.5));
+  if (pen.widthF() > 0 && pen.widthF() * std::sqrt(std::abs(t.determinant())) <= 1.001) {
+    // A pen of a device pixel or less goes as the shape it covers: the
+    // painter's thin lines would paint the pixel where two meet (a
+    // rectangle's corner) at half strength each, where a screen fills it.
+    QPainterPathStroker outline(pen);
+    d->p->fillPath(outline.createStroke(path), pen.brush());
+  } else {
+    d->p->strokePath(path, pen);
+  }
   d->p->restore();
 }
 
 // A shape in the context's brush, then its pen.
 void shape(wmfAPI* api, wmfDC* dc, const QPainterPath& path) {
-  Device* d = dev(api);
+  Device* d = dev(api, dc);
   fill(d, dc, path);
   stroke(d, path, penOf(dc));
 }
@@ -193,7 +249,7 @@ void noFlood(wmfAPI*, wmfFlood_t*) {}
 void noUserData(wmfAPI*, wmfUserData_t*) {}
 
 void drawPixel(wmfAPI* api, wmfDrawPixel_t* px) {
-  dev(api)->p->fillRect(QRectF(at(px->pt), QSizeF(px->pixel_width, px->pixel_height)), colour(&px->color));
+  dev(api, px->dc)->p->fillRect(QRectF(at(px->pt), QSizeF(px->pixel_width, px->pixel_height)), colour(&px->color));
 }
 
 // Arcs: start and end are relative to the centre; counter-clockwise from
@@ -228,7 +284,7 @@ void drawChord(wmfAPI* api, wmfDrawArc_t* a) {
 }
 void drawArc(wmfAPI* api, wmfDrawArc_t* a) {
   bool whole;
-  stroke(dev(api), arcPath(a, false, false, &whole), penOf(a->dc));
+  stroke(dev(api, a->dc), arcPath(a, false, false, &whole), penOf(a->dc));
 }
 void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) {
   QPainterPath path;
@@ -239,15 +295,23 @@ void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) {
 void drawLine(wmfAPI* api, wmfDrawLine_t* l) {
   QPainterPath path(at(l->from));
   path.lineTo(at(l->to));
-  stroke(dev(api), path, penOf(l->dc));
+  stroke(dev(api, l->dc), path, penOf(l->dc));
 }
 
 void polyLine(wmfAPI* api, wmfPolyLine_t* l) {
   if (l->count < 2) return;
   QPainterPath path;
   path.moveTo(at(l->pt[0]));
-  for (int i = 1; i < l->count; ++i) path.lineTo(at(l->pt[i]));
-  stroke(dev(api), path, penOf(l->dc));
+  const int last = l->count - 1;
+  // A polyline that comes back to its start stays open, its ends capped,
+  // where the painter would join them (and bevel that corner away).
+  const bool back = last > 1 && at(l->pt[last]) == at(l->pt[0]);
+  for (int i = 1; i < (back ? last : l->count); ++i) path.lineTo(at(l->pt[i]));
+  if (back) {
+    path.moveTo(at(l->pt[last - 1]));
+    path.lineTo(at(l->pt[last]));
+  }
+  stroke(dev(api, l->dc), path, penOf(l->dc));
 }
 
 void drawPolygon(wmfAPI* api, wmfPolyLine_t* l) { shape(api, l->dc, polygon(l->pt, l->count)); }
@@ -271,9 +335,9 @@ void ropDraw(wmfAPI* api, wmfROP_Draw_t* r) {
   QPainterPath path;
   path.addRect(QRectF(at(r->TL), at(r->BR)));
   switch (r->ROP) {
-    case WHITENESS: dev(api)->p->fillPath(path, Qt::white); break;
-    case BLACKNESS: dev(api)->p->fillPath(path, Qt::black); break;
-    default: fill(dev(api), r->dc, path); break;
+    case WHITENESS: dev(api, r->dc)->p->fillPath(path, Qt::white); break;
+    case BLACKNESS: dev(api, r->dc)->p->fillPath(path, Qt::black); break;
+    default: fill(dev(api, r->dc), r->dc, path); break;
   }
 }
 
@@ -316,11 +380,11 @@ void bmpDraw(wmfAPI* api, wmfBMP_Draw_t* b) {
   // The crop counts its rows from the bitmap's bottom.
   QRect part(b->crop.x, image->height() - b->crop.y - b->crop.h, b->crop.w, b->crop.h);
   QRectF place(at(b->pt), QSizeF(b->crop.w * b->pixel_width, b->crop.h * b->pixel_height));
-  dev(api)->p->drawImage(place, *image, part);
+  dev(api, b->dc)->p->drawImage(place, *image, part);
 }
 
 void drawText(wmfAPI* api, wmfDrawText_t* t) {
-  Device* d = dev(api);
+  Device* d = dev(api, t->dc);
   wmfFont* f = WMF_DC_FONT(t->dc);
   if (!t->str || !*t->str || !f) return;
   QFont font(QString::fromLatin1(WMF_FONT_NAME(f) ? WMF_FONT_NAME(f) : "DejaVu Sans"));
@@ -347,13 +411,13 @@ void regionFrame(wmfAPI*, wmfPolyRectangle_t*) {}
 void regionPaint(wmfAPI* api, wmfPolyRectangle_t* r) {
   QPainterPath path;
   for (unsigned i = 0; i < r->count; ++i) path.addRect(QRectF(at(r->TL[i]), at(r->BR[i])));
-  fill(dev(api), r->dc, path);
+  fill(dev(api, r->dc), r->dc, path);
 }
 
 // The clip: the union of the rectangles, within the target; none clips to
 // the target alone.
 void regionClip(wmfAPI* api, wmfPolyRectangle_t* r) {
-  Device* d = dev(api);
+  Device* d = dev(api, r->dc);
   QPainterPath clip;
   if (r->count == 0) {
     clip.addRect(d->toTarget.inverted().mapRect(d->target));
@@ -415,6 +479,15 @@ uint16_t word(std::string_view b, std::size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
+// The frame the placeable header gives, in the file's units.
+std::optional<QRect> placeableFrame(std::string_view b) {
+  if (b.size() < 22 || b.substr(0, 4) != std::string_view("\xd7\xcd\xc6\x9a", 4)) return std::nullopt;
+  auto s16 = [&](std::size_t at) { return static_cast<int16_t>(word(b, at)); };
+  QRect frame(s16(6), s16(8), s16(10) - s16(6), s16(12) - s16(8));
+  if (frame.width() <= 0 || frame.height() <= 0) return std::nullopt;
+  return frame;
+}
+
 }  // namespace
 
 bool isMetafile(std::string_view b) {
@@ -461,18 +534,11 @@ bool drawMetafile(QPainter& p, const QRectF& target, std::string_view wmf) {
       Device d;
       d.p = &p;
       d.target = target;
-      double sx = target.width() / (box.BR.x - box.TL.x), sy = target.height() / (box.BR.y - box.TL.y);
-      d.toTarget = QTransform::fromTranslate(-box.TL.x, -box.TL.y) * QTransform::fromScale(sx, sy) *
-                   QTransform::fromTranslate(target.x(), target.y());
-      QSizeF inches = metafileInches(wmf);
-      // A screen pixel of the picture in the player's units; a metafile of
-      // no size in inches is taken as drawn for a screen at its size.
-      double perInch = inches.width() > 0 ? (box.BR.x - box.TL.x) / inches.width() : 96;
-      d.pattern = perInch / 96;
+      d.scanned = QRectF(QPointF(box.TL.x, box.TL.y), QPointF(box.BR.x, box.BR.y));
+      d.header = placeableFrame(wmf);
+      d.inches = metafileInches(wmf);
       api->device_data = &d;
       p.save();
-      p.setWorldTransform(d.toTarget, true);
-      p.setClipRect(QRectF(box.TL.x, box.TL.y, box.BR.x - box.TL.x, box.BR.y - box.TL.y), Qt::IntersectClip);
       p.setRenderHint(QPainter::Antialiasing);
       played = w.play(api, 0, &box) == wmf_E_None;
       p.restore();

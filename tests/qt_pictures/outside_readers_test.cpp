@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,11 +39,10 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 // text (hinted its way, each glyph on a whole pixel) and smoothing of
 // slanted edges. The printout, read as a 600 dpi printer prints it: what
 // is left is text (poppler's glyphs at the page's scale against the
-// screen's hinted ones) and the player drawing the picture a fifth of a
-// pixel wider than its box, which greys the one-pixel checkers.
+// screen's hinted ones) and poppler's smoothing of the patterns' edges.
 const std::map<std::string, double> kLibreOfficeRmse = {
     {"patterns", 0.024}, {"3d-bar", 0.024}, {"pie", 0.031}, {"line", 0.025}};
-constexpr double kPrintoutRmse = 0.046;
+constexpr double kPrintoutRmse = 0.040;
 // SVG and PDF at the screen's size: what is left is mostly the readers'
 // own rendering of text (the titles' rows alone measure 0.045 to 0.08:
 // rsvg's and poppler's glyphs against the screen's hinted ones), and in
@@ -325,7 +325,9 @@ TEST_F(OutsideReaders, ThePrintoutShowsTheScreenAtItsColoursAndProportions) {
     rt::setCurrentPrinter(pdf);
     // The print image as the chart library writes it: at 600 dpi.
     QSize thousandths = printImageSize(kScreen);
-    QSize pixels(thousandths.width() * 600 / 1000, thousandths.height() * 600 / 1000);
+    // At the printer's resolution, rounded as the report rounds it (4583
+    // thousandths are 2750 pixels, not 2749).
+    QSize pixels(int(std::lround(thousandths.width() * 0.6)), int(std::lround(thousandths.height() * 0.6)));
     ASSERT_TRUE(graph::writePicture(at(g.name + "-print.wmf"), graph::PictureFormat::Metafile, pixels,
                                     drawing(g.model), 600));
     desk.respond([](hl::Asked&) { return rt::BUTTON_OK; });

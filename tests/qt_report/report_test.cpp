@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/graph_output/picture_file.h"
 #include "platform/headless/desk.h"
@@ -256,4 +257,90 @@ TEST(MetafilePlayer, UnsmoothedLinesAndFillsComeBackOnTheScreensPixels) {
       worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
     }
   EXPECT_LE(worst, 8) << "a line or an edge a pixel off, or smeared over two";
+}
+
+namespace {
+
+// A metafile as another program writes it: one red rectangle, no pen, on
+// a frame it does not paint. `frame` (left, top, right, bottom) goes in a
+// placeable header when given; the window is set to `origin` and `extent`.
+QByteArray rectangleMetafile(std::optional<QRect> frame, QPoint origin, QSize extent, QRect red) {
+  QByteArray records;
+  auto w = [&records](int v) {
+    records.append(char(v & 0xff));
+    records.append(char((v >> 8) & 0xff));
+  };
+  auto record = [&](int function, std::initializer_list<int> params) {
+    uint32_t size = 3 + uint32_t(params.size());
+    w(int(size & 0xffff));
+    w(int(size >> 16));
+    w(function);
+    for (int p : params) w(p);
+  };
+  record(0x020B, {origin.y(), origin.x()});                        // SETWINDOWORG
+  record(0x020C, {extent.height(), extent.width()});               // SETWINDOWEXT
+  record(0x02FC, {0, 0x00ff, 0x0000, 0});                          // CREATEBRUSHINDIRECT solid red
+  record(0x012D, {0});                                             // SELECTOBJECT
+  record(0x02FA, {5, 0, 0, 0, 0});                                 // CREATEPENINDIRECT null
+  record(0x012D, {1});                                             // SELECTOBJECT
+  record(0x041B, {red.bottom() + 1, red.right() + 1, red.top(), red.left()});  // RECTANGLE
+  record(0x0000, {});                                              // EOF
+  QByteArray head;
+  auto hw = [&head](int v) {
+    head.append(char(v & 0xff));
+    head.append(char((v >> 8) & 0xff));
+  };
+  const uint32_t words = 9 + uint32_t(records.size() / 2);
+  for (int v : {1, 9, 0x0300, int(words & 0xffff), int(words >> 16), 2, 8, 0, 0}) hw(v);
+  QByteArray placeable;
+  if (frame) {
+    int h[10] = {int(0xCDD7), int(0x9AC6), 0, frame->left(), frame->top(), frame->right() + 1, frame->bottom() + 1,
+                 1000, 0, 0};
+    int sum = 0;
+    for (int v : h) sum ^= v & 0xffff;
+    for (int v : h) {
+      placeable.append(char(v & 0xff));
+      placeable.append(char((v >> 8) & 0xff));
+    }
+    placeable.append(char(sum & 0xff));
+    placeable.append(char((sum >> 8) & 0xff));
+  }
+  return placeable + head + records;
+}
+
+}  // namespace
+
+// The player lays the metafile's own frame (its placeable header's, or
+// its window's) on the target, so a picture that paints only part of its
+// frame keeps its place and size there instead of being stretched to
+// what it paints.
+TEST(MetafilePlayer, APictureThatDoesNotPaintItsFrameIsNotStretched) {
+  guiApp();
+  struct Case {
+    const char* name;
+    std::optional<QRect> frame;
+    QPoint origin;
+  } cases[] = {
+      {"placeable", QRect(0, 0, 1000, 600), QPoint(0, 0)},
+      {"placeable, moved origin", QRect(3000, 2000, 1000, 600), QPoint(3000, 2000)},
+      {"window only", std::nullopt, QPoint(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The frame is 1000 x 600 units: in a 100 x 60 target one pixel is
+    // ten units, and the rectangle is pixels 40..59 across, 20..39 down.
+    QRect red = QRect(400, 200, 200, 200).translated(c.origin);
+    QByteArray wmf = rectangleMetafile(c.frame, c.origin, QSize(1000, 600), red);
+    QImage played(100, 60, QImage::Format_RGB32);
+    played.fill(Qt::white);
+    {
+      QPainter p(&played);
+      ASSERT_TRUE(report::drawMetafile(p, QRectF(0, 0, 100, 60), std::string_view(wmf.constData(), wmf.size())));
+    }
+    auto isRed = [&](int x, int y) { return played.pixel(x, y) == qRgb(255, 0, 0); };
+    auto isWhite = [&](int x, int y) { return played.pixel(x, y) == qRgb(255, 255, 255); };
+    EXPECT_TRUE(isRed(40, 20) && isRed(59, 39) && isRed(50, 30)) << "the rectangle's own pixels";
+    EXPECT_TRUE(isWhite(39, 30) && isWhite(60, 30) && isWhite(50, 19) && isWhite(50, 40)) << "just around it";
+    EXPECT_TRUE(isWhite(0, 0) && isWhite(99, 59)) << "the frame's corners, unpainted";
+  }
 }

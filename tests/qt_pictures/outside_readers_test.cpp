@@ -43,12 +43,13 @@ const QSize kScreen(640, 440);  // the gallery's pictures, as a window shows the
 const std::map<std::string, double> kLibreOfficeRmse = {
     {"patterns", 0.024}, {"3d-bar", 0.024}, {"pie", 0.031}, {"line", 0.025}};
 constexpr double kPrintoutRmse = 0.040;
-// SVG and PDF at the screen's size: what is left is mostly the readers'
-// own rendering of text (the titles' rows alone measure 0.045 to 0.08:
-// rsvg's and poppler's glyphs against the screen's hinted ones), and in
-// poppler its own smoothing of edges; PNG is the screen's.
-constexpr double kSvgRmse = 0.035;
-constexpr double kPdfRmse = 0.04;
+// SVG and PDF at the screen's size: what is left is mostly text. The
+// screen's glyphs are hinted lightly (fontconfig's default), rsvg and
+// poppler draw theirs unhinted whatever fontconfig says (their pictures
+// are the same under every hinting setting); the titles' rows alone
+// measure 0.045 to 0.08. Poppler also smooths edges its own way.
+constexpr double kSvgRmse = 0.033;
+constexpr double kPdfRmse = 0.038;
 constexpr double kPngRmse = 0.0001;
 
 bool installed(const char* program) { return !QStandardPaths::findExecutable(program).isEmpty(); }

@@ -196,8 +196,10 @@ void openFile(files::KeyedFile& file, bool createAllowed) {
 // (the copy of the readable records, or the rebuild of the keys), once.
 
 std::mutex gFoundLock;
-std::vector<std::filesystem::path> gFound;  // told, not yet offered
-std::set<int> gDamageWatches;               // the watches to ask for a look
+// Never destroyed: a background check may tell of damage while the process
+// ends and the statics go.
+std::vector<std::filesystem::path>& gFound = *new std::vector<std::filesystem::path>;  // told, not yet offered
+std::set<int>& gDamageWatches = *new std::set<int>;  // the watches to ask for a look
 
 struct HolderWatch {
   int window = 0;

@@ -28,8 +28,10 @@ struct Watched {
 };
 
 // Asked from any thread; the rest is touched only by whoever holds the baton.
+// Never destroyed: a file watcher's thread may still ask while the process
+// ends and the statics go.
 std::mutex gAskedLock;
-std::set<int> gAsked;  // watch ids
+std::set<int>& gAsked = *new std::set<int>;  // watch ids
 
 std::map<int, Watched>& gWatched() {  // by window id
   static std::map<int, Watched> m;

@@ -42,6 +42,13 @@ reports() {
     [ -s "$f" ] || continue
     echo "==== $f"
     head -n 80 "$f"
+    # The leak checker's note that a thread was ending while it stopped the
+    # process to look (it goes on without that thread's registers): no
+    # finding of its own, so a file of such notes alone fails nothing.
+    if ! grep -qvE '^==[0-9]+==Unable to get registers from thread [0-9]+\.$' "$f"; then
+      echo "(only the leak checker's note of a thread that was ending: not counted)"
+      continue
+    fi
     found=1
   done
   shopt -u nullglob

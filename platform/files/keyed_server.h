@@ -122,6 +122,13 @@ class ServerFile final : public StoreFile {
   // False with error 40 when the buffer's record would break a unique key
   // (leaving out record `self`).
   bool noClash(RecordId self);
+  // The buffer's fields as parameters $1.., and the INSERT of them that
+  // returns the new record's number (nothing when a unique key refused it).
+  std::vector<std::string> recordParams() const;
+  std::string insertSql() const;
+  // After insertSql ran: the file stands on the new record, or fails with
+  // error 40 naming the key that refused it.
+  bool standOnInserted(const server::Result& r);
   std::string clashSql(int k, const std::function<int(int)>& paramOf, int self) const;
   bool validate();
   bool validateTable();

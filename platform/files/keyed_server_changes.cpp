@@ -97,19 +97,24 @@ bool ServerFile::noClash(RecordId self) {
 
 // ---- changes ----------------------------------------------------------------------
 
-bool ServerFile::add() {
-  const auto& fields = layout_.fields;
+std::vector<std::string> ServerFile::recordParams() const {
   std::vector<std::string> params;
-  for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
-  server::Result r = run("insert", params, [&] {
-    std::string cols, vals;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
-      vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
-    }
-    return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") ON CONFLICT DO NOTHING RETURNING " +
-           quoteId(kRecno);
-  });
+  for (const rt::Field& fd : layout_.fields) params.push_back(server::param(fd, record_));
+  return params;
+}
+
+std::string ServerFile::insertSql() const {
+  const auto& fields = layout_.fields;
+  std::string cols, vals;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
+    vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
+  }
+  return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") ON CONFLICT DO NOTHING RETURNING " +
+         quoteId(kRecno);
+}
+
+bool ServerFile::standOnInserted(const server::Result& r) {
   if (!r) return keyOfIndex(file_);
   // Nothing inserted: a unique key refused it; which one, from a look.
   if (PQntuples(r.get()) == 0) return !noClash(0) ? false : failDuplicate(0, "duplicate key value", "");
@@ -120,6 +125,10 @@ bool ServerFile::add() {
   takeKeyValues();
   ++version_;
   return true;
+}
+
+bool ServerFile::add() {
+  return standOnInserted(run("insert", recordParams(), [&] { return insertSql(); }));
 }
 
 bool ServerFile::put() {

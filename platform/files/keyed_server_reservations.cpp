@@ -62,42 +62,15 @@ bool ServerFile::reserve() {
   // The record and its reservation in one statement: both or neither. A
   // number another station took is no failed statement (the server would
   // log it as an ERROR): nothing is inserted, and a look names the key.
-  const auto& fields = layout_.fields;
-  std::vector<std::string> params;
-  for (const rt::Field& fd : fields) params.push_back(server::param(fd, record_));
+  std::vector<std::string> params = recordParams();
+  const std::size_t n = params.size();
   params.push_back(name_);
   params.push_back(stationKey());
-  server::Result r = run("reserve", params, [&] {
-    std::string cols, vals;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      cols += (i ? ", " : "") + quoteId(columnName(fields[i]));
-      vals += (i ? ", $" : "$") + std::to_string(i + 1) + "::" + server::columnType(fields[i].type);
-    }
-    return "WITH r AS (INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ") ON CONFLICT DO NOTHING RETURNING " +
-           quoteId(kRecno) + "), s AS (INSERT INTO " + kTable + " SELECT $" + std::to_string(fields.size() + 1) +
-           "::text, " + quoteId(kRecno) + ", $" + std::to_string(fields.size() + 2) + "::bigint FROM r) SELECT " +
+  return standOnInserted(run("reserve", params, [&] {
+    return "WITH r AS (" + insertSql() + "), s AS (INSERT INTO " + kTable + " SELECT $" + std::to_string(n + 1) +
+           "::text, " + quoteId(kRecno) + ", $" + std::to_string(n + 2) + "::bigint FROM r) SELECT " +
            quoteId(kRecno) + " FROM r";
-  });
-  if (!r) {
-    // The duplicate key's index, as add() names it.
-    if (gError.code == ERR_DUPLICATE) {
-      for (int k = 1; k <= file_.keyCount(); ++k) {
-        const KeyDef& kd = file_.keyDef(k);
-        std::string index = name_ + "_" + kd.name.substr(kd.name.rfind(':') + 1);
-        if (iequal(gError.key, index) || iequal(gError.key, index + "_UNIQUE"))
-          gError.key = kd.label.empty() ? kd.name : kd.label;
-      }
-    }
-    return false;
-  }
-  if (PQntuples(r.get()) == 0) return !noClash(0) ? false : failDuplicate(0, "duplicate key value", "");
-  current_ = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
-  keepImage();
-  cursor_->mode = Cursor::OnRecord;
-  cursor_->id = current_;
-  takeKeyValues();
-  ++version_;
-  return true;
+  }));
 }
 
 // A record written or erased stands for nothing else now. Only where the

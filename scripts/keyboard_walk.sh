@@ -30,26 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own, whose number the server picks and tells; it never
-# resets (when its last client leaves, dropping one still connecting).
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME_DIR/display" >"$OUT/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$HOME_DIR/display" ] && break; sleep 0.1; done
-[ -s "$HOME_DIR/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$HOME_DIR/display")"
-openbox >"$OUT/openbox.log" 2>&1 &
-pids+=($!)
-# Up once it names its check window: a window mapped before is never framed.
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  kill -0 "${pids[1]}" 2>/dev/null || break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  echo "openbox did not start on $DISPLAY:"
-  cat "$OUT/openbox.log" "$OUT/xvfb.log"
-  exit 1
-fi
+# A display and window manager of its own.
+source "$ROOT/scripts/x_desktop.sh"
+start_desktop "$OUT" pids || exit 1
 (cd "$HOME_DIR" && exec "$BUILD/bin/demo") >"$OUT/demo.log" 2>&1 &
 pids+=($!)
 DEMO_PID=$!

@@ -18,31 +18,19 @@ export VANTOR_TEST_DATABASE
 
 cleanup() { stop_cluster; }
 if [ -z "${DISPLAY:-}" ]; then
-  # The server picks a free display itself and tells its number once it
-  # listens: a number looked for first may be taken by another run before
-  # this server starts, whose display the tests would then use. It never
-  # resets (when its last client leaves, dropping one still connecting).
-  XVFB_FD="$(mktemp "${TMPDIR:-/tmp}/vantor-xvfb-XXXXXX")"
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$XVFB_FD" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 600); do [ -s "$XVFB_FD" ] && break; sleep 0.1; done
-  n="$(cat "$XVFB_FD")"
-  rm -f "$XVFB_FD"
-  [ -n "$n" ] || { echo "Xvfb did not start" >&2; kill "$XVFB_PID" 2>/dev/null; exit 1; }
-  export DISPLAY=":$n"
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
+  # A desktop of the run's own (scripts/x_desktop.sh). Without a window
+  # manager the tests that need one fail and say so; without a display the
+  # run ends here.
+  source "$ROOT/scripts/x_desktop.sh"
+  DESKTOP_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vantor-desktop-XXXXXX")"
+  DESKTOP=()
   cleanup() {
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+    kill "${DESKTOP[@]}" 2>/dev/null || true
+    rm -rf "$DESKTOP_DIR"
     stop_cluster
   }
   trap cleanup EXIT
-  # Windows mapped before the window manager runs are never framed.
-  for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$WM_PID" 2>/dev/null || { echo "openbox did not start on $DISPLAY" >&2; break; }
-    sleep 0.1
-  done
+  start_desktop "$DESKTOP_DIR" DESKTOP || [ -n "${DISPLAY:-}" ] || exit 1
 fi
 trap cleanup EXIT
 

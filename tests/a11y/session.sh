@@ -16,27 +16,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own (another test's windows would take the keyboard),
-# whose number the server picks and tells; it never resets (when its last
-# client leaves, dropping one still connecting).
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 600); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$WORK/display")"
-openbox >/dev/null 2>"$WORK/openbox.log" &
-PIDS+=($!)
-# Up once it names its check window: a window mapped before is never framed.
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  kill -0 "${PIDS[1]}" 2>/dev/null || break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  echo "openbox did not start on $DISPLAY:"
-  cat "$WORK/openbox.log"
-  exit 1
-fi
+# A display of our own (another test's windows would take the keyboard)
+# and a window manager on it.
+source "$HERE/../../scripts/x_desktop.sh"
+start_desktop "$WORK" PIDS || exit 1
 
 mkdir -p "$WORK/home" "$WORK/run" "$WORK/config" "$WORK/data" "$WORK/bin"
 chmod 700 "$WORK/run"
